@@ -1,0 +1,198 @@
+#include "engine/app/app.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/assets/resources.h"
+#include "engine/assets/template.h"
+#include "engine/core/environment.h"
+
+namespace engine {
+
+namespace {
+const Color kBackground = Color::Hex(0x87C8F0);
+}
+
+std::string DefaultAssetsFolder(const char* argv0) {
+  if (std::filesystem::is_directory(VELMORA_SOURCE_ASSETS)) return VELMORA_SOURCE_ASSETS;
+  std::error_code ec;
+  auto beside = std::filesystem::canonical(argv0 ? argv0 : "", ec).parent_path() / "assets";
+  return ec ? std::string("assets") : beside.string();
+}
+
+std::string DefaultDataFolder() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/velmora";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/velmora";
+  return ".velmora";
+}
+
+App::App(AppOptions options, const ComponentRegistry& registry, GameHooks hooks)
+    : _options(std::move(options)), _registry(registry), _hooks(std::move(hooks)) {}
+
+App::~App() {
+  _world.reset();  // objects (and their textures, sounds) before the platform that made them
+  _platform.reset();
+  if (_sdlStarted) {
+    IMG_Quit();
+    SDL_Quit();
+  }
+}
+
+bool App::Start(int& exitCode, std::string& error) {
+  exitCode = 2;
+  if (_options.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  if (SDL_Init(_options.headless ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("cannot start SDL: ") + SDL_GetError();
+    return false;
+  }
+  _sdlStarted = true;
+  IMG_Init(IMG_INIT_PNG);
+  _platform = _options.headless ? CreateHeadlessPlatform(_options.width, _options.height, error)
+                                : CreateWindowPlatform(_options.width, _options.height, error);
+  if (!_platform) return false;
+
+  _world = std::make_unique<World>(_registry);
+  Environment& env = Statics<Environment>();
+  env.dataDir = _options.dataDir.empty() ? DefaultDataFolder() : _options.dataDir;
+  env.headless = _options.headless;
+  env.mute = _options.mute;
+  Resources::Root(_options.assets.empty() ? DefaultAssetsFolder(nullptr) : _options.assets);
+
+  exitCode = 1;
+  if (!_options.replay.empty() && !_replay.Load(_options.replay, error)) return false;
+  if (!_options.trace.empty()) {
+    _trace.open(_options.trace, std::ios::trunc);
+    if (!_trace) {
+      error = "--trace: cannot write " + _options.trace;
+      return false;
+    }
+  }
+  std::string sceneError;
+  auto scene = Resources::TryLoad<Template>("Scenes/" + _options.scene);
+  if (!scene) {
+    Resources::Load<Template>("Scenes/" + _options.scene, &sceneError);
+    error = "--scene " + _options.scene + ": " + sceneError;
+    return false;
+  }
+  BeginFrame();
+  _world->ReplaceScene(_options.scene, *scene);
+  exitCode = 0;
+  return true;
+}
+
+int App::Run() {
+  int code = 0;
+  std::string error;
+  try {
+    if (!Start(code, error)) {
+      std::fprintf(stderr, "velmora: %s\n", error.c_str());
+      return code;
+    }
+    while (!_quit && (_options.frames < 0 || _world->Clock().frameCount < _options.frames)) RunFrame();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "velmora: internal error: %s\n", e.what());
+    return 2;
+  }
+  return 0;
+}
+
+void App::BeginFrame() {
+  TimeState& t = _world->Clock();
+  float dt = t.frameCount == 0 && t.gameTime == 0 ? 1.0f / 60.0f : _platform->NextFrameTime();
+  t.unscaledFrameTime = dt;
+  t.frameTime = dt * t.timeScale;
+
+  ScreenState& s = _world->Screen();
+  RenderDevice& device = _platform->Device();
+  s.width = device.Width();
+  s.height = device.Height();
+  s.dpiScale = _platform->PixelScale();
+  if (_options.safeArea) {
+    const Rect& r = *_options.safeArea;  // window pixels from the top-left
+    float k = s.dpiScale;
+    s.safeArea = {r.x * k, static_cast<float>(s.height) - (r.y + r.height) * k, r.width * k, r.height * k};
+  } else {
+    s.safeArea = {0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
+  }
+}
+
+void App::RunFrame() {
+  World& world = *_world;
+  TimeState& clock = world.Clock();
+  if (clock.frameCount > 0) {
+    BeginFrame();
+    clock.gameTime += clock.frameTime;
+    clock.unscaledTime += clock.unscaledFrameTime;
+  }
+  size_t firstLogLine = world.LogSink().size();
+
+  // 1. Input: the platform's events, then the replay's for this frame.
+  std::vector<InputEvent> events;
+  _platform->PollEvents(events);
+  for (InputEvent e : _replay.EventsAt(clock.frameCount)) {
+    e.position = _platform->ToPixels(e.position);
+    events.push_back(e);
+  }
+  for (const InputEvent& e : events)
+    if (e.type == InputEvent::Type::Quit) _quit = true;
+  Input::Feed(std::move(events));
+
+  // 2. Fixed steps: as many as the accumulated time holds (none in a short frame, several in a long one).
+  clock.fixedAccumulator += clock.frameTime;
+  while (clock.fixedAccumulator >= Time::kFixedStep) {
+    world.RunFixedStepHooks();
+    clock.fixedAccumulator -= Time::kFixedStep;
+  }
+
+  // 3-4. Starts, frame hooks, then tasks waiting for the next frame.
+  world.RunStarts();
+  world.RunFrameHooks();
+  world.ResumeTasks(detail::TaskQueue::NextFrame);
+
+  // 6. Late hooks (cameras follow what moved this frame).
+  world.RunLateFrameHooks();
+
+  // 7-8. Draw, capture, then tasks waiting for the end of the frame.
+  Draw();
+  TakeScreenshots();
+  _platform->Device().Present();
+  world.ResumeTasks(detail::TaskQueue::EndOfFrame);
+
+  // 9. Deferred work: destroys, then a finished scene load.
+  world.DrainDestroys();
+  world.ApplyPendingScene();
+
+  WriteTrace(firstLogLine);
+  ++clock.frameCount;
+}
+
+void App::Draw() {
+  RenderDevice& device = _platform->Device();
+  device.Clear(kBackground);
+}
+
+void App::TakeScreenshots() {
+  for (const ScreenshotRequest& s : _options.screenshots)
+    if (s.frame == _world->Clock().frameCount) _platform->Device().SavePng(s.file);
+}
+
+void App::WriteTrace(size_t firstLogLine) {
+  if (!_trace.is_open()) return;
+  const TimeState& clock = _world->Clock();
+  nlohmann::ordered_json line;
+  line["frame"] = clock.frameCount;
+  line["time"] = clock.gameTime;
+  line["scene"] = _world->SceneName();
+  nlohmann::ordered_json log = nlohmann::ordered_json::array();
+  const auto& sink = _world->LogSink();
+  for (size_t i = firstLogLine; i < sink.size(); ++i) log.push_back(sink[i].text);
+  line["log"] = std::move(log);
+  if (_hooks.trace) _hooks.trace(line);
+  _trace << line.dump() << '\n';
+  _trace.flush();
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+// App: the program around the World. It opens the platform (a window or headless), loads the first scene and
+// runs frames; RunFrame is the one place that writes down the order of a frame. The game supplies its
+// component registry and, for the trace, a function that adds its state to each frame's line.
+//
+//   engine::App app(options, registry, hooks);
+//   return app.Run();   // 0 done, 1 bad authored data or option, 2 internal error
+#pragma once
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/command_line.h"
+#include "engine/app/platform.h"
+#include "engine/app/replay.h"
+#include "engine/core/world.h"
+
+namespace engine {
+
+struct GameHooks {
+  /// Adds the game's state to one trace line (called after each frame's work).
+  std::function<void(nlohmann::ordered_json& line)> trace;
+};
+
+class App {
+ public:
+  App(AppOptions options, const ComponentRegistry& registry, GameHooks hooks = {});
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  /// Start, then frames until the frame limit or a quit; returns the exit code.
+  int Run();
+  /// Opens the platform and loads the first scene; on failure returns the exit code and the message.
+  bool Start(int& exitCode, std::string& error);
+  void RunFrame();
+  bool QuitRequested() const { return _quit; }
+
+  World& GetWorld() { return *_world; }
+  RenderDevice& Device() { return _platform->Device(); }
+  const AppOptions& Options() const { return _options; }
+
+ private:
+  void BeginFrame();
+  void Draw();
+  void WriteTrace(size_t firstLogLine);
+  void TakeScreenshots();
+
+  AppOptions _options;
+  const ComponentRegistry& _registry;
+  GameHooks _hooks;
+  std::unique_ptr<Platform> _platform;
+  std::unique_ptr<World> _world;
+  Replay _replay;
+  std::ofstream _trace;
+  bool _sdlStarted = false;
+  bool _quit = false;
+};
+
+/// The assets folder to use when none is given: the source tree's, else "assets" beside the program.
+std::string DefaultAssetsFolder(const char* argv0);
+/// The data folder to use when none is given: $XDG_DATA_HOME/velmora or ~/.local/share/velmora.
+std::string DefaultDataFolder();
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+// The program's options, parsed from the command line. Unknown or malformed options are an error that names
+// the option; the program then exits with code 1.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+struct ScreenshotRequest {
+  std::string file;
+  int frame = 0;
+};
+
+struct AppOptions {
+  bool headless = false;
+  int frames = -1;  // stop after this many frames; -1 runs until the window closes
+  int width = 540;
+  int height = 960;
+  std::string scene = "TitleScene";
+  std::string assets;   // empty: the source tree's assets/ or the one beside the program
+  std::string dataDir;  // empty: $XDG_DATA_HOME/velmora
+  std::string replay;
+  std::string trace;
+  std::vector<ScreenshotRequest> screenshots;
+  bool mute = false;
+  std::string audioOut;
+  std::optional<Rect> safeArea;  // window pixels from the top-left: x, y, width, height
+};
+
+/// Fills `options` from argv. On failure returns false and sets `error` to a one-line message.
+bool ParseCommandLine(int argc, const char* const* argv, AppOptions& options, std::string& error);
+std::string UsageText();
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+// Platform: the operating-system side of the App, behind a few verbs — a drawing device, the events since the
+// last call, a clock and the frame pacing. Two implementations: an SDL window, and headless (an off-screen
+// device, no events, a fixed frame time). An Android port adds a third.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/input.h"
+#include "engine/render/render_device.h"
+
+namespace engine {
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  virtual RenderDevice& Device() = 0;
+  /// Appends the events since the last call; pointer positions are already in device pixels.
+  virtual void PollEvents(std::vector<InputEvent>& out) = 0;
+  /// Seconds the next frame should advance the clocks by.
+  virtual float NextFrameTime() = 0;
+  /// Device pixels per window coordinate (above 1 on HiDPI screens).
+  virtual float PixelScale() const = 0;
+  /// Converts window coordinates (events, --safe-area) to device pixels.
+  Vec2 ToPixels(Vec2 window) const { return window * PixelScale(); }
+};
+
+std::unique_ptr<Platform> CreateHeadlessPlatform(int width, int height, std::string& error);
+std::unique_ptr<Platform> CreateWindowPlatform(int width, int height, std::string& error);
+
+}  // namespace engine

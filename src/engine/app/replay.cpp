@@ -1,0 +1,56 @@
+#include "engine/app/replay.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+bool Replay::Load(const std::string& file, std::string& error) {
+  std::ifstream in(file);
+  if (!in) {
+    error = "--replay: cannot read " + file;
+    return false;
+  }
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return Parse(ss.str(), file, error);
+}
+
+bool Replay::Parse(const std::string& text, const std::string& name, std::string& error) {
+  std::istringstream lines(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(lines, line)) {
+    ++number;
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    auto fail = [&](const std::string& why) {
+      error = name + ":" + std::to_string(number) + ": " + why;
+      return false;
+    };
+    nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return fail("expected a JSON object");
+    if (!j.contains("frame") || !j["frame"].is_number_integer() || j["frame"].get<int64_t>() < 0)
+      return fail("\"frame\" must be a whole number from 0");
+    if (!j.contains("event") || !j["event"].is_string()) return fail("\"event\" must be down, move or up");
+    if (!j.contains("x") || !j["x"].is_number() || !j.contains("y") || !j["y"].is_number())
+      return fail("\"x\" and \"y\" must be numbers");
+    InputEvent e;
+    std::string kind = j["event"].get<std::string>();
+    if (kind == "down") e.type = InputEvent::Type::PointerDown;
+    else if (kind == "move") e.type = InputEvent::Type::PointerMove;
+    else if (kind == "up") e.type = InputEvent::Type::PointerUp;
+    else return fail("\"event\" must be down, move or up, got \"" + kind + "\"");
+    e.position = {j["x"].get<float>(), j["y"].get<float>()};
+    _events[j["frame"].get<int64_t>()].push_back(e);
+  }
+  return true;
+}
+
+std::vector<InputEvent> Replay::EventsAt(int64_t frame) const {
+  auto it = _events.find(frame);
+  return it == _events.end() ? std::vector<InputEvent>{} : it->second;
+}
+
+}  // namespace engine

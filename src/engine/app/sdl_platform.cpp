@@ -1,0 +1,181 @@
+// The SDL implementations of Platform: a resizable HiDPI-aware window, and headless.
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+#include "engine/app/platform.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
+constexpr float kLongestFrame = 0.1f;  // a stalled frame must not fast-forward the game
+constexpr Uint64 kTargetFrameMs = 16;
+
+class HeadlessPlatform final : public Platform {
+ public:
+  explicit HeadlessPlatform(std::unique_ptr<RenderDevice> device) : _device(std::move(device)) {}
+  RenderDevice& Device() override { return *_device; }
+  void PollEvents(std::vector<InputEvent>&) override {}
+  float NextFrameTime() override { return kHeadlessFrameTime; }
+  float PixelScale() const override { return 1; }
+
+ private:
+  std::unique_ptr<RenderDevice> _device;
+};
+
+class WindowPlatform final : public Platform {
+ public:
+  WindowPlatform(SDL_Window* window, std::unique_ptr<RenderDevice> device)
+      : _window(window), _device(std::move(device)), _last(SDL_GetTicks64()) {}
+  ~WindowPlatform() override {
+    _device.reset();  // the renderer goes before its window
+    SDL_DestroyWindow(_window);
+  }
+
+  RenderDevice& Device() override { return *_device; }
+  float PixelScale() const override {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    return w > 0 ? static_cast<float>(_device->Width()) / static_cast<float>(w) : 1.0f;
+  }
+
+  void PollEvents(std::vector<InputEvent>& out) override {
+    SDL_Event e;
+    // A hidden window has nothing to draw: sleep in the event wait instead of spinning.
+    bool hidden = SDL_GetWindowFlags(_window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED);
+    if (hidden && SDL_WaitEventTimeout(&e, 100)) Handle(e, out);
+    while (SDL_PollEvent(&e)) Handle(e, out);
+  }
+
+  float NextFrameTime() override {
+    // Vsync cannot be trusted to pace frames (software renderers never wait), so the loop caps itself.
+    Uint64 now = SDL_GetTicks64();
+    if (now - _last < kTargetFrameMs) {
+      SDL_Delay(static_cast<Uint32>(kTargetFrameMs - (now - _last)));
+      now = SDL_GetTicks64();
+    }
+    float dt = static_cast<float>(now - _last) / 1000.0f;
+    _last = now;
+    return std::clamp(dt, 0.001f, kLongestFrame);
+  }
+
+ private:
+  void Pointer(InputEvent::Type type, float x, float y, std::vector<InputEvent>& out) {
+    InputEvent ev;
+    ev.type = type;
+    ev.position = ToPixels({x, y});
+    out.push_back(ev);
+    if (type == InputEvent::Type::PointerDown) _pressed = true;
+    if (type == InputEvent::Type::PointerUp || type == InputEvent::Type::PointerCancel) _pressed = false;
+  }
+
+  void Cancel(std::vector<InputEvent>& out) {
+    // A release can be lost when focus goes mid-drag; end the drag rather than leave it stuck.
+    if (!_pressed) return;
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    Pointer(InputEvent::Type::PointerCancel, static_cast<float>(x), static_cast<float>(y), out);
+  }
+
+  void Handle(const SDL_Event& e, std::vector<InputEvent>& out) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    switch (e.type) {
+      case SDL_QUIT: out.push_back({InputEvent::Type::Quit, {}, 0, {}}); break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+          Pointer(InputEvent::Type::PointerDown, static_cast<float>(e.button.x), static_cast<float>(e.button.y), out);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && _pressed)
+          Pointer(InputEvent::Type::PointerUp, static_cast<float>(e.button.x), static_cast<float>(e.button.y), out);
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID)
+          Pointer(InputEvent::Type::PointerMove, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), out);
+        break;
+      case SDL_FINGERDOWN:
+        if (e.tfinger.touchId != SDL_MOUSE_TOUCHID && !_pressed) {
+          _finger = e.tfinger.fingerId;
+          Pointer(InputEvent::Type::PointerDown, e.tfinger.x * w, e.tfinger.y * h, out);
+        }
+        break;
+      case SDL_FINGERMOTION:
+        if (e.tfinger.touchId != SDL_MOUSE_TOUCHID && _pressed && e.tfinger.fingerId == _finger)
+          Pointer(InputEvent::Type::PointerMove, e.tfinger.x * w, e.tfinger.y * h, out);
+        break;
+      case SDL_FINGERUP:
+        if (e.tfinger.touchId != SDL_MOUSE_TOUCHID && _pressed && e.tfinger.fingerId == _finger)
+          Pointer(InputEvent::Type::PointerUp, e.tfinger.x * w, e.tfinger.y * h, out);
+        break;
+      case SDL_KEYDOWN: {
+        int key = 0;
+        switch (e.key.keysym.sym) {
+          case SDLK_RETURN: case SDLK_KP_ENTER: key = kKeyReturn; break;
+          case SDLK_SPACE: key = kKeySpace; break;
+          case SDLK_ESCAPE: key = kKeyEscape; break;
+          case SDLK_BACKSPACE: key = kKeyBackspace; break;
+          case SDLK_DELETE: key = kKeyDelete; break;
+          case SDLK_LEFT: key = kKeyLeft; break;
+          case SDLK_RIGHT: key = kKeyRight; break;
+          case SDLK_UP: key = kKeyUp; break;
+          case SDLK_DOWN: key = kKeyDown; break;
+          case SDLK_TAB: key = kKeyTab; break;
+          case SDLK_HOME: key = kKeyHome; break;
+          case SDLK_END: key = kKeyEnd; break;
+          default: break;
+        }
+        if (key) out.push_back({InputEvent::Type::KeyDown, {}, key, {}});
+        break;
+      }
+      case SDL_TEXTINPUT: out.push_back({InputEvent::Type::Text, {}, 0, e.text.text}); break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) Cancel(out);
+        break;
+      case SDL_APP_WILLENTERBACKGROUND: Cancel(out); break;
+      default: break;
+    }
+  }
+
+  SDL_Window* _window;
+  std::unique_ptr<RenderDevice> _device;
+  Uint64 _last;
+  bool _pressed = false;
+  SDL_FingerID _finger = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> CreateHeadlessPlatform(int width, int height, std::string& error) {
+  auto device = CreateOffscreenDevice(width, height);
+  if (!device) {
+    error = std::string("cannot create the off-screen target: ") + SDL_GetError();
+    return nullptr;
+  }
+  return std::make_unique<HeadlessPlatform>(std::move(device));
+}
+
+std::unique_ptr<Platform> CreateWindowPlatform(int width, int height, std::string& error) {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_Window* window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return nullptr;
+  }
+  auto device = CreateWindowDevice(window);
+  if (!device) {
+    error = std::string("cannot draw into the window: ") + SDL_GetError();
+    SDL_DestroyWindow(window);
+    return nullptr;
+  }
+  SDL_StartTextInput();
+  return std::make_unique<WindowPlatform>(window, std::move(device));
+}
+
+}  // namespace engine

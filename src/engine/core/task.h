@@ -1,0 +1,132 @@
+// Resumable tasks: C++20 coroutines that a component runs over several frames.
+//
+//   Task Blink() { while (true) { Toggle(); co_await engine::NextFrame{}; } }
+//   StartTask(Blink());                 // runs up to the first co_await before returning
+//
+// `co_await NextFrame{}` resumes next frame after the frame hooks; `co_await EndOfFrame{}` after drawing;
+// `co_await SomeTask()` runs that task inline and resumes the moment it ends; `co_await handle` waits for a
+// task started elsewhere (checked once a frame). A task ends when it returns, when its component is destroyed,
+// or when an exception leaves it (logged at exception level; an awaited child rethrows into its parent).
+#pragma once
+
+#include <coroutine>
+#include <exception>
+#include <memory>
+
+namespace engine {
+
+class Component;
+
+namespace detail {
+struct TaskRecord {
+  bool done = false;
+  bool cancelled = false;
+};
+}  // namespace detail
+
+/// Observes a started task. Done once the task has ended for any reason.
+class TaskHandle {
+ public:
+  TaskHandle() = default;
+  explicit TaskHandle(std::shared_ptr<detail::TaskRecord> r) : _record(std::move(r)) {}
+  bool Done() const { return !_record || _record->done || _record->cancelled; }
+  bool Valid() const { return _record != nullptr; }
+  const std::shared_ptr<detail::TaskRecord>& Record() const { return _record; }
+
+  bool await_ready() const noexcept { return Done(); }
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> h) const;
+  void await_resume() const noexcept {}
+
+ private:
+  std::shared_ptr<detail::TaskRecord> _record;
+};
+
+class [[nodiscard]] Task {
+ public:
+  struct promise_type {
+    std::shared_ptr<detail::TaskRecord> record;  // shared by a root task and the children it awaits
+    std::coroutine_handle<> continuation;        // the parent awaiting this task, if any
+    std::exception_ptr error;
+
+    Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    struct FinalAwaiter {
+      bool await_ready() noexcept { return false; }
+      std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+      void await_resume() noexcept {}
+    };
+    FinalAwaiter final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { error = std::current_exception(); }
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Task() = default;
+  Task(Task&& o) noexcept : _h(o._h) { o._h = {}; }
+  Task& operator=(Task&& o) noexcept;
+  Task(const Task&) = delete;
+  Task& operator=(const Task&) = delete;
+  ~Task();
+
+  bool Valid() const { return static_cast<bool>(_h); }
+  bool Done() const { return !_h || _h.done(); }
+
+  // Awaiting a task runs it as a child of the awaiting task.
+  bool await_ready() const noexcept { return !_h || _h.done(); }
+  template <class P>
+  std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
+    _h.promise().record = parent.promise().record;
+    _h.promise().continuation = parent;
+    return _h;
+  }
+  void await_resume() const;
+
+ private:
+  friend class Component;
+  friend class World;
+  explicit Task(Handle h) : _h(h) {}
+  Handle _h;
+};
+
+namespace detail {
+enum class TaskQueue { NextFrame, EndOfFrame };
+void Schedule(TaskQueue queue, std::coroutine_handle<> h, const std::shared_ptr<TaskRecord>& record);
+void ScheduleWhenDone(std::coroutine_handle<> h, const std::shared_ptr<TaskRecord>& record,
+                      const std::shared_ptr<TaskRecord>& awaited);
+}  // namespace detail
+
+/// Resume next frame, after the frame hooks.
+struct NextFrame {
+  bool await_ready() const noexcept { return false; }
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> h) const {
+    detail::Schedule(detail::TaskQueue::NextFrame, h, h.promise().record);
+  }
+  void await_resume() const noexcept {}
+};
+
+/// Resume this frame, after drawing.
+struct EndOfFrame {
+  bool await_ready() const noexcept { return false; }
+  template <class P>
+  void await_suspend(std::coroutine_handle<P> h) const {
+    detail::Schedule(detail::TaskQueue::EndOfFrame, h, h.promise().record);
+  }
+  void await_resume() const noexcept {}
+};
+
+template <class P>
+void TaskHandle::await_suspend(std::coroutine_handle<P> h) const {
+  detail::ScheduleWhenDone(h, h.promise().record, _record);
+}
+
+/// Waits `seconds` of scaled game time (at least one frame).
+Task WaitSeconds(float seconds);
+/// Waits until `condition()` is true, checking once a frame (not at all when it is already true).
+template <class F>
+Task WaitUntil(F condition) {
+  while (!condition()) co_await NextFrame{};
+}
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+#include "engine/core/transform.h"
+
+#include "engine/core/scene_object.h"
+
+namespace engine {
+
+Transform* Transform::Parent() const {
+  SceneObject* p = Object().Parent();
+  return p ? &p->GetTransform() : nullptr;
+}
+
+uint64_t Transform::Version() const {
+  uint64_t v = 0;
+  for (const Transform* t = this; t; t = t->Parent()) v += t->_version;
+  return v;
+}
+
+void Transform::LocalPosition(Vec3 p) {
+  _localPosition = p;
+  ++_version;
+}
+
+void Transform::LocalRotation(Quat q) {
+  _localRotation = q.Normalized();
+  ++_version;
+}
+
+void Transform::LocalScale(Vec3 s) {
+  _localScale = s;
+  ++_version;
+}
+
+Mat4 Transform::LocalToWorld() const {
+  Mat4 local = Mat4::TRS(_localPosition, _localRotation, _localScale);
+  const Transform* p = Parent();
+  return p ? p->LocalToWorld() * local : local;
+}
+
+Vec3 Transform::Position() const {
+  const Transform* p = Parent();
+  return p ? p->TransformPoint(_localPosition) : _localPosition;
+}
+
+void Transform::Position(Vec3 world) {
+  const Transform* p = Parent();
+  LocalPosition(p ? p->InverseTransformPoint(world) : world);
+}
+
+Quat Transform::Rotation() const {
+  const Transform* p = Parent();
+  return p ? p->Rotation() * _localRotation : _localRotation;
+}
+
+void Transform::Rotation(Quat world) {
+  const Transform* p = Parent();
+  LocalRotation(p ? p->Rotation().Inverse() * world : world);
+}
+
+Vec3 Transform::LossyScale() const {
+  const Transform* p = Parent();
+  return p ? Vec3::Scale(p->LossyScale(), _localScale) : _localScale;
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+  const Transform* p = Parent();
+  Vec3 v = (p ? p->InverseTransformPoint(world) : world) - _localPosition;
+  v = _localRotation.Inverse() * v;
+  auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
+  return {safeDiv(v.x, _localScale.x), safeDiv(v.y, _localScale.y), safeDiv(v.z, _localScale.z)};
+}
+
+void Transform::Describe(Fields&) {}
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+// RenderDevice: the one interface over drawing. Textured or coloured triangles in device pixels (origin at the
+// top-left), a clip rectangle, clear, present, and reading the pixels back (screenshots and pixel tests).
+// The SDL implementation serves both a window and an off-screen surface, so headless runs draw exactly as the
+// window does. Owned by the App's platform; everything drawn goes through the current World's device.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+struct Vertex {
+  Vec2 position;  // device pixels from the top-left
+  Color color;    // multiplies the texture (straight alpha)
+  Vec2 uv;        // 0..1 across the texture
+};
+
+/// A picture uploaded to the device. Destroy it before its device.
+class Texture {
+ public:
+  virtual ~Texture() = default;
+  int Width() const { return _width; }
+  int Height() const { return _height; }
+
+ protected:
+  Texture(int w, int h) : _width(w), _height(h) {}
+
+ private:
+  int _width, _height;
+};
+
+class RenderDevice {
+ public:
+  virtual ~RenderDevice() = default;
+
+  /// Output size in real pixels (on a HiDPI window, larger than the window size).
+  virtual int Width() const = 0;
+  virtual int Height() const = 0;
+  virtual void Clear(Color color) = 0;
+  /// Draws `count` vertices as a triangle list (count divisible by 3); `texture` null draws flat colour.
+  virtual void DrawTriangles(const Texture* texture, const Vertex* vertices, int count) = 0;
+  /// Limits drawing to `pixels` (device pixels from the top-left); null removes the limit.
+  virtual void SetClip(const Rect* pixels) = 0;
+  /// Uploads straight-alpha RGBA8 pixels, rows top to bottom.
+  virtual std::unique_ptr<Texture> CreateTexture(int width, int height, const uint8_t* rgba) = 0;
+  /// Reads what has been drawn since Clear, as RGBA8 rows top to bottom. Call before Present.
+  virtual bool ReadPixels(std::vector<uint8_t>& rgba) = 0;
+  virtual void Present() = 0;
+
+  /// Writes the current drawing to a PNG file. Call before Present.
+  bool SavePng(const std::string& file);
+};
+
+/// A device drawing into memory, for headless runs and tests.
+std::unique_ptr<RenderDevice> CreateOffscreenDevice(int width, int height);
+/// A device drawing into a window made by the SDL platform (`nativeWindow` is its SDL_Window).
+std::unique_ptr<RenderDevice> CreateWindowDevice(void* nativeWindow);
+
+/// Saves RGBA8 rows as a PNG; false (and one error line) on failure.
+bool SavePngFile(const std::string& file, int width, int height, const std::vector<uint8_t>& rgba);
+
+}  // namespace engine

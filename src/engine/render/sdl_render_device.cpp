@@ -1,0 +1,151 @@
+// SDL_Renderer implementation of RenderDevice, for windows and off-screen surfaces alike.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cassert>
+
+#include "engine/core/log.h"
+#include "engine/render/render_device.h"
+
+namespace engine {
+
+namespace {
+
+class SdlTexture final : public Texture {
+ public:
+  SdlTexture(SDL_Texture* t, int w, int h) : Texture(w, h), texture(t) {}
+  ~SdlTexture() override { SDL_DestroyTexture(texture); }
+  SDL_Texture* texture;
+};
+
+class SdlRenderDevice final : public RenderDevice {
+ public:
+  SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface) : _renderer(renderer), _surface(surface) {
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+  }
+  ~SdlRenderDevice() override {
+    SDL_DestroyRenderer(_renderer);
+    if (_surface) SDL_FreeSurface(_surface);
+  }
+
+  int Width() const override {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    return w;
+  }
+  int Height() const override {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    return h;
+  }
+
+  void Clear(Color c) override {
+    SDL_RenderSetClipRect(_renderer, nullptr);
+    SDL_SetRenderDrawColor(_renderer, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+    SDL_RenderClear(_renderer);
+  }
+
+  void DrawTriangles(const Texture* texture, const Vertex* vertices, int count) override {
+    assert(count % 3 == 0 && "DrawTriangles takes whole triangles");
+    _scratch.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      const Vertex& v = vertices[i];
+      _scratch[i].position = {v.position.x, v.position.y};
+      _scratch[i].color = {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)};
+      _scratch[i].tex_coord = {v.uv.x, v.uv.y};
+    }
+    SDL_Texture* t = texture ? static_cast<const SdlTexture*>(texture)->texture : nullptr;
+    SDL_RenderGeometry(_renderer, t, _scratch.data(), count, nullptr, 0);
+  }
+
+  void SetClip(const Rect* pixels) override {
+    if (!pixels) {
+      SDL_RenderSetClipRect(_renderer, nullptr);
+      return;
+    }
+    SDL_Rect r{static_cast<int>(pixels->x), static_cast<int>(pixels->y), static_cast<int>(pixels->width + 0.5f),
+               static_cast<int>(pixels->height + 0.5f)};
+    SDL_RenderSetClipRect(_renderer, &r);
+  }
+
+  std::unique_ptr<Texture> CreateTexture(int width, int height, const uint8_t* rgba) override {
+    SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!t) {
+      Log::Error(std::string("cannot create a texture: ") + SDL_GetError());
+      return nullptr;
+    }
+    SDL_UpdateTexture(t, nullptr, rgba, width * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return std::make_unique<SdlTexture>(t, width, height);
+  }
+
+  bool ReadPixels(std::vector<uint8_t>& rgba) override {
+    int w = Width(), h = Height();
+    rgba.resize(static_cast<size_t>(w) * h * 4);
+    return SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, rgba.data(), w * 4) == 0;
+  }
+
+  void Present() override {
+    if (!_surface) SDL_RenderPresent(_renderer);
+  }
+
+ private:
+  static uint8_t ToByte(float f) { return static_cast<uint8_t>(f <= 0 ? 0 : f >= 1 ? 255 : f * 255.0f + 0.5f); }
+
+  SDL_Renderer* _renderer;
+  SDL_Surface* _surface;  // the off-screen target; null for a window
+  std::vector<SDL_Vertex> _scratch;
+};
+
+}  // namespace
+
+bool RenderDevice::SavePng(const std::string& file) {
+  std::vector<uint8_t> rgba;
+  if (!ReadPixels(rgba)) {
+    Log::Error("screenshot " + file + ": cannot read the pixels");
+    return false;
+  }
+  return SavePngFile(file, Width(), Height(), rgba);
+}
+
+bool SavePngFile(const std::string& file, int width, int height, const std::vector<uint8_t>& rgba) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width, height, 32,
+                                                      width * 4, SDL_PIXELFORMAT_ABGR8888);
+  if (!s) {
+    Log::Error("screenshot " + file + ": " + SDL_GetError());
+    return false;
+  }
+  bool ok = IMG_SavePNG(s, file.c_str()) == 0;
+  if (!ok) Log::Error("screenshot " + file + ": " + IMG_GetError());
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+std::unique_ptr<RenderDevice> CreateOffscreenDevice(int width, int height) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888);
+  if (!surface) {
+    Log::Error(std::string("cannot create an off-screen surface: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  if (!renderer) {
+    SDL_FreeSurface(surface);
+    Log::Error(std::string("cannot create a software renderer: ") + SDL_GetError());
+    return nullptr;
+  }
+  return std::make_unique<SdlRenderDevice>(renderer, surface);
+}
+
+std::unique_ptr<RenderDevice> CreateWindowDevice(void* nativeWindow) {
+  auto* window = static_cast<SDL_Window*>(nativeWindow);
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) {
+    Log::Error(std::string("cannot create a renderer: ") + SDL_GetError());
+    return nullptr;
+  }
+  return std::make_unique<SdlRenderDevice>(renderer, nullptr);
+}
+
+}  // namespace engine

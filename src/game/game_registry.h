@@ -1,0 +1,14 @@
+// The game's side of the program: its component types and what it adds to the trace.
+#pragma once
+
+#include "engine/app/app.h"
+#include "engine/assets/component_registry.h"
+
+namespace velmora {
+
+/// Adds the engine's and the game's component types to `registry`.
+void RegisterGameComponents(engine::ComponentRegistry& registry);
+/// What the game adds to the program (trace contents).
+engine::GameHooks MakeGameHooks();
+
+}  // namespace velmora

@@ -1,0 +1,18 @@
+// Velmora: parse the command line, run the App with the game's components.
+#include <cstdio>
+
+#include "engine/app/app.h"
+#include "game/game_registry.h"
+
+int main(int argc, char** argv) {
+  engine::AppOptions options;
+  std::string error;
+  if (!engine::ParseCommandLine(argc, argv, options, error)) {
+    std::fprintf(stderr, "velmora: %s\n", error.c_str());
+    return 1;
+  }
+  engine::ComponentRegistry registry;
+  velmora::RegisterGameComponents(registry);
+  engine::App app(options, registry, velmora::MakeGameHooks());
+  return app.Run();
+}
