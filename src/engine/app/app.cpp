@@ -70,6 +70,11 @@ bool App::Start(int& exitCode, std::string& error) {
       return false;
     }
   }
+  BeginFrame();
+  exitCode = 0;
+  if (_options.scene.empty()) return true;  // tests build their own objects
+
+  exitCode = 1;
   std::string sceneError;
   auto scene = Resources::TryLoad<Template>("Scenes/" + _options.scene);
   if (!scene) {
@@ -77,7 +82,6 @@ bool App::Start(int& exitCode, std::string& error) {
     error = "--scene " + _options.scene + ": " + sceneError;
     return false;
   }
-  BeginFrame();
   _world->ReplaceScene(_options.scene, *scene);
   exitCode = 0;
   return true;

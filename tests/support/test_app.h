@@ -1,0 +1,65 @@
+// A headless App for tests: the real frame loop, a fixed 1/60 s frame, no scene unless asked, its own World.
+//
+//   TestApp app;                      // empty world; add objects with app.World().Create(...)
+//   app.Frames(10);                   // ten frames in the real order
+//   TestApp scene("GameScene");       // starts in a scene from assets/Scenes
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/app/app.h"
+#include "engine/assets/component_registry.h"
+#include "game/game_registry.h"
+
+namespace testing_support {
+
+inline const engine::ComponentRegistry& GameRegistry() {
+  static const engine::ComponentRegistry registry = [] {
+    engine::ComponentRegistry r;
+    velmora::RegisterGameComponents(r);
+    return r;
+  }();
+  return registry;
+}
+
+class TestApp {
+ public:
+  explicit TestApp(std::string scene = "", int width = 540, int height = 960,
+                   const engine::ComponentRegistry& registry = GameRegistry()) {
+    engine::AppOptions o;
+    o.headless = true;
+    o.mute = true;
+    o.scene = std::move(scene);
+    o.width = width;
+    o.height = height;
+    o.dataDir = ::testing::TempDir() + "velmora-" + std::to_string(++Counter());
+    _app = std::make_unique<engine::App>(o, registry, velmora::MakeGameHooks());
+    int code = 0;
+    std::string error;
+    _started = _app->Start(code, error);
+    _error = error;
+  }
+
+  bool Started() const { return _started; }
+  const std::string& Error() const { return _error; }
+  engine::World& World() { return _app->GetWorld(); }
+  engine::App& App() { return *_app; }
+  void Frame() { _app->RunFrame(); }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) _app->RunFrame();
+  }
+
+ private:
+  static int& Counter() {
+    static int n = 0;
+    return n;
+  }
+  std::unique_ptr<engine::App> _app;
+  bool _started = false;
+  std::string _error;
+};
+
+}  // namespace testing_support
