@@ -1,0 +1,50 @@
+#include "camera/camera_rooms.h"
+
+#include "camera/follow_camera.h"
+#include "camera/point_in_area.h"
+
+namespace velmora {
+
+void Room::SetPositions() {
+  const float hx = rect.width * 0.5f, hy = rect.height * 0.5f;
+  _vertexes = {engine::Vec3{rect.x - hx, rect.y - hy, 0}, engine::Vec3{rect.x + hx, rect.y - hy, 0},
+               engine::Vec3{rect.x + hx, rect.y + hy, 0}, engine::Vec3{rect.x - hx, rect.y + hy, 0}};
+}
+
+void CameraRooms::Describe(engine::Fields& f) {
+  f("camera2D", &CameraRooms::camera2D);
+  f("rooms", &CameraRooms::roomRects);
+}
+
+void CameraRooms::Validate() {
+  // Authored rooms arrive as rectangles; a room list set by code is kept as it is.
+  if (rooms.empty())
+    for (const engine::Rect& r : roomRects) rooms.push_back(Room{0, r});
+  for (size_t i = 0; i < rooms.size(); ++i) {
+    rooms[i].id = static_cast<int>(i);
+    rooms[i].SetPositions();
+  }
+}
+
+void CameraRooms::OnLateFrame() {
+  FollowCamera* fc = camera2D.Get();
+  if (!fc) return;
+  const Room* entered = nullptr;
+  for (const Room& room : rooms) {
+    for (const CameraTarget& t : fc->Targets())
+      if (t.transform && PointInArea::Check(room.vertexes(), t.transform->Position(), {0, 0, -1})) {
+        entered = &room;
+        break;
+      }
+    if (entered) break;
+  }
+  if (!entered) {
+    roomId = -1;
+    return;
+  }
+  if (entered->id == roomId) return;
+  roomId = entered->id;
+  fc->GetTransform().Position({entered->rect.x + fc->zPosition.x, entered->rect.y + fc->zPosition.y, fc->zPosition.z});
+}
+
+}  // namespace velmora

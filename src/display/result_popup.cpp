@@ -1,0 +1,93 @@
+#include "display/result_popup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "game/game_scene_manager.h"
+#include "persistence/save_data_manager.h"
+
+namespace velmora {
+
+namespace {
+
+void Show(const engine::Ref<engine::SceneObject>& object, bool on) {
+  if (object) object->SetActive(on);
+}
+template <class T>
+void Show(const engine::Ref<T>& component, bool on) {
+  if (component) component->Object().SetActive(on);
+}
+
+std::string Whole(float value) { return std::to_string(static_cast<long long>(std::llround(value))); }
+
+}  // namespace
+
+void ResultPopup::Describe(engine::Fields& f) {
+  PopupBase::Describe(f);
+  f("head", &ResultPopup::head);
+  f("totalApple", &ResultPopup::totalApple);
+  f("clearImage", &ResultPopup::clearImage);
+  f("failedImage", &ResultPopup::failedImage);
+  f("stars", &ResultPopup::stars);
+  f("appleResult", &ResultPopup::appleResult);
+  f("resultText", &ResultPopup::resultText);
+  f("eatingRabbit", &ResultPopup::eatingRabbit);
+  f("thinkingRabbit", &ResultPopup::thinkingRabbit);
+  f("hungryRabbit", &ResultPopup::hungryRabbit);
+  f("nextButton", &ResultPopup::nextButton);
+  f("continueButton", &ResultPopup::continueButton);
+}
+
+void ResultPopup::Initialize() {
+  engine::Ref<ResultPopup> self(this);
+  auto close = [self] {
+    if (self) self->Close();
+  };
+  nextButton->onClick.AddListener(close);
+  continueButton->onClick.AddListener(close);
+  onClose = [](PopupBase&) { GameSceneManager::Instance()->GameStart(); };
+}
+
+void ResultPopup::GetAppleNum(int getNum, int total, bool clear) {
+  const int saved = SaveDataManager::Instance().GetTotalApple();
+  totalApple->Text(std::to_string(std::min(99999, saved - getNum)));
+  for (size_t i = 0; i < stars.size(); ++i)
+    if (stars[i]) stars[i]->Color(static_cast<int>(i) < getNum ? engine::Color::White() : engine::Color::Black());
+  resultText->Text(std::to_string(getNum) + "/" + std::to_string(total));
+
+  Show(head, clear);
+  Show(clearImage, clear);
+  Show(nextButton, clear);
+  Show(appleResult, clear);
+  Show(eatingRabbit, clear && getNum > 0);
+  Show(thinkingRabbit, clear && getNum == 0);
+  Show(failedImage, !clear);
+  Show(continueButton, !clear);
+  Show(hungryRabbit, !clear);
+
+  if (clear) {
+    onOpen = [getNum](PopupBase& popup) {
+      auto& self = static_cast<ResultPopup&>(popup);
+      const int total = SaveDataManager::Instance().GetTotalApple();
+      self.StartTask(
+          self.ScoreAnimation(static_cast<float>(total - getNum), static_cast<float>(getNum), 1.0f));
+    };
+  }
+}
+
+engine::Task ResultPopup::ScoreAnimation(float beforeScore, float addScore, float time) {
+  const float start = beforeScore;
+  const float end = beforeScore + addScore;
+  float elapsed = 0;
+  while (elapsed < time) {
+    totalApple->Text(Whole(start + (elapsed / time) * (end - start)));
+    elapsed += engine::Time::FrameTime();
+    co_await engine::NextFrame{};
+  }
+  totalApple->Text(Whole(end));
+}
+
+}  // namespace velmora

@@ -1,0 +1,70 @@
+// GameSceneManager: the controller and spine of the game scene. It places a stage on every start or restart,
+// owns the attempt's life and apple count and shows them, and ends the attempt by reaching the goal or by game
+// over. It owns the current stage instance (cloned at each GameStart, destroyed at the next). Other game code
+// reaches it through GameSceneManager::Instance().
+#pragma once
+
+#include <vector>
+
+#include "engine/assets/fields.h"
+#include "engine/core/math.h"
+#include "engine/core/task.h"
+#include "engine/widgets/text.h"
+#include "game/status_enum.h"
+#include "ui/scene_base.h"
+
+namespace velmora {
+
+class CameraWindow;
+class FollowCamera;
+class GuageViewer;
+class ItemObject;
+class Rabbit;
+class RabbitMove;
+class StageData;
+class VelmoraConfig;
+
+class GameSceneManager : public SceneBase {
+ public:
+  /// The game scene's manager, found in the loaded scene and cached; null when the scene has none.
+  static GameSceneManager* Instance();
+
+  engine::Ref<FollowCamera> followCamera;
+  engine::Ref<CameraWindow> cameraWindow;
+  StatusEnum status = StatusEnum::Playing;
+
+  Rabbit* rabbit() const;
+  float life() const { return _life; }
+  int apple() const { return _apple; }
+  const std::vector<engine::Ref<ItemObject>>& items() const { return _items; }
+  StageData* stageData() const;
+
+  /// The start-up sequence: configuration, then the first stage.
+  engine::Task Initialize();
+  void GameStart();
+  void Goal();
+  void GameOver();
+  void SetRabbitPosition(engine::Vec3 v);
+  void GetApple(int num);
+  void SetApple(int num);
+  void AddLife(float num);
+  void SetLife(float life);
+
+  static void Describe(engine::Fields& f);
+  void OnCreate() override;
+
+ private:
+  int ApplesInStage() const;
+
+  engine::Ref<Rabbit> _rabbit;
+  engine::Ref<RabbitMove> rabbitMove;
+  float _life = 0;
+  int _apple = 0;
+  engine::Ref<engine::Text> appleNum;
+  engine::Ref<GuageViewer> guage;
+  std::vector<engine::Ref<ItemObject>> _items;
+  engine::Ref<StageData> _stageData;
+  const VelmoraConfig* config = nullptr;
+};
+
+}  // namespace velmora

@@ -1,0 +1,66 @@
+// RabbitMove: the launch input. It sits on the full-screen touch panel of the game canvas and turns a press,
+// a pull down and back, and a release into a slingshot launch of the current rabbit, previewing the flight with
+// dots and zooming the camera out to show it. Every launch costs life.
+//
+// Drag space: pointer positions in the panel's own units with y pointing down the screen, so the 200 and 800
+// thresholds are fractions of the screen whatever the window size.
+#pragma once
+
+#include "engine/assets/fields.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/widgets/event_system.h"
+#include "engine/widgets/rect_transform.h"
+
+namespace velmora {
+
+class CameraWindow;
+class FollowCamera;
+class Rabbit;
+
+class RabbitMove : public engine::Component,
+                   public engine::IPointerDownHandler,
+                   public engine::IDragHandler,
+                   public engine::IPointerUpHandler,
+                   public engine::IEndDragHandler {
+ public:
+  static constexpr float kMinimumPull = 200;
+  static constexpr float kMaximumForce = 800;
+
+  engine::Ref<Rabbit> rabbit;
+  engine::Ref<engine::RectTransform> rectTransform;
+  float targetOrthographicSize = 5;
+  engine::Vec3 targetCameraPosition;
+  bool onDrag = false;
+
+  void OnPointerDown(const engine::PointerEventData& eventData) override;
+  void OnDrag(const engine::PointerEventData& eventData) override;
+  void OnPointerUp(const engine::PointerEventData& eventData) override;
+  void OnEndDrag(const engine::PointerEventData& eventData) override;
+  void OnFrame() override;
+
+  /// The primary pointer's position in drag space.
+  engine::Vec2 ClickPosition() const;
+  /// Where a body of `mass` that received `force` for one fixed step stands `time` seconds later.
+  static engine::Vec3 CalcPositionFromForce(float time, float mass, engine::Vec3 startPosition, engine::Vec3 force,
+                                            engine::Vec3 gravity);
+  /// The launch force for a drag vector `d`: opposite horizontally, upward by the pull, at most 800 long.
+  static engine::Vec2 LaunchForce(engine::Vec2 d);
+  /// Whether a drag vector pulls far enough down to launch.
+  static bool IsLaunchPull(engine::Vec2 d);
+
+  static void Describe(engine::Fields& f);
+
+ private:
+  bool InputAccepted() const;
+  void AimCamera();
+
+  engine::Ref<FollowCamera> followCamera;
+  engine::Ref<CameraWindow> windowCamera;
+  engine::Vec2 downP;
+  engine::Vec2 upP;
+  engine::Vec3 cameraP;
+  float orthographicSize = 5;
+};
+
+}  // namespace velmora

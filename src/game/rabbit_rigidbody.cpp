@@ -1,0 +1,32 @@
+#include "game/rabbit_rigidbody.h"
+
+#include <cmath>
+
+#include "engine/physics/collision.h"
+
+namespace velmora {
+
+void RabbitRigidbody::Describe(engine::Fields& f) {
+  f("rig2D", &RabbitRigidbody::rig2D);
+  f("col2D", &RabbitRigidbody::col2D);
+}
+
+engine::Vec2 RabbitRigidbody::Response(float contactY, float objectY, float b, engine::Vec2 rv) {
+  if (contactY <= objectY - kBounce * b) return {0, 0};                       // the ground: land
+  if (contactY >= objectY + kBounce * b) return {-kBounce * rv.x, kBounce * rv.y};  // a ceiling
+  return {kBounce * rv.x, -kBounce * rv.y};                                    // a wall
+}
+
+void RabbitRigidbody::OnCollisionBegin(const engine::Collision& collision) {
+  if (collision.contacts.empty()) return;
+  const engine::ContactPoint& c = collision.contacts.front();
+  float b = col2D->offset.y + col2D->radius * 0.5f;
+  engine::Vec2 v = Response(c.point.y, GetTransform().Position().y, b, c.relativeVelocity);
+  rig2D->Velocity(v);
+  // Lean along the new direction, never upside down; upright when at rest.
+  engine::Transform& body = rig2D->GetTransform();
+  if (v == engine::Vec2{}) body.Rotation(engine::Quat::Identity());
+  else body.Rotation(engine::Quat::FromToRotation({0, 1, 0}, {v.x, std::fabs(v.y), 0}));
+}
+
+}  // namespace velmora

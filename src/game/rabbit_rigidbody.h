@@ -1,0 +1,29 @@
+// RabbitRigidbody: the game's answer to the rabbit hitting the terrain, in place of the physics engine's own.
+// A contact below the body lands it dead still; one above it (a ceiling) or at its side (a wall) reflects the
+// velocity at 80 % per axis; the body then leans along its new direction. Sits on the rabbit's body object.
+#pragma once
+
+#include "engine/assets/fields.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/physics/circle_collider.h"
+#include "engine/physics/rigid_body.h"
+
+namespace velmora {
+
+class RabbitRigidbody : public engine::Component {
+ public:
+  static constexpr float kBounce = 0.8f;
+
+  engine::Ref<engine::RigidBody> rig2D;
+  engine::Ref<engine::CircleCollider> col2D;
+
+  /// The velocity after a contact at `contactY` with relative velocity `rv`, for a body whose object is at
+  /// `objectY` and whose band half-height is `b` (collider offset y + radius × 0.5).
+  static engine::Vec2 Response(float contactY, float objectY, float b, engine::Vec2 rv);
+
+  static void Describe(engine::Fields& f);
+  void OnCollisionBegin(const engine::Collision& collision) override;
+};
+
+}  // namespace velmora

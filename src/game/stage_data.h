@@ -1,0 +1,29 @@
+// StageData: sits on the root object of each stage template and of each stage instance cloned from it. It names
+// the stage's number, its collectibles, its rabbit, and how the camera sees the stage.
+#pragma once
+
+#include "engine/assets/fields.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace velmora {
+
+class Rabbit;
+
+class StageData : public engine::Component {
+ public:
+  int id = 0;
+  engine::Ref<engine::SceneObject> itemRoot;
+  engine::Ref<Rabbit> rabbit;
+  engine::Vec2 windowSize{4, 4};
+  engine::Vec2 windowPosition;
+  float cameraWidth = 10;
+  float limitLeft = -10;
+  float limitRight = 10;
+  float limitUp = 10;
+  float limitDown = -5;
+
+  static void Describe(engine::Fields& f);
+};
+
+}  // namespace velmora

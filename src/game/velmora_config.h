@@ -1,0 +1,39 @@
+// VelmoraConfig: the game's tuning and its stages, one record per process, loaded once from
+// "Config/SettingConfig" and cached in process state. The four values are read-only to the game.
+//
+//   { "_HPLimit": 100, "_jumpPoint": -20, "_appleAddPoint": 15, "_stageDatas": ["Stages/Stage01", ...] }
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/assets/template.h"
+
+namespace velmora {
+
+class VelmoraConfig {
+ public:
+  static constexpr const char* path = "Config/SettingConfig";
+
+  /// The cached record, loading it on first use; null when no record is stored.
+  static const VelmoraConfig* Load();
+
+  int HPLimit() const { return _HPLimit; }
+  float JumpPoint() const { return _jumpPoint; }
+  float AppleAddPoint() const { return _appleAddPoint; }
+  /// Stage templates in play order; the index is the stage number.
+  const std::vector<std::shared_ptr<const engine::Template>>& stageDatas() const { return _stageDatas; }
+
+  static std::shared_ptr<VelmoraConfig> LoadAsset(const std::string& assetPath, std::string& error);
+  const std::string& Path() const { return _path; }
+
+ private:
+  std::string _path;
+  int _HPLimit = 0;
+  float _jumpPoint = 0;
+  float _appleAddPoint = 0;
+  std::vector<std::shared_ptr<const engine::Template>> _stageDatas;
+};
+
+}  // namespace velmora

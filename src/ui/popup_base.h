@@ -1,0 +1,60 @@
+// PopupBase: the base of every popup. It opens and closes the popup by firing the "open" and "close" triggers on
+// the popup's animator; the animations' end events call OnOpen and OnClose, which deliver the one-shot and the
+// persistent notifications. Popups are owned by their layer root (PopupUtility) and destroy themselves after
+// closing when AutoDestroy says so.
+#pragma once
+
+#include <functional>
+
+#include "engine/anim/animator.h"
+#include "engine/assets/fields.h"
+#include "engine/core/component.h"
+#include "ui/popup_type.h"
+
+namespace velmora {
+
+class PopupBase : public engine::Component {
+ public:
+  using Callback = std::function<void(PopupBase&)>;
+
+  virtual velmora::PopupType PopupType() const = 0;
+  virtual bool AutoDestroy() const = 0;
+  /// Wires the popup up; called once by PopupUtility::CreatePopup right after cloning.
+  virtual void Initialize() = 0;
+  virtual void Open();
+  /// Stores `callback` as the one-shot opened notification, then opens as Open() does.
+  virtual void Open(Callback callback);
+  virtual void Close();
+  /// Called by the end of the open animation.
+  virtual void OnOpen();
+  /// Called by the end of the close animation.
+  virtual void OnClose();
+
+  /// The popup's animator; found on the popup's own object when not set.
+  engine::Animator* Animator();
+  void Animator(engine::Animator* animator) { animator = animator; }
+
+  bool IsInitialized() const { return _isInitialized; }
+  void IsInitialized(bool value) { _isInitialized = value; }
+
+  static void Describe(engine::Fields& f);
+  void OnCreate() override;
+
+  Callback onOpen;
+  Callback onClose;
+
+ protected:
+  /// Names the object after the popup's class, the name its template is stored under.
+  virtual void Reset();
+
+  engine::Ref<engine::Animator> animator;
+
+ private:
+  void FireTrigger(const char* trigger);
+
+  Callback _onOpenPrivate;
+  Callback _onClosePrivate;
+  bool _isInitialized = false;
+};
+
+}  // namespace velmora

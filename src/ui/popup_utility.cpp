@@ -1,0 +1,59 @@
+#include "ui/popup_utility.h"
+
+#include <cassert>
+
+#include "engine/assets/component_registry.h"
+#include "engine/core/statics.h"
+
+namespace velmora {
+
+namespace {
+
+struct PopupSettings {
+  std::string resourcePath = "Popup/";
+  std::string rootTemplatePath = resourcePath + "PopupRoot";
+  int popupOrder = 50;
+  std::map<PopupType, engine::Ref<engine::Canvas>> roots;
+};
+
+PopupSettings& Settings() { return engine::Statics<PopupSettings>(); }
+
+std::string LayerName(PopupType type) {
+  for (const auto& n : EnumNames(PopupType{}))
+    if (n.value == type) return n.name;
+  return std::to_string(static_cast<int>(type));
+}
+
+}  // namespace
+
+std::string& PopupUtility::ResourcePath() { return Settings().resourcePath; }
+std::string& PopupUtility::RootTemplatePath() { return Settings().rootTemplatePath; }
+int& PopupUtility::PopupOrder() { return Settings().popupOrder; }
+std::map<PopupType, engine::Ref<engine::Canvas>>& PopupUtility::PopupRoots() { return Settings().roots; }
+
+std::string PopupUtility::ClassName(const std::type_info& type) {
+  const engine::ComponentType* registered = engine::World::Current().Registry().Find(std::type_index(type));
+  assert(registered && "popup classes must be registered with the component registry");
+  return registered ? registered->name : std::string();
+}
+
+engine::Canvas& PopupUtility::CreatePopupRoot(PopupType type) {
+  PopupSettings& s = Settings();
+  if (auto it = s.roots.find(type); it != s.roots.end() && it->second) return *it->second;
+
+  auto templ = engine::Resources::TryLoad<engine::Template>(s.rootTemplatePath);
+  engine::World& world = engine::World::Current();
+  engine::SceneObject* clone = templ ? world.Clone(*templ) : nullptr;
+  engine::Canvas* canvas = clone ? clone->Get<engine::Canvas>() : nullptr;
+  if (!canvas) {
+    if (clone) world.DestroyNow(*clone);
+    throw NullReferenceException("Popup Root Prafab Not Found. " + s.rootTemplatePath);
+  }
+  if (type == PopupType::DontDestroy) world.KeepAcrossScenes(canvas->Object());
+  canvas->Object().Name(LayerName(type) + "PopupRoot");
+  canvas->SortingOrder(static_cast<int>(type) + s.popupOrder);
+  s.roots[type] = canvas;
+  return *canvas;
+}
+
+}  // namespace velmora

@@ -1,0 +1,65 @@
+// PopupUtility: creates popup layer roots on demand and popups of a given class from their stored templates
+// ("Popup/" + the class's registered name). Its settings and the map of roots are process state (Statics).
+//
+//   auto* popup = PopupUtility::CreatePopup<ResultPopup>();   // cloned under its layer root, initialised
+//   popup->Open();                                             // the caller opens it
+#pragma once
+
+#include <map>
+#include <stdexcept>
+#include <string>
+
+#include "engine/assets/resources.h"
+#include "engine/assets/template.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/widgets/canvas.h"
+#include "ui/popup_base.h"
+
+namespace velmora {
+
+/// Raised when a required authored object is missing (the layer-root template).
+class NullReferenceException : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class PopupUtility {
+ public:
+  /// Prefix of every popup template path; writable.
+  static std::string& ResourcePath();
+  /// Path of the layer-root template, computed once from the initial ResourcePath; writable.
+  static std::string& RootTemplatePath();
+  /// Added to a PopupType value to give its root's drawing order; writable.
+  static int& PopupOrder();
+  /// The root canvas made for each layer. Entries whose canvas was destroyed count as absent.
+  static std::map<PopupType, engine::Ref<engine::Canvas>>& PopupRoots();
+
+  /// The live root canvas of `type`, created from the root template if needed.
+  /// Throws NullReferenceException when the root template is missing.
+  static engine::Canvas& CreatePopupRoot(PopupType type);
+
+  /// A new popup of class T under its layer's root, initialised but not opened; null (and one error line)
+  /// when no template is stored for T.
+  template <class T>
+  static T* CreatePopup() {
+    std::string path = ResourcePath() + ClassName(typeid(T));
+    auto templ = engine::Resources::TryLoad<engine::Template>(path);
+    const T* prototype = templ ? templ->RootPrototype<T>() : nullptr;
+    if (!prototype) {
+      engine::Log::Error("popup prefab not found.\npath : " + path);
+      return nullptr;
+    }
+    PopupType layer = prototype->PopupType() == PopupType::Tutorial ? PopupType::Normal : prototype->PopupType();
+    engine::Canvas& root = CreatePopupRoot(layer);
+    engine::SceneObject* clone = engine::World::Current().Clone(*templ, &root.Object());
+    T* popup = clone ? clone->Get<T>() : nullptr;
+    if (popup) popup->Initialize();
+    return popup;
+  }
+
+ private:
+  static std::string ClassName(const std::type_info& type);
+};
+
+}  // namespace velmora
