@@ -72,12 +72,33 @@ TEST_F(PreferenceStoreTest, SaveWithNothingChangedLeavesTheFileAlone) {
   EXPECT_EQ(ReadWholeFile(File()), "{\"a\":\"edited by hand\"}");
 }
 
-TEST_F(PreferenceStoreTest, ATextThatIsNotUtf8IsRefusedAndLogged) {
+TEST_F(PreferenceStoreTest, OnlyWellFormedUtf8TextIsStored) {
+  struct Case {
+    std::string text;
+    bool stored;
+  };
+  const Case cases[] = {
+      {"plain", true},
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x90\x87", true},  // 2-, 3- and 4-byte forms
+      {std::string("nul\0inside", 10), true},
+      {"\xff\xfe binary", false},
+      {"\x80 stray continuation", false},
+      {"\xc0\xaf overlong", false},
+      {"\xed\xa0\x80 surrogate", false},
+      {"\xf4\x90\x80\x80 past U+10FFFF", false},
+      {"cut \xe2\x82", false},
+  };
   PreferenceStore& store = PreferenceStore::Current();
-  store.SetString("k", "kept");
-  EXPECT_FALSE(store.SetString("k", "\xff\xfe binary"));
-  EXPECT_EQ(store.GetString("k"), "kept");
-  EXPECT_EQ(ErrorLines(), 1);
+  int refused = 0;
+  for (const Case& c : cases) {
+    store.SetString("k", "before");
+    EXPECT_EQ(store.SetString("k", c.text), c.stored) << c.text;
+    EXPECT_EQ(store.GetString("k"), c.stored ? c.text : "before") << c.text;
+    refused += !c.stored;
+  }
+  EXPECT_EQ(ErrorLines(), refused);
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(PreferenceStore(folder / "data").GetString("k"), "before") << "the last text was refused";
 }
 
 struct DamagedFile {
