@@ -12,7 +12,8 @@ constexpr std::string_view kVersionClass = "android.os.Build$VERSION";
 constexpr std::string_view kEffectClass = "android.os.VibrationEffect";
 }  // namespace
 
-void VibratePluginAndroid::Replace(engine::AndroidRuntime& runtime, engine::JavaRef& slot, engine::JavaRef ref) {
+void VibratePluginAndroid::Replace(engine::AndroidRuntime& runtime, engine::JavaRef& slot,
+                                   engine::JavaRef ref) {
   runtime.Release(slot);
   slot = ref;
 }
@@ -26,7 +27,8 @@ bool VibratePluginAndroid::_Initialize() {
       engine::JavaLocalRef player(runtime, runtime.FindClass(_HOST_PLAYER_CLASS_NAME));
       engine::JavaLocalRef activity(runtime, runtime.GetStaticObjectField(player.Get(), "currentActivity"));
       Replace(runtime, _vibrator,
-              runtime.CallObjectMethod(activity.Get(), "getSystemService", {engine::JavaArg::String("vibrator")}));
+              runtime.CallObjectMethod(activity.Get(), "getSystemService",
+                                       {engine::JavaArg::String("vibrator")}));
     }
     {
       engine::JavaLocalRef version(runtime, runtime.FindClass(kVersionClass));
@@ -115,12 +117,13 @@ engine::JavaRef VibratePluginAndroid::_createOneShot(int64_t milliseconds, int32
 }
 
 void VibratePluginAndroid::_vibrate(int64_t milliseconds) {
-  engine::AndroidRuntime::Require().CallVoidMethod(_vibrator, "vibrate", {engine::JavaArg::Long(milliseconds)});
+  engine::AndroidRuntime::Require().CallVoidMethod(_vibrator, "vibrate",
+                                                   {engine::JavaArg::Long(milliseconds)});
 }
 
 void VibratePluginAndroid::_vibrate(engine::JavaRef effect) {
-  engine::AndroidRuntime::Require().CallVoidMethod(_vibrator, "vibrate",
-                                                   {engine::JavaArg::Object(effect, std::string(kEffectClass))});
+  engine::AndroidRuntime::Require().CallVoidMethod(
+      _vibrator, "vibrate", {engine::JavaArg::Object(effect, std::string(kEffectClass))});
 }
 
 }  // namespace velmora

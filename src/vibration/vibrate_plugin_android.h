@@ -1,6 +1,7 @@
-// VibratePluginAndroid: the vibration plug-in of Android phones. It reaches the OS vibrator service through the
-// engine's AndroidRuntime bridge: one-shot effects with an amplitude from Android 8.0 (API level 26) on, plain
-// timed vibrations before. It owns the vibrator and VibrationEffect handles and gives them back when destroyed.
+// VibratePluginAndroid: the vibration plug-in of Android phones. It reaches the OS vibrator service through
+// the engine's AndroidRuntime bridge: one-shot effects with an amplitude from Android 8.0 (API level 26) on,
+// plain timed vibrations before. It owns the vibrator and VibrationEffect handles and gives them back when
+// destroyed.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,10 @@
 // VibratePluginBase: the two layers under every vibration plug-in.
 //   VibratePluginBase<>  — the abstract component: the set-up and mute flags, the three patterns.
-//   VibratePluginBase<T> — the persistent singleton of plug-in class T: found in the loaded scenes or created on
+//   VibratePluginBase<T> — the persistent singleton of plug-in class T: found in the loaded scenes or created
+//   on
 //                          an object named after T, kept across scene changes for the rest of the process. A
-//                          second T that appears while the singleton is set destroys itself as it initialises.
+//                          second T that appears while the singleton is set destroys itself as it
+//                          initialises.
 // The singleton's handle is process state (engine::Statics), so a fresh World starts without one.
 #pragma once
 

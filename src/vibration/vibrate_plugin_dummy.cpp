@@ -4,7 +4,9 @@
 
 namespace velmora {
 
-void VibratePluginDummy::Short() { engine::Log::Info(IsMute() ? "vibrate muted : short" : "vibrate : short"); }
+void VibratePluginDummy::Short() {
+  engine::Log::Info(IsMute() ? "vibrate muted : short" : "vibrate : short");
+}
 
 void VibratePluginDummy::ShortImpact() {
   engine::Log::Info(IsMute() ? "vibrate muted : short impact" : "vibrate : short impact");

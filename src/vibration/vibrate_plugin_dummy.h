@@ -1,5 +1,6 @@
-// VibratePluginDummy: the vibration plug-in where no Android vibrator exists (desktops). It never vibrates; each
-// pattern writes one information line instead, so a play session shows where the phone would have buzzed.
+// VibratePluginDummy: the vibration plug-in where no Android vibrator exists (desktops). It never vibrates;
+// each pattern writes one information line instead, so a play session shows where the phone would have
+// buzzed.
 #pragma once
 
 #include <string_view>

@@ -34,13 +34,15 @@ TEST(StandInAndroidRuntime, BehavesLikeTheDeviceItsScriptDescribes) {
   engine::StandInAndroidRuntime device;
   device.apiLevel = 25;
 
-  EXPECT_THROW(device.FindClass("android.os.VibrationEffect"), engine::JavaException) << "added in API level 26";
+  EXPECT_THROW(device.FindClass("android.os.VibrationEffect"), engine::JavaException)
+      << "added in API level 26";
   device.apiLevel = 26;
   engine::JavaRef effects = device.FindClass("android.os.VibrationEffect");
   for (auto [milliseconds, amplitude] : {std::pair{50, 0}, std::pair{50, 256}, std::pair{0, 255}})
-    EXPECT_THROW(device.CallStaticObjectMethod(effects, "createOneShot",
-                                               {engine::JavaArg::Long(milliseconds), engine::JavaArg::Int(amplitude)}),
-                 engine::JavaException);
+    EXPECT_THROW(
+        device.CallStaticObjectMethod(effects, "createOneShot",
+                                      {engine::JavaArg::Long(milliseconds), engine::JavaArg::Int(amplitude)}),
+        engine::JavaException);
   device.Release(effects);
   EXPECT_THROW(device.CallStaticObjectMethod(effects, "createOneShot", {}), engine::JavaException)
       << "a released handle reads as null";

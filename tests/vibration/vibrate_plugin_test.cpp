@@ -1,4 +1,6 @@
 // The vibration plug-in against a scripted Android device, the desktop dummy, and the persistent singleton.
+#include "vibration/vibrate_plugin.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,7 +12,6 @@
 #include "engine/core/world.h"
 #include "engine/device/stand_in_android_runtime.h"
 #include "support/test_app.h"
-#include "vibration/vibrate_plugin.h"
 #include "vibration/vibrate_plugin_android.h"
 #include "vibration/vibrate_plugin_dummy.h"
 
@@ -70,12 +71,22 @@ TEST(VibratePluginAndroid, PatternsUseOneShotEffectsFromApiLevel26AndTimedVibrat
       {25, &velmora::VibratePluginBase<>::Short, "vibrator.vibrate(50)", {50, kDefaultAmplitude}},
       {25, &velmora::VibratePluginBase<>::ShortImpact, "vibrator.vibrate(50)", {50, kDefaultAmplitude}},
       {25, &velmora::VibratePluginBase<>::LongImpact, "vibrator.vibrate(300)", {300, kDefaultAmplitude}},
-      {26, &velmora::VibratePluginBase<>::Short, "vibrator.vibrate(VibrationEffect.createOneShot(50, 76))", {50, 76}},
-      {26, &velmora::VibratePluginBase<>::ShortImpact, "vibrator.vibrate(VibrationEffect.createOneShot(50, 255))",
+      {26,
+       &velmora::VibratePluginBase<>::Short,
+       "vibrator.vibrate(VibrationEffect.createOneShot(50, 76))",
+       {50, 76}},
+      {26,
+       &velmora::VibratePluginBase<>::ShortImpact,
+       "vibrator.vibrate(VibrationEffect.createOneShot(50, 255))",
        {50, 255}},
-      {26, &velmora::VibratePluginBase<>::LongImpact, "vibrator.vibrate(VibrationEffect.createOneShot(300, 255))",
+      {26,
+       &velmora::VibratePluginBase<>::LongImpact,
+       "vibrator.vibrate(VibrationEffect.createOneShot(300, 255))",
        {300, 255}},
-      {34, &velmora::VibratePluginBase<>::Short, "vibrator.vibrate(VibrationEffect.createOneShot(50, 76))", {50, 76}},
+      {34,
+       &velmora::VibratePluginBase<>::Short,
+       "vibrator.vibrate(VibrationEffect.createOneShot(50, 76))",
+       {50, 76}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE("API level " + std::to_string(row.apiLevel) + ", expecting " + row.call);
@@ -271,7 +282,8 @@ TEST(VibratePluginAndroid, AFailingCallWhileVibratingReachesTheCaller) {
     int apiLevel;
     std::string failing;
   };
-  const std::vector<Row> rows = {{26, "hasVibrator"}, {26, "createOneShot"}, {26, "vibrate"}, {25, "vibrate"}};
+  const std::vector<Row> rows = {
+      {26, "hasVibrator"}, {26, "createOneShot"}, {26, "vibrate"}, {25, "vibrate"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.failing + " at API level " + std::to_string(row.apiLevel));
     Phone phone(row.apiLevel);
@@ -301,8 +313,7 @@ TEST(VibratePluginSingleton, IsCreatedOnANamedObjectAndSurvivesSceneChanges) {
 
 TEST(VibratePluginSingleton, AdoptsAPlugInPlacedInTheScene) {
   Phone phone;
-  phone.world.ReplaceScene(
-      "Title", *SceneFrom(R"({"name": "Title", "children": [
+  phone.world.ReplaceScene("Title", *SceneFrom(R"({"name": "Title", "children": [
                                {"name": "Vibration", "components": [{"type": "VibratePluginAndroid"}]}]})"));
 
   VibratePluginAndroid& plugin = VibratePluginAndroid::Instance();

@@ -1,10 +1,10 @@
 // AndroidRuntime: the bridge into the Java side of an Android process (classes, static fields, method calls),
 // used by game services that reach Android system services such as the vibrator. The current runtime lives in
-// the World's Statics: an Android backend installs one at start-up, tests install a stand-in, and a desktop has
-// none, so Current() returns null there.
+// the World's Statics: an Android backend installs one at start-up, tests install a stand-in, and a desktop
+// has none, so Current() returns null there.
 //
-// Every handle a call returns belongs to the caller until it hands it to Release(). A failing Java call throws
-// JavaException with the Java exception's text; Release never throws.
+// Every handle a call returns belongs to the caller until it hands it to Release(). A failing Java call
+// throws JavaException with the Java exception's text; Release never throws.
 #pragma once
 
 #include <cstdint>

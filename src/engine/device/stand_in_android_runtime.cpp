@@ -52,8 +52,10 @@ void StandInAndroidRuntime::FailIfScripted(std::string_view name) const {
 std::string StandInAndroidRuntime::Describe(const JavaArg& arg) const {
   switch (arg.kind) {
     case JavaArg::Kind::Long:
-    case JavaArg::Kind::Int: return std::to_string(arg.number);
-    case JavaArg::Kind::String: return '"' + arg.text + '"';
+    case JavaArg::Kind::Int:
+      return std::to_string(arg.number);
+    case JavaArg::Kind::String:
+      return '"' + arg.text + '"';
     case JavaArg::Kind::Object: {
       auto it = _objects.find(arg.object.id);
       return it == _objects.end() ? "null" : it->second.name;
@@ -62,7 +64,8 @@ std::string StandInAndroidRuntime::Describe(const JavaArg& arg) const {
   return "?";
 }
 
-std::string StandInAndroidRuntime::Describe(std::string_view target, std::string_view method, JavaArgs args) const {
+std::string StandInAndroidRuntime::Describe(std::string_view target, std::string_view method,
+                                            JavaArgs args) const {
   std::string out = std::string(target) + "." + std::string(method) + "(";
   bool first = true;
   for (const JavaArg& a : args) {
@@ -111,7 +114,8 @@ JavaRef StandInAndroidRuntime::CallObjectMethod(JavaRef object, std::string_view
   const Object& target = Deref(object);
   Record(Describe(target.name, method, args));
   FailIfScripted(method);
-  if (target.kind != Kind::Activity || method != "getSystemService" || !HasKinds(args, {JavaArg::Kind::String}))
+  if (target.kind != Kind::Activity || method != "getSystemService" ||
+      !HasKinds(args, {JavaArg::Kind::String}))
     NoSuchMethod(target, method);
   // Unknown service names give null, as on a real device.
   return args.begin()->text == "vibrator" ? New({Kind::Vibrator, "vibrator"}) : JavaRef{};
@@ -121,7 +125,8 @@ bool StandInAndroidRuntime::CallBooleanMethod(JavaRef object, std::string_view m
   const Object& target = Deref(object);
   Record(Describe(target.name, method, args));
   FailIfScripted(method);
-  if (target.kind != Kind::Vibrator || method != "hasVibrator" || args.size() != 0) NoSuchMethod(target, method);
+  if (target.kind != Kind::Vibrator || method != "hasVibrator" || args.size() != 0)
+    NoSuchMethod(target, method);
   return hasVibrator;
 }
 
@@ -144,14 +149,16 @@ void StandInAndroidRuntime::CallVoidMethod(JavaRef object, std::string_view meth
   }
   if (HasKinds(args, {JavaArg::Kind::Object}) && args.begin()->text == kEffectClass) {
     const Object& effect = Deref(args.begin()->object);
-    if (effect.kind != Kind::OneShotEffect) throw JavaException("java.lang.ClassCastException: " + effect.name);
+    if (effect.kind != Kind::OneShotEffect)
+      throw JavaException("java.lang.ClassCastException: " + effect.name);
     if (hasVibrator) _vibrations.push_back({effect.milliseconds, effect.amplitude});
     return;
   }
   NoSuchMethod(target, method);
 }
 
-JavaRef StandInAndroidRuntime::CallStaticObjectMethod(JavaRef javaClass, std::string_view method, JavaArgs args) {
+JavaRef StandInAndroidRuntime::CallStaticObjectMethod(JavaRef javaClass, std::string_view method,
+                                                      JavaArgs args) {
   const Object& c = Deref(javaClass);
   Record(Describe(c.name, method, args));
   FailIfScripted(method);
@@ -166,7 +173,8 @@ JavaRef StandInAndroidRuntime::CallStaticObjectMethod(JavaRef javaClass, std::st
                         std::to_string(milliseconds) + ")");
   if (amplitude != kDefaultAmplitude && (amplitude < 1 || amplitude > 255))
     throw JavaException(
-        "java.lang.IllegalArgumentException: amplitude must either be DEFAULT_AMPLITUDE, or between 1 and 255 "
+        "java.lang.IllegalArgumentException: amplitude must either be DEFAULT_AMPLITUDE, or between 1 and "
+        "255 "
         "inclusive (amplitude=" +
         std::to_string(amplitude) + ")");
   return New({Kind::OneShotEffect, Describe("VibrationEffect", method, args), milliseconds, amplitude});

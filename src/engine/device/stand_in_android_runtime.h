@@ -1,6 +1,6 @@
-// StandInAndroidRuntime: a scripted Android device for tests of code that goes through the AndroidRuntime bridge.
-// It knows the few Java classes the game reaches (the host activity, Build$VERSION, the vibrator service,
-// VibrationEffect), behaves as the real ones do at the scripted API level, and records every call.
+// StandInAndroidRuntime: a scripted Android device for tests of code that goes through the AndroidRuntime
+// bridge. It knows the few Java classes the game reaches (the host activity, Build$VERSION, the vibrator
+// service, VibrationEffect), behaves as the real ones do at the scripted API level, and records every call.
 //
 //   auto device = std::make_shared<engine::StandInAndroidRuntime>();
 //   device->apiLevel = 25;
@@ -25,7 +25,7 @@ class StandInAndroidRuntime : public AndroidRuntime {
   };
 
   // --- Script --------------------------------------------------------------------------------------------
-  int32_t apiLevel = 26;   // Build.VERSION.SDK_INT; VibrationEffect exists from 26 on
+  int32_t apiLevel = 26;    // Build.VERSION.SDK_INT; VibrationEffect exists from 26 on
   bool hasVibrator = true;  // what Vibrator.hasVibrator() answers
   /// A class, field or method name ("getSystemService", "SDK_INT", "android.os.VibrationEffect") whose use
   /// throws a JavaException, as a device with a broken or forbidden service does. Empty: nothing fails.
@@ -52,7 +52,7 @@ class StandInAndroidRuntime : public AndroidRuntime {
   enum class Kind { Class, Activity, Vibrator, OneShotEffect };
   struct Object {
     Kind kind;
-    std::string name;  // class name, or how the object reads in the call record
+    std::string name;          // class name, or how the object reads in the call record
     int64_t milliseconds = 0;  // one-shot effects
     int32_t amplitude = 0;
   };
