@@ -1,0 +1,146 @@
+#include "engine/render/sprite.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cmath>
+#include <cstring>
+#include <regex>
+
+#include "engine/assets/resources.h"
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+
+// Rasterise at sizes that grow by about 19 % a step, so small zoom changes reuse a texture.
+int SizeStep(float pixels) {
+  if (pixels <= 4) return 4;
+  float step = std::ceil(std::log2(pixels) * 4.0f) / 4.0f;
+  return static_cast<int>(std::ceil(std::exp2(step)));
+}
+
+constexpr int kLargestTexture = 4096;
+
+// The natural size of an SVG from its width/height attributes or, failing that, its viewBox.
+bool SvgSize(const std::string& svg, Vec2& size) {
+  size_t open = svg.find("<svg");
+  if (open == std::string::npos) return false;
+  std::string head = svg.substr(open, svg.find('>', open) - open);
+  std::smatch m;
+  static const std::regex kWidth(R"(\swidth\s*=\s*["']([0-9.]+))"), kHeight(R"(\sheight\s*=\s*["']([0-9.]+))"),
+      kViewBox(R"(viewBox\s*=\s*["']\s*[-0-9.]+[ ,]+[-0-9.]+[ ,]+([0-9.]+)[ ,]+([0-9.]+))");
+  float w = 0, h = 0;
+  if (std::regex_search(head, m, kWidth)) w = std::stof(m[1]);
+  if (std::regex_search(head, m, kHeight)) h = std::stof(m[1]);
+  if ((w <= 0 || h <= 0) && std::regex_search(head, m, kViewBox)) {
+    w = std::stof(m[1]);
+    h = std::stof(m[2]);
+  }
+  if (w <= 0 || h <= 0) return false;
+  size = {w, h};
+  return true;
+}
+
+std::vector<uint8_t> SurfaceToRgba(SDL_Surface* surface) {
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
+  std::vector<uint8_t> out;
+  if (!rgba) return out;
+  out.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
+  for (int y = 0; y < rgba->h; ++y)
+    std::memcpy(out.data() + static_cast<size_t>(y) * rgba->w * 4, static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                static_cast<size_t>(rgba->w) * 4);
+  SDL_FreeSurface(rgba);
+  return out;
+}
+
+}  // namespace
+
+std::shared_ptr<Sprite> Sprite::LoadAsset(const std::string& path, std::string& error) {
+  auto sprite = std::make_shared<Sprite>();
+  sprite->_path = path;
+  std::string data;
+  if (Resources::Exists(path, ".svg")) {
+    if (!Resources::ReadText(path, ".svg", data, error)) return nullptr;
+    if (!SvgSize(data, sprite->_size)) {
+      error = Resources::FileName(path, ".svg") + ": the <svg> element has no width and height or viewBox";
+      return nullptr;
+    }
+    sprite->_svg = std::move(data);
+    return sprite;
+  }
+  if (!Resources::ReadText(path, ".png", data, error)) {
+    error = path + ": no picture (looked for .svg and .png)";
+    return nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+  SDL_Surface* surface = IMG_Load_RW(rw, 1);
+  if (!surface) {
+    error = Resources::FileName(path, ".png") + ": " + IMG_GetError();
+    return nullptr;
+  }
+  sprite->_size = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
+  sprite->_pixels = SurfaceToRgba(surface);
+  SDL_FreeSurface(surface);
+  return sprite;
+}
+
+std::shared_ptr<Sprite> Sprite::FromPixels(std::string name, int width, int height, std::vector<uint8_t> rgba) {
+  auto sprite = std::make_shared<Sprite>();
+  sprite->_path = std::move(name);
+  sprite->_size = {static_cast<float>(width), static_cast<float>(height)};
+  sprite->_pixels = std::move(rgba);
+  return sprite;
+}
+
+const Texture* Sprite::TextureFor(RenderDevice& device, float pixelWidth, float pixelHeight) const {
+  if (_failed) return nullptr;
+  int w, h;
+  if (IsVector()) {
+    // Keep the picture's aspect: the rasteriser scales uniformly anyway.
+    float scale = std::max(std::fabs(pixelWidth) / _size.x, std::fabs(pixelHeight) / _size.y);
+    h = std::min(SizeStep(_size.y * scale), kLargestTexture);
+    w = std::max(1, static_cast<int>(std::lround(h * Aspect())));
+    if (w > kLargestTexture) {
+      w = kLargestTexture;
+      h = std::max(1, static_cast<int>(std::lround(w / Aspect())));
+    }
+  } else {
+    w = static_cast<int>(_size.x);
+    h = static_cast<int>(_size.y);
+  }
+  Key key{&device, w, h};
+  if (auto it = _textures.find(key); it != _textures.end()) return it->second.get();
+
+  std::unique_ptr<Texture> texture;
+  if (IsVector()) {
+    SDL_RWops* rw = SDL_RWFromConstMem(_svg.data(), static_cast<int>(_svg.size()));
+    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, h);
+    SDL_RWclose(rw);
+    if (surface) {
+      std::vector<uint8_t> rgba = SurfaceToRgba(surface);
+      texture = device.CreateTexture(surface->w, surface->h, rgba.data());
+      SDL_FreeSurface(surface);
+    }
+  } else {
+    texture = device.CreateTexture(w, h, _pixels.data());
+  }
+  if (!texture) {
+    Log::Error(_path + ": cannot rasterise the picture");
+    _failed = true;
+    return nullptr;
+  }
+  return (_textures[key] = std::move(texture)).get();
+}
+
+void DrawQuad(RenderDevice& device, const Texture* texture, const Vec2 corners[4], Color color, Rect uv) {
+  // Texture rows run top to bottom, so the picture's bottom edge samples v = uv.y + uv.height.
+  float u0 = uv.x, u1 = uv.x + uv.width, vTop = uv.y, vBottom = uv.y + uv.height;
+  Vertex v[6] = {{corners[0], color, {u0, vBottom}}, {corners[1], color, {u1, vBottom}},
+                 {corners[2], color, {u1, vTop}},    {corners[0], color, {u0, vBottom}},
+                 {corners[2], color, {u1, vTop}},    {corners[3], color, {u0, vTop}}};
+  device.DrawTriangles(texture, v, 6);
+}
+
+}  // namespace engine
