@@ -114,6 +114,7 @@ struct BadText {
   const char* text;
   const char* errorStart;  // the error names where the problem is
 };
+void PrintTo(const BadText& c, std::ostream* os) { *os << c.text; }
 
 class JsonRecordRejects : public ::testing::TestWithParam<BadText> {};
 

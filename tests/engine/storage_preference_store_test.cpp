@@ -106,6 +106,7 @@ struct DamagedFile {
   std::string text;
   const char* survivingKey;  // a key that still reads back, or null
 };
+void PrintTo(const DamagedFile& c, std::ostream* os) { *os << c.name; }
 
 class PreferenceStoreDamage : public PreferenceStoreTest, public ::testing::WithParamInterface<DamagedFile> {};
 
@@ -115,7 +116,9 @@ TEST_P(PreferenceStoreDamage, IsLoggedOnceReadAsEmptyAndKeptUntilTheNextSave) {
   PreferenceStore& store = PreferenceStore::Current();
   EXPECT_FALSE(store.HasKey("GamePrefs"));
   EXPECT_EQ(store.GetString("other"), "");
-  if (GetParam().survivingKey) EXPECT_EQ(store.GetString(GetParam().survivingKey), "text");
+  if (GetParam().survivingKey) {
+    EXPECT_EQ(store.GetString(GetParam().survivingKey), "text");
+  }
   EXPECT_EQ(ErrorLines(), 1);
   EXPECT_TRUE(store.Save());
   EXPECT_EQ(ReadWholeFile(File()), GetParam().text) << "nothing changed, so the damaged file stays for inspection";
@@ -141,6 +144,7 @@ struct BlockedSave {
   void (*block)(const TempFolder& folder);
   void (*unblock)(const TempFolder& folder);
 };
+void PrintTo(const BlockedSave& c, std::ostream* os) { *os << c.name; }
 
 class PreferenceStoreSaveFailure : public PreferenceStoreTest, public ::testing::WithParamInterface<BlockedSave> {};
 

@@ -128,6 +128,7 @@ struct StoredText {
   std::vector<std::pair<std::string, int>> ints;  // the integer map after the load, in order
   bool unreadable;                                // one exception line, an empty record
 };
+void PrintTo(const StoredText& c, std::ostream* os) { *os << c.name; }
 
 class InternalGamePrefsLoad : public InternalGamePrefsTest, public ::testing::WithParamInterface<StoredText> {};
 
@@ -211,6 +212,7 @@ struct FailingTransform {
   const char* name;
   std::string (*encrypt)(const std::string&);
 };
+void PrintTo(const FailingTransform& c, std::ostream* os) { *os << c.name; }
 
 class InternalGamePrefsEncryptFailure : public InternalGamePrefsTest,
                                         public ::testing::WithParamInterface<FailingTransform> {};
