@@ -11,22 +11,26 @@
 #include "game/rabbit_move.h"
 #include "game/rabbit_rigidbody.h"
 #include "game/stage_data.h"
+#include "vibration/vibrate_plugin_android.h"
+#include "vibration/vibrate_plugin_dummy.h"
 
 namespace velmora {
 
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
   engine::RegisterEngineComponents(registry);
-  registry.Add<StageData>("StageData")
-      .Add<ItemObject>("ItemObject")
-      .Add<GameSceneManager>("GameSceneManager")
-      .Add<Rabbit>("Rabbit")
-      .Add<RabbitMove>("RabbitMove")
-      .Add<RabbitRigidbody>("RabbitRigidbody")
-      .Add<FollowCamera>("FollowCamera")
-      .Add<CameraWindow>("CameraWindow")
-      .Add<CameraRooms>("CameraRooms")
-      .Add<GuageViewer>("GuageViewer")
-      .Add<ResultPopup>("ResultPopup");
+  registry.Add<StageData>("StageData");
+  registry.Add<ItemObject>("ItemObject");
+  registry.Add<GameSceneManager>("GameSceneManager");
+  registry.Add<Rabbit>("Rabbit");
+  registry.Add<RabbitMove>("RabbitMove");
+  registry.Add<RabbitRigidbody>("RabbitRigidbody");
+  registry.Add<FollowCamera>("FollowCamera");
+  registry.Add<CameraWindow>("CameraWindow");
+  registry.Add<CameraRooms>("CameraRooms");
+  registry.Add<GuageViewer>("GuageViewer");
+  registry.Add<ResultPopup>("ResultPopup");
+  registry.Add<VibratePluginAndroid>("VibratePluginAndroid");
+  registry.Add<VibratePluginDummy>("VibratePluginDummy");
 }
 
 engine::GameHooks MakeGameHooks() { return {}; }
