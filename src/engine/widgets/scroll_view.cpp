@@ -124,7 +124,8 @@ void ScrollView::OnInitializePotentialDrag(const PointerEventData&) { velocity =
 
 void ScrollView::OnBeginDrag(const PointerEventData& eventData) {
   if (!content) return;
-  _pointerStart = LocalCursor(eventData.position);
+  // From the press, not from where the threshold was crossed, so the content stays under the finger.
+  _pointerStart = LocalCursor(eventData.pressPosition);
   _contentStart = content->anchoredPosition;
   _dragging = true;
 }
