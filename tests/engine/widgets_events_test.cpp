@@ -52,6 +52,8 @@ struct SequenceCase {
   Calls a, b;
 };
 
+void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.name; }
+
 class PointerSequence : public ::testing::TestWithParam<SequenceCase> {};
 
 TEST_P(PointerSequence, ReachesTheTargetsInOrder) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 #include <memory>
 #include <string>
@@ -34,7 +36,9 @@ class UiRun {
     o.height = height;
     o.dataDir = ::testing::TempDir() + "velmora-widgets";
     if (!replay.empty()) {
-      o.replay = ::testing::TempDir() + "widgets-replay-" + std::to_string(++Counter()) + ".jsonl";
+      // ctest runs tests as parallel processes: the file name must differ between them.
+      o.replay = ::testing::TempDir() + "widgets-replay-" + std::to_string(::getpid()) + "-" +
+                 std::to_string(++Counter()) + ".jsonl";
       std::ofstream out(o.replay);
       for (const ReplayLine& l : replay)
         out << R"({"frame": )" << l.frame << R"(, "event": ")" << l.event << R"(", "x": )" << l.x << R"(, "y": )"
