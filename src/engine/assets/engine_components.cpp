@@ -1,7 +1,26 @@
 #include "engine/assets/component_registry.h"
+#include "engine/widgets/button.h"
+#include "engine/widgets/canvas.h"
+#include "engine/widgets/image.h"
+#include "engine/widgets/input_field.h"
+#include "engine/widgets/rect_mask.h"
+#include "engine/widgets/rect_transform.h"
+#include "engine/widgets/scroll_view.h"
+#include "engine/widgets/text.h"
+#include "engine/widgets/toggle.h"
 
 namespace engine {
 
-void RegisterEngineComponents(ComponentRegistry&) {}
+void RegisterEngineComponents(ComponentRegistry& registry) {
+  registry.Add<Canvas>("Canvas");
+  registry.Add<RectTransform>("RectTransform");
+  registry.Add<Image>("Image");
+  registry.Add<Text>("Text");
+  registry.Add<Button>("Button");
+  registry.Add<Toggle>("Toggle");
+  registry.Add<InputField>("InputField");
+  registry.Add<ScrollView>("ScrollView");
+  registry.Add<RectMask>("RectMask");
+}
 
 }  // namespace engine
