@@ -9,6 +9,7 @@
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/core/environment.h"
+#include "engine/device/device_callbacks.h"
 
 namespace engine {
 
@@ -143,6 +144,7 @@ void App::RunFrame() {
   for (const InputEvent& e : events)
     if (e.type == InputEvent::Type::Quit) _quit = true;
   Input::Feed(std::move(events));
+  DeviceCallbacks::Deliver();  // answers from the OS and service SDKs that arrived since the last frame
 
   // 2. Fixed steps: as many as the accumulated time holds (none in a short frame, several in a long one).
   clock.fixedAccumulator += clock.frameTime;
