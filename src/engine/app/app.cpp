@@ -10,6 +10,7 @@
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/core/environment.h"
+#include "engine/device/device_callbacks.h"
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/event_system.h"
 #include "engine/widgets/font_library.h"
@@ -155,6 +156,7 @@ void App::RunFrame() {
     if (e.type == InputEvent::Type::Quit) _quit = true;
   Input::Feed(std::move(events));
   EventSystem::Current().Process(Input::Events());  // pointer routing and keys to the UI, before any hook
+  DeviceCallbacks::Deliver();  // answers from the OS and service SDKs that arrived since the last frame
 
   // 2. Fixed steps: as many as the accumulated time holds (none in a short frame, several in a long one).
   clock.fixedAccumulator += clock.frameTime;
