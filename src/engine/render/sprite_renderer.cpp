@@ -28,16 +28,6 @@ bool OutsideView(const Vec2 p[4], const Rect& view) {
   return maxX < view.x || minX > view.x + view.width || maxY < view.y || minY > view.y + view.height;
 }
 
-void AppendQuad(std::vector<Vertex>& out, const Vec2 p[4], Color color, float u0, float u1, float vBottom,
-                float vTop) {
-  out.push_back({p[0], color, {u0, vBottom}});
-  out.push_back({p[1], color, {u1, vBottom}});
-  out.push_back({p[2], color, {u1, vTop}});
-  out.push_back({p[0], color, {u0, vBottom}});
-  out.push_back({p[2], color, {u1, vTop}});
-  out.push_back({p[3], color, {u0, vTop}});
-}
-
 }  // namespace
 
 Vec2 SpriteRenderer::DrawnSize() const { return KeepAspect(size, sprite ? sprite->Aspect() : 1.0f); }
@@ -67,7 +57,7 @@ void SpriteRenderer::DrawWorld(const WorldDrawContext& context) {
   const Texture* texture = sprite->TextureFor(context.device, Vec2::Distance(p[0], p[1]), Vec2::Distance(p[0], p[3]));
   if (!texture) return;
   _vertices.clear();
-  AppendQuad(_vertices, p, color, flipX ? 1.0f : 0.0f, flipX ? 0.0f : 1.0f, flipY ? 0.0f : 1.0f, flipY ? 1.0f : 0.0f);
+  AppendQuad(_vertices, p, color, Rect{flipX ? 1.0f : 0.0f, flipY ? 1.0f : 0.0f, flipX ? -1.0f : 1.0f, flipY ? -1.0f : 1.0f});
   context.device.DrawTriangles(texture, _vertices.data(), static_cast<int>(_vertices.size()));
 }
 
@@ -104,7 +94,7 @@ void SpriteRenderer::DrawTiles(const WorldDrawContext& context, const Mat4& toPi
       if (OutsideView(p, context.viewPixels)) continue;
       float u0 = flipX ? 1.0f : 0.0f, u1 = flipX ? 1.0f - uRight : uRight;
       float vb = flipY ? 1.0f - vBottom : vBottom, vt = flipY ? 1.0f : 0.0f;
-      AppendQuad(_vertices, p, color, u0, u1, vb, vt);
+      AppendQuad(_vertices, p, color, Rect{u0, vt, u1 - u0, vb - vt});
     }
   }
   if (!_vertices.empty())
