@@ -25,9 +25,13 @@ const ComponentType* ComponentRegistry::Find(std::string_view name) const {
   return it == _byName.end() ? nullptr : it->second;
 }
 
-const ComponentType* ComponentRegistry::TypeOf(const Component& component) const {
-  auto it = _byId.find(typeid(component));
+const ComponentType* ComponentRegistry::Find(std::type_index id) const {
+  auto it = _byId.find(id);
   return it == _byId.end() ? nullptr : it->second;
+}
+
+const ComponentType* ComponentRegistry::TypeOf(const Component& component) const {
+  return Find(std::type_index(typeid(component)));
 }
 
 bool ComponentRegistry::Invoke(Component& component, std::string_view operation) const {

@@ -38,6 +38,8 @@ class ComponentRegistry {
   }
 
   const ComponentType* Find(std::string_view name) const;
+  /// The type registered for the C++ type `id` (exact type), or null.
+  const ComponentType* Find(std::type_index id) const;
   /// The registered type of `component` (exact type), or null.
   const ComponentType* TypeOf(const Component& component) const;
   /// Calls the operation `name` registered for the component's type; false when it has none.
