@@ -1,7 +1,8 @@
 // ShapeRenderer: a filled polygon given by `points` in the object's local space (convex or concave, either
 // winding), for terrain and blocks. The fill is a flat colour or a Sprite repeated in world space every
 // `textureScale` world units, so neighbouring pieces line up; an optional outline `outlineWidth` world units
-// wide runs along the edges. Edges get a one-pixel soft fringe so the output is anti-aliased.
+// wide runs along the edges. Outlines and flat fills get a one-pixel soft fringe, the anti-aliasing the
+// device lacks (a textured fill without an outline keeps a hard edge).
 // Triangulation and texture cells are cached until the points or the transform change.
 #pragma once
 
