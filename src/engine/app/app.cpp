@@ -14,11 +14,12 @@
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/event_system.h"
 #include "engine/widgets/font_library.h"
+#include "engine/render/camera.h"
 
 namespace engine {
 
 namespace {
-const Color kBackground = Color::Hex(0x87C8F0);
+const Color kBackground = Color::Hex(0x87C8F0);  // what shows while a scene has no camera
 }
 
 std::string DefaultAssetsFolder(const char* argv0) {
@@ -189,7 +190,9 @@ void App::RunFrame() {
 
 void App::Draw() {
   RenderDevice& device = _platform->Device();
-  device.Clear(kBackground);
+  // The world pass: the main camera clears to its background and draws the sorted sprites and shapes.
+  if (const Camera* camera = Camera::Main()) camera->Render(device);
+  else device.Clear(kBackground);
   Canvas::DrawAll(device);  // screen-overlay UI over the world, by drawing order
 }
 

@@ -8,6 +8,9 @@
 #include "engine/widgets/scroll_view.h"
 #include "engine/widgets/text.h"
 #include "engine/widgets/toggle.h"
+#include "engine/render/camera.h"
+#include "engine/render/shape_renderer.h"
+#include "engine/render/sprite_renderer.h"
 
 namespace engine {
 
@@ -21,6 +24,9 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Add<InputField>("InputField");
   registry.Add<ScrollView>("ScrollView");
   registry.Add<RectMask>("RectMask");
+  registry.Add<Camera>("Camera");
+  registry.Add<SpriteRenderer>("SpriteRenderer");
+  registry.Add<ShapeRenderer>("ShapeRenderer");
 }
 
 }  // namespace engine
