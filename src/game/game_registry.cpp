@@ -1,5 +1,8 @@
 #include "game/game_registry.h"
 
+#include "analytics/app_event_analytics_manager.h"
+#include "analytics/backend_manager.h"
+#include "analytics/progression_analytics_manager.h"
 #include "camera/camera_rooms.h"
 #include "camera/camera_window.h"
 #include "camera/follow_camera.h"
@@ -31,6 +34,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<ResultPopup>("ResultPopup");
   registry.Add<VibratePluginAndroid>("VibratePluginAndroid");
   registry.Add<VibratePluginDummy>("VibratePluginDummy");
+  registry.Add<BackendManager>("BackendManager");
+  registry.Add<ProgressionAnalyticsManager>("ProgressionAnalyticsManager");
+  registry.Add<AppEventAnalyticsManager>("AppEventAnalyticsManager");
 }
 
 engine::GameHooks MakeGameHooks() { return {}; }
