@@ -9,6 +9,7 @@
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/core/environment.h"
+#include "engine/physics/physics_world.h"
 
 namespace engine {
 
@@ -148,6 +149,9 @@ void App::RunFrame() {
   clock.fixedAccumulator += clock.frameTime;
   while (clock.fixedAccumulator >= Time::kFixedStep) {
     world.RunFixedStepHooks();
+    // Physics after the hooks that push bodies; its contact hooks may move or destroy what it just stepped.
+    PhysicsWorld::Current().Step(Time::kFixedStep);
+    PhysicsWorld::Current().DeliverContacts();
     clock.fixedAccumulator -= Time::kFixedStep;
   }
 
