@@ -85,6 +85,7 @@ void PolygonCollider::Describe(Fields& f) {
 }
 
 std::vector<ColliderShape> PolygonCollider::Shapes() const {
+  if (points.empty()) return {};  // added by code, outline still to come
   std::vector<std::vector<Vec2>> pieces;
   std::string error;
   if (!DecomposePolygon(points, b2_maxPolygonVertices, pieces, error)) {
@@ -109,6 +110,7 @@ void EdgeCollider::Describe(Fields& f) {
 }
 
 std::vector<ColliderShape> EdgeCollider::Shapes() const {
+  if (points.empty()) return {};  // added by code, points still to come
   if (points.size() < 2) {
     Complain(*this, "EdgeCollider", "needs at least 2 points, has " + std::to_string(points.size()));
     return {};

@@ -77,7 +77,8 @@ class BoxCollider : public Collider {
 };
 
 /// Any simple polygon (convex or not, either winding); concave outlines are split into convex pieces.
-/// A self-crossing outline is rejected with an error in the log and gives no shape.
+/// A self-crossing outline is rejected with an error in the log and gives no shape; so does an empty one,
+/// silently, as a collider added by code has no outline until it is set (then call Refresh()).
 class PolygonCollider : public Collider {
  public:
   std::vector<Vec2> points;
