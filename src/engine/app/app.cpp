@@ -11,10 +11,11 @@
 #include "engine/assets/template.h"
 #include "engine/core/environment.h"
 #include "engine/device/device_callbacks.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/camera.h"
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/event_system.h"
 #include "engine/widgets/font_library.h"
-#include "engine/render/camera.h"
 
 namespace engine {
 
@@ -163,6 +164,9 @@ void App::RunFrame() {
   clock.fixedAccumulator += clock.frameTime;
   while (clock.fixedAccumulator >= Time::kFixedStep) {
     world.RunFixedStepHooks();
+    // Physics after the hooks that push bodies; its contact hooks may move or destroy what it just stepped.
+    PhysicsWorld::Current().Step(Time::kFixedStep);
+    PhysicsWorld::Current().DeliverContacts();
     clock.fixedAccumulator -= Time::kFixedStep;
   }
 

@@ -1,4 +1,9 @@
 #include "engine/assets/component_registry.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/render/camera.h"
+#include "engine/render/shape_renderer.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/image.h"
@@ -8,9 +13,6 @@
 #include "engine/widgets/scroll_view.h"
 #include "engine/widgets/text.h"
 #include "engine/widgets/toggle.h"
-#include "engine/render/camera.h"
-#include "engine/render/shape_renderer.h"
-#include "engine/render/sprite_renderer.h"
 
 namespace engine {
 
@@ -27,6 +29,11 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Add<Camera>("Camera");
   registry.Add<SpriteRenderer>("SpriteRenderer");
   registry.Add<ShapeRenderer>("ShapeRenderer");
+  registry.Add<RigidBody>("RigidBody");
+  registry.Add<CircleCollider>("CircleCollider");
+  registry.Add<BoxCollider>("BoxCollider");
+  registry.Add<PolygonCollider>("PolygonCollider");
+  registry.Add<EdgeCollider>("EdgeCollider");
 }
 
 }  // namespace engine
