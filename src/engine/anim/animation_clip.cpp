@@ -1,6 +1,7 @@
 #include "engine/anim/animation_clip.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/anim/anim_json.h"
 #include "engine/assets/resources.h"
@@ -136,6 +137,12 @@ AnimationClip::Track ReadTrack(const Json& j, const std::string& pointer) {
   return track;
 }
 
+std::string Seconds(float s) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(s));
+  return buf;
+}
+
 }  // namespace
 
 AnimationClip::Value AnimationClip::Track::Sample(float time) const {
@@ -199,8 +206,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& json, const s
       if (clip->_length < 0) Fail("/length", "a length is at least 0");
       for (size_t i = 0; i < clip->_events.size(); ++i)
         if (clip->_events[i].time > clip->_length)
-          Fail("/events/" + std::to_string(i) + "/time", "the event lies after the clip's end (" +
-                                                             DescribeJson(clip->_length) + " s) and would never fire");
+          Fail("/events/" + std::to_string(i) + "/time",
+               "the event lies after the clip's end (" + Seconds(clip->_length) + " s) and would never fire");
     }
     std::stable_sort(clip->_events.begin(), clip->_events.end(),
                      [](const Event& a, const Event& b) { return a.time < b.time; });

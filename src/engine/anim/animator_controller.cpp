@@ -81,6 +81,8 @@ class ControllerBuilder {
     }
     const std::string& path = Text(j, at);
     if (!Resources::IsSafePath(path)) Fail(at, "refused clip path \"" + path + "\"");
+    if (!Resources::Exists(path, ".clip.json"))
+      Fail(at, "no clip \"" + path + "\" (looked for " + Resources::FileName(path, ".clip.json") + ")");
     if (auto clip = Resources::TryLoad<AnimationClip>(path)) return clip;
     // TryLoad stays quiet; reading the clip directly gives the reason for the one message this load reports.
     AnimationClip::LoadAsset(path, error);

@@ -42,6 +42,13 @@ class ParticleSystem : public Component, public WorldDrawable {
   int maxParticles = 500;
   int seed = 0;  // 0: derived from the object's name
 
+  struct Particle {
+    Vec2 position;  // world units; in the object's local space without worldSpace
+    Vec2 velocity;  // world units per second
+    float age = 0;  // seconds
+    float lifetime = 1;
+  };
+
   static void Describe(Fields& f);
 
   /// Starts a new emission cycle (restarts the random sequence); a system that is emitting already goes on.
@@ -55,6 +62,7 @@ class ParticleSystem : public Component, public WorldDrawable {
   bool IsStopped() const { return !IsPlaying(); }
   bool IsEmitting() const { return _emitting; }
   int ParticleCount() const { return static_cast<int>(_particles.size()); }
+  const std::vector<Particle>& Particles() const { return _particles; }
 
   /// Advances by `deltaTime` seconds: ages and moves particles, then emits. Called by the animation pass.
   void Advance(float deltaTime);
@@ -67,13 +75,6 @@ class ParticleSystem : public Component, public WorldDrawable {
   void DrawWorld(const WorldDrawContext& context) override;
 
  private:
-  struct Particle {
-    Vec2 position;  // world, or the object's local space without worldSpace
-    Vec2 velocity;
-    float age = 0;
-    float lifetime = 1;
-  };
-
   float Random01();
   float Range(Vec2 range) { return range.x + (range.y - range.x) * Random01(); }
   Vec2 EmitterPosition() const;
