@@ -91,9 +91,10 @@ Vec2 ParticleSystem::EmitterPosition() const { return worldSpace ? GetTransform(
 void ParticleSystem::Advance(float deltaTime) {
   const float dt = std::max(0.0f, deltaTime);
   for (Particle& p : _particles) {
+    // Exact for constant gravity, so the path does not depend on the frame rate.
     p.age += dt;
+    p.position += p.velocity * dt + gravity * (0.5f * dt * dt);
     p.velocity += gravity * dt;
-    p.position += p.velocity * dt;
   }
   std::erase_if(_particles, [](const Particle& p) { return p.age >= p.lifetime; });
   if (!_emitting) return;
@@ -112,7 +113,8 @@ void ParticleSystem::Advance(float deltaTime) {
         Emit(static_cast<int>(b.y), end - b.x, 0);
     const float span = stop - _cycleTime;
     _pending += std::max(0.0f, rate) * span;
-    if (int n = static_cast<int>(_pending); n > 0) {
+    // The small allowance keeps float rounding from losing the particle due at the very end of a cycle.
+    if (int n = static_cast<int>(_pending + 1e-4f); n > 0) {
       _pending -= static_cast<float>(n);
       const float gap = span / static_cast<float>(n);
       Emit(n, end - _cycleTime - gap, gap);
