@@ -1,8 +1,21 @@
 #include "game/game_registry.h"
 
+#include "analytics/app_event_analytics_manager.h"
+#include "analytics/backend_manager.h"
+#include "analytics/progression_analytics_manager.h"
+#include "vibration/vibrate_plugin_android.h"
+#include "vibration/vibrate_plugin_dummy.h"
+
 namespace velmora {
 
-void RegisterGameComponents(engine::ComponentRegistry& registry) { engine::RegisterEngineComponents(registry); }
+void RegisterGameComponents(engine::ComponentRegistry& registry) {
+  engine::RegisterEngineComponents(registry);
+  registry.Add<VibratePluginAndroid>("VibratePluginAndroid");
+  registry.Add<VibratePluginDummy>("VibratePluginDummy");
+  registry.Add<BackendManager>("BackendManager");
+  registry.Add<ProgressionAnalyticsManager>("ProgressionAnalyticsManager");
+  registry.Add<AppEventAnalyticsManager>("AppEventAnalyticsManager");
+}
 
 engine::GameHooks MakeGameHooks() { return {}; }
 
