@@ -53,10 +53,10 @@ void ResultPopup::Initialize() {
 
 void ResultPopup::GetAppleNum(int getNum, int total, bool clear) {
   const int saved = SaveDataManager::Instance().GetTotalApple();
-  totalApple->Text(std::to_string(std::min(99999, saved - getNum)));
+  totalApple->text = std::to_string(std::min(99999, saved - getNum));
   for (size_t i = 0; i < stars.size(); ++i)
-    if (stars[i]) stars[i]->Color(static_cast<int>(i) < getNum ? engine::Color::White() : engine::Color::Black());
-  resultText->Text(std::to_string(getNum) + "/" + std::to_string(total));
+    if (stars[i]) stars[i]->color = static_cast<int>(i) < getNum ? engine::Color::White() : engine::Color::Black();
+  resultText->text = std::to_string(getNum) + "/" + std::to_string(total);
 
   Show(head, clear);
   Show(clearImage, clear);
@@ -83,11 +83,11 @@ engine::Task ResultPopup::ScoreAnimation(float beforeScore, float addScore, floa
   const float end = beforeScore + addScore;
   float elapsed = 0;
   while (elapsed < time) {
-    totalApple->Text(Whole(start + (elapsed / time) * (end - start)));
+    totalApple->text = Whole(start + (elapsed / time) * (end - start));
     elapsed += engine::Time::FrameTime();
     co_await engine::NextFrame{};
   }
-  totalApple->Text(Whole(end));
+  totalApple->text = Whole(end);
 }
 
 }  // namespace velmora

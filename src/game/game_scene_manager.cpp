@@ -144,7 +144,7 @@ void GameSceneManager::GetApple(int num) {
 
 void GameSceneManager::SetApple(int num) {
   _apple = std::max(num, 0);
-  appleNum->Text("\u00D7 " + std::to_string(_apple));
+  appleNum->text = "\u00D7 " + std::to_string(_apple);
 }
 
 void GameSceneManager::AddLife(float num) { SetLife(_life + num); }

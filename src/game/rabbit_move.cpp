@@ -5,7 +5,6 @@
 
 #include "camera/camera_window.h"
 #include "camera/follow_camera.h"
-#include "engine/app/input.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics_world.h"
@@ -42,9 +41,8 @@ engine::Vec3 RabbitMove::CalcPositionFromForce(float time, float mass, engine::V
 }
 
 engine::Vec2 RabbitMove::ClickPosition() const {
-  engine::Vec2 pointer = engine::Input::PointerPosition();  // device pixels from the top-left
-  engine::Vec3 screen{pointer.x, static_cast<float>(engine::Screen::Height()) - pointer.y, 0};
-  engine::Vec3 viewport = engine::Camera::Main()->ScreenToViewportPoint(screen);
+  engine::Vec2 pointer = engine::EventSystem::PointerPosition();  // screen pixels from the bottom-left
+  engine::Vec3 viewport = engine::Camera::Main()->ScreenToViewportPoint({pointer.x, pointer.y, 0});
   engine::Rect panel = rectTransform->Rect();
   return {viewport.x * panel.width, -(viewport.y * panel.height)};
 }
@@ -114,7 +112,7 @@ void RabbitMove::AimCamera() {
   if (y - size < fc.limitDown) targetCameraPosition.y += fc.limitDown - (y - size);
 }
 
-void RabbitMove::OnPointerUp(const engine::PointerEventData&) {
+void RabbitMove::OnPointerUp(const engine::PointerEventData& eventData) {
   if (!InputAccepted()) return;
   engine::Vec3 at = rabbit->GetTransform().Position();
   for (auto& dot : rabbit->orbits) {
@@ -127,7 +125,8 @@ void RabbitMove::OnPointerUp(const engine::PointerEventData&) {
 
   upP = ClickPosition();
   engine::Vec2 d = upP - downP;
-  if (!IsLaunchPull(d)) {
+  // A press the system took away (focus lost mid-aim) is not a release: it never launches.
+  if (eventData.canceled || !IsLaunchPull(d)) {
     rabbit->animator->SetTrigger("Idle");
     return;
   }

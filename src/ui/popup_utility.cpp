@@ -51,7 +51,7 @@ engine::Canvas& PopupUtility::CreatePopupRoot(PopupType type) {
   }
   if (type == PopupType::DontDestroy) world.KeepAcrossScenes(canvas->Object());
   canvas->Object().Name(LayerName(type) + "PopupRoot");
-  canvas->SortingOrder(static_cast<int>(type) + s.popupOrder);
+  canvas->sortingOrder = static_cast<int>(type) + s.popupOrder;
   s.roots[type] = canvas;
   return *canvas;
 }

@@ -1,3 +1,5 @@
+#include "engine/anim/animator.h"
+#include "engine/anim/particle_system.h"
 #include "engine/assets/component_registry.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
@@ -34,6 +36,8 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Add<BoxCollider>("BoxCollider");
   registry.Add<PolygonCollider>("PolygonCollider");
   registry.Add<EdgeCollider>("EdgeCollider");
+  registry.Add<Animator>("Animator");
+  registry.Add<ParticleSystem>("ParticleSystem");
 }
 
 }  // namespace engine
