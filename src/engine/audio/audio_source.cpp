@@ -95,7 +95,8 @@ double AudioSource::Time() const {
 }
 
 int AudioSource::TimeSamples() const {
-  return HasVoice() ? static_cast<int>(TheMixer().Position(_voice)) : 0;
+  // A hair of slack, so a position that rounding left just short of a whole frame reads as that frame.
+  return HasVoice() ? static_cast<int>(TheMixer().Position(_voice) + 1e-7) : 0;
 }
 
 }  // namespace engine

@@ -245,42 +245,50 @@ void Mixer::MixVoices(float* out, int64_t from, int count) {
   }
 }
 
+// Positions within this much of a clip's end count as the end. Rounding in pos + k × step would otherwise
+// leave a clip that should end exactly on an output frame one frame long, and a join would overlap by a frame.
+constexpr double kEndSnap = 1e-7;
+
 void Mixer::MixVoice(Voice& v, float* out, int first, int count) {
   const double step = v.rateRatio * v.pitch;
-  if (step <= 0 || v.volume == 0) {
-    if (step > 0) {  // silent but still moving: keep the timeline
-      v.pos += step * (count - first);
-      if (v.pos >= v.frames) {
-        if (!v.loop) v.state = State::Ended, v.pos = 0;
-        else v.pos = std::fmod(v.pos, v.frames);
-      }
+  const double len = v.frames;
+  if (step <= 0) return;  // pitch 0 holds the sound still
+  if (v.volume == 0) {    // silent, but the timeline still moves
+    double pos = v.pos + step * (count - first);
+    if (pos >= len - kEndSnap) {
+      if (!v.loop) v.state = State::Ended, pos = 0;
+      else pos = std::fmod(pos, len);
     }
+    v.pos = pos;
     return;
   }
   const float* d = v.data;
-  const int len = v.frames;
   const int ch = v.channels;
   const int right = ch > 1 ? 1 : 0;  // mono feeds both sides; channels past the second are not heard
   const float gain = v.volume;
-  double pos = v.pos;
+  double base = v.pos;  // positions are base + k × step, so rounding does not pile up over a long clip
+  int k = 0;
+  double pos = base;
   for (int i = first; i < count; ++i) {
     int i0 = static_cast<int>(pos);
     float t = static_cast<float>(pos - i0);
     // The last frame of a one-shot clip is held, not faded to zero, so a clip that another one follows ends
     // on its own last value and the join stays smooth.
-    int i1 = i0 + 1 < len ? i0 + 1 : (v.loop ? 0 : i0);
+    int i1 = i0 + 1 < v.frames ? i0 + 1 : (v.loop ? 0 : i0);
     const float* a = d + static_cast<ptrdiff_t>(i0) * ch;
     const float* b = d + static_cast<ptrdiff_t>(i1) * ch;
     out[2 * i] += (a[0] + (b[0] - a[0]) * t) * gain;
     out[2 * i + 1] += (a[right] + (b[right] - a[right]) * t) * gain;
-    pos += step;
-    if (pos >= len) {
+    pos = base + static_cast<double>(++k) * step;
+    if (pos >= len - kEndSnap) {
       if (!v.loop) {
         v.state = State::Ended;
         pos = 0;
         break;
       }
-      pos = pos - len < len ? pos - len : std::fmod(pos, len);
+      pos = pos - len < len ? std::max(pos - len, 0.0) : std::fmod(pos, len);
+      base = pos;
+      k = 0;
     }
   }
   v.pos = pos;
