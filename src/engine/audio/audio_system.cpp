@@ -20,16 +20,21 @@ void PutU16(std::ostream& out, uint16_t v) {
 
 // The sizes are written when the file closes; until then they say 0.
 void WriteFloatWavHeader(std::ostream& out, uint32_t dataBytes, int rate) {
+  // A float file carries the 18-byte format chunk and a "fact" chunk, as readers of non-PCM WAV expect.
   out.write("RIFF", 4);
-  PutU32(out, 36 + dataBytes);
+  PutU32(out, 50 + dataBytes);
   out.write("WAVEfmt ", 8);
-  PutU32(out, 16);
+  PutU32(out, 18);
   PutU16(out, 3);  // IEEE float
   PutU16(out, Mixer::kChannels);
   PutU32(out, static_cast<uint32_t>(rate));
   PutU32(out, static_cast<uint32_t>(rate * Mixer::kChannels * 4));
   PutU16(out, Mixer::kChannels * 4);
   PutU16(out, 32);
+  PutU16(out, 0);  // no extension
+  out.write("fact", 4);
+  PutU32(out, 4);
+  PutU32(out, dataBytes / (Mixer::kChannels * 4));
   out.write("data", 4);
   PutU32(out, dataBytes);
 }
