@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,11 +11,16 @@
 #include "engine/assets/template.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/environment.h"
+#include "engine/device/device_callbacks.h"
+#include "engine/widgets/canvas.h"
+#include "engine/widgets/event_system.h"
+#include "engine/widgets/font_library.h"
+#include "engine/render/camera.h"
 
 namespace engine {
 
 namespace {
-const Color kBackground = Color::Hex(0x87C8F0);
+const Color kBackground = Color::Hex(0x87C8F0);  // what shows while a scene has no camera
 }
 
 std::string DefaultAssetsFolder(const char* argv0) {
@@ -36,6 +42,7 @@ App::App(AppOptions options, const ComponentRegistry& registry, GameHooks hooks)
 App::~App() {
   _world.reset();  // objects (and their textures, sounds) before the platform that made them
   _platform.reset();
+  if (_ttfStarted) TTF_Quit();  // after the World: its fonts close first
   if (_sdlStarted) {
     IMG_Quit();
     SDL_Quit();
@@ -51,6 +58,11 @@ bool App::Start(int& exitCode, std::string& error) {
   }
   _sdlStarted = true;
   IMG_Init(IMG_INIT_PNG);
+  if (TTF_Init() != 0) {
+    error = std::string("cannot start SDL2_ttf: ") + TTF_GetError();
+    return false;
+  }
+  _ttfStarted = true;
   _platform = _options.headless ? CreateHeadlessPlatform(_options.width, _options.height, error)
                                 : CreateWindowPlatform(_options.width, _options.height, error);
   if (!_platform) return false;
@@ -63,6 +75,7 @@ bool App::Start(int& exitCode, std::string& error) {
   Resources::Root(_options.assets.empty() ? DefaultAssetsFolder(nullptr) : _options.assets);
 
   exitCode = 1;
+  if (!FontLibrary::Locate(error)) return false;
   // Sound: the sound card for a windowed, unmuted run; otherwise the offline device the frame clock advances.
   if (!AudioSystem::Get().Open({!env.headless && !env.mute, _options.audioOut}, error)) return false;
   if (!_options.replay.empty() && !_replay.Load(_options.replay, error)) return false;
@@ -147,6 +160,8 @@ void App::RunFrame() {
   for (const InputEvent& e : events)
     if (e.type == InputEvent::Type::Quit) _quit = true;
   Input::Feed(std::move(events));
+  EventSystem::Current().Process(Input::Events());  // pointer routing and keys to the UI, before any hook
+  DeviceCallbacks::Deliver();  // answers from the OS and service SDKs that arrived since the last frame
 
   // 2. Fixed steps: as many as the accumulated time holds (none in a short frame, several in a long one).
   clock.fixedAccumulator += clock.frameTime;
@@ -179,7 +194,10 @@ void App::RunFrame() {
 
 void App::Draw() {
   RenderDevice& device = _platform->Device();
-  device.Clear(kBackground);
+  // The world pass: the main camera clears to its background and draws the sorted sprites and shapes.
+  if (const Camera* camera = Camera::Main()) camera->Render(device);
+  else device.Clear(kBackground);
+  Canvas::DrawAll(device);  // screen-overlay UI over the world, by drawing order
 }
 
 void App::TakeScreenshots() {

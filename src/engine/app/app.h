@@ -57,6 +57,7 @@ class App {
   Replay _replay;
   std::ofstream _trace;
   bool _sdlStarted = false;
+  bool _ttfStarted = false;
   bool _quit = false;
 };
 

@@ -1,8 +1,34 @@
 #include "engine/assets/component_registry.h"
 #include "engine/audio/audio_source.h"
+#include "engine/widgets/button.h"
+#include "engine/widgets/canvas.h"
+#include "engine/widgets/image.h"
+#include "engine/widgets/input_field.h"
+#include "engine/widgets/rect_mask.h"
+#include "engine/widgets/rect_transform.h"
+#include "engine/widgets/scroll_view.h"
+#include "engine/widgets/text.h"
+#include "engine/widgets/toggle.h"
+#include "engine/render/camera.h"
+#include "engine/render/shape_renderer.h"
+#include "engine/render/sprite_renderer.h"
 
 namespace engine {
 
-void RegisterEngineComponents(ComponentRegistry& registry) { registry.Add<AudioSource>("AudioSource"); }
+void RegisterEngineComponents(ComponentRegistry& registry) {
+  registry.Add<Canvas>("Canvas");
+  registry.Add<RectTransform>("RectTransform");
+  registry.Add<Image>("Image");
+  registry.Add<Text>("Text");
+  registry.Add<Button>("Button");
+  registry.Add<Toggle>("Toggle");
+  registry.Add<InputField>("InputField");
+  registry.Add<ScrollView>("ScrollView");
+  registry.Add<RectMask>("RectMask");
+  registry.Add<Camera>("Camera");
+  registry.Add<SpriteRenderer>("SpriteRenderer");
+  registry.Add<ShapeRenderer>("ShapeRenderer");
+  registry.Add<AudioSource>("AudioSource");
+}
 
 }  // namespace engine

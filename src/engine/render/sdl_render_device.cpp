@@ -2,6 +2,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <cassert>
 
 #include "engine/core/log.h"
@@ -52,10 +53,14 @@ class SdlRenderDevice final : public RenderDevice {
       const Vertex& v = vertices[i];
       _scratch[i].position = {v.position.x, v.position.y};
       _scratch[i].color = {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)};
-      _scratch[i].tex_coord = {v.uv.x, v.uv.y};
+      // SDL refuses the whole batch if one coordinate strays outside 0..1, as rounding can make it do.
+      _scratch[i].tex_coord = {std::clamp(v.uv.x, 0.0f, 1.0f), std::clamp(v.uv.y, 0.0f, 1.0f)};
     }
     SDL_Texture* t = texture ? static_cast<const SdlTexture*>(texture)->texture : nullptr;
-    SDL_RenderGeometry(_renderer, t, _scratch.data(), count, nullptr, 0);
+    if (SDL_RenderGeometry(_renderer, t, _scratch.data(), count, nullptr, 0) != 0 && !_reportedDrawError) {
+      Log::Error(std::string("cannot draw triangles: ") + SDL_GetError());
+      _reportedDrawError = true;
+    }
   }
 
   void SetClip(const Rect* pixels) override {
@@ -96,6 +101,7 @@ class SdlRenderDevice final : public RenderDevice {
   SDL_Renderer* _renderer;
   SDL_Surface* _surface;  // the off-screen target; null for a window
   std::vector<SDL_Vertex> _scratch;
+  bool _reportedDrawError = false;  // once is enough: the same fault would repeat every frame
 };
 
 }  // namespace

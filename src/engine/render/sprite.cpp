@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <regex>
@@ -134,13 +135,39 @@ const Texture* Sprite::TextureFor(RenderDevice& device, float pixelWidth, float 
   return (_textures[key] = std::move(texture)).get();
 }
 
-void DrawQuad(RenderDevice& device, const Texture* texture, const Vec2 corners[4], Color color, Rect uv) {
+namespace {
+
+// Up to 12 vertices of a quad's triangles; returns how many.
+int QuadVertices(const Vec2 corners[4], Color color, Rect uv, Vertex out[12]) {
   // Texture rows run top to bottom, so the picture's bottom edge samples v = uv.y + uv.height.
   float u0 = uv.x, u1 = uv.x + uv.width, vTop = uv.y, vBottom = uv.y + uv.height;
-  Vertex v[6] = {{corners[0], color, {u0, vBottom}}, {corners[1], color, {u1, vBottom}},
-                 {corners[2], color, {u1, vTop}},    {corners[0], color, {u0, vBottom}},
-                 {corners[2], color, {u1, vTop}},    {corners[3], color, {u0, vTop}}};
-  device.DrawTriangles(texture, v, 6);
+  Vertex a{corners[0], color, {u0, vBottom}}, b{corners[1], color, {u1, vBottom}}, c{corners[2], color, {u1, vTop}},
+      d{corners[3], color, {u0, vTop}};
+  // SDL's software renderer turns a two-triangle axis-aligned quad into a blit, which can mirror but cannot
+  // turn by a quarter; a quad turned that way goes as four triangles about its centre and keeps its turn.
+  Vec2 side = corners[1] - corners[0];
+  if (std::fabs(side.x) < 1e-3f * std::fabs(side.y)) {
+    Vertex m{(corners[0] + corners[2]) * 0.5f, color, {(u0 + u1) * 0.5f, (vBottom + vTop) * 0.5f}};
+    const Vertex fan[12] = {a, b, m, b, c, m, c, d, m, d, a, m};
+    std::copy(fan, fan + 12, out);
+    return 12;
+  }
+  const Vertex pair[6] = {a, b, c, a, c, d};
+  std::copy(pair, pair + 6, out);
+  return 6;
+}
+
+}  // namespace
+
+void AppendQuad(std::vector<Vertex>& out, const Vec2 corners[4], Color color, Rect uv) {
+  Vertex v[12];
+  int n = QuadVertices(corners, color, uv, v);
+  out.insert(out.end(), v, v + n);
+}
+
+void DrawQuad(RenderDevice& device, const Texture* texture, const Vec2 corners[4], Color color, Rect uv) {
+  Vertex v[12];
+  device.DrawTriangles(texture, v, QuadVertices(corners, color, uv, v));
 }
 
 }  // namespace engine

@@ -50,5 +50,8 @@ class Sprite {
 /// picture), `uv` the part of the texture (0..1, y down), `color` multiplied in. Texture null draws flat colour.
 void DrawQuad(RenderDevice& device, const Texture* texture, const Vec2 corners[4], Color color,
               Rect uv = {0, 0, 1, 1});
+/// The triangles of such a quad, appended to `out` for batching several quads of one texture into one draw.
+/// A negative uv width or height mirrors the picture.
+void AppendQuad(std::vector<Vertex>& out, const Vec2 corners[4], Color color, Rect uv = {0, 0, 1, 1});
 
 }  // namespace engine

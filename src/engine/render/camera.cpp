@@ -1,0 +1,108 @@
+#include "engine/render/camera.h"
+
+#include <algorithm>
+
+#include "engine/assets/fields.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/statics.h"
+#include "engine/render/render_device.h"
+
+namespace engine {
+
+namespace {
+// A size of zero or less would put every world point at infinity; keep the view at least this tall.
+constexpr float kSmallestSize = 1e-4f;
+}
+
+Camera* Camera::Main() {
+  const auto& cameras = Statics<CameraList>().items;
+  for (Camera* c : cameras)
+    if (c->Object().CompareTag("MainCamera")) return c;
+  return cameras.empty() ? nullptr : cameras.front();
+}
+
+void Camera::OrthographicSize(float size) {
+  if (!(size >= kSmallestSize)) {  // also catches NaN
+    Log::Error(Object().Name() + ": camera orthographic size " + std::to_string(size) + " is not positive; using " +
+               std::to_string(kSmallestSize));
+    size = kSmallestSize;
+  }
+  _orthographicSize = size;
+}
+
+Vec2 Camera::ScreenSize() const {
+  const ScreenState& s = GetWorld().Screen();
+  return {static_cast<float>(std::max(1, s.width)), static_cast<float>(std::max(1, s.height))};
+}
+
+float Camera::Aspect() const {
+  Vec2 size = ScreenSize();
+  return size.x / size.y;
+}
+
+float Camera::PixelsPerUnit() const { return ScreenSize().y / (2.0f * HalfHeight()); }
+
+float Camera::HalfHeight() const { return std::max(_orthographicSize, kSmallestSize); }
+
+Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
+  Vec3 c = GetTransform().Position();
+  float halfH = HalfHeight(), halfW = halfH * Aspect();
+  return {(world.x - c.x) / (2.0f * halfW) + 0.5f, (world.y - c.y) / (2.0f * halfH) + 0.5f, world.z - c.z};
+}
+
+Vec3 Camera::ViewportToWorldPoint(Vec3 viewport) const {
+  Vec3 c = GetTransform().Position();
+  float halfH = HalfHeight(), halfW = halfH * Aspect();
+  return {c.x + (viewport.x - 0.5f) * 2.0f * halfW, c.y + (viewport.y - 0.5f) * 2.0f * halfH, c.z + viewport.z};
+}
+
+Vec3 Camera::ScreenToViewportPoint(Vec3 screen) const {
+  Vec2 size = ScreenSize();
+  return {screen.x / size.x, screen.y / size.y, screen.z};
+}
+
+Vec3 Camera::ViewportToScreenPoint(Vec3 viewport) const {
+  Vec2 size = ScreenSize();
+  return {viewport.x * size.x, viewport.y * size.y, viewport.z};
+}
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+
+Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+
+Mat4 Camera::WorldToPixels(int width, int height) const {
+  Vec3 c = GetTransform().Position();
+  float ppu = static_cast<float>(height) / (2.0f * HalfHeight());
+  Mat4 m;
+  m.m[0] = ppu;
+  m.m[5] = -ppu;  // world y points up, device rows run down
+  m.m[10] = 0;    // depth plays no part in an orthographic 2D view
+  m.m[12] = static_cast<float>(width) * 0.5f - c.x * ppu;
+  m.m[13] = static_cast<float>(height) * 0.5f + c.y * ppu;
+  return m;
+}
+
+void Camera::Render(RenderDevice& device) const {
+  int w = device.Width(), h = device.Height();
+  device.SetClip(nullptr);
+  device.Clear(backgroundColor);
+  WorldDrawContext context{device, WorldToPixels(w, h), static_cast<float>(h) / (2.0f * HalfHeight()),
+                           Rect{0, 0, static_cast<float>(w), static_cast<float>(h)}};
+  std::vector<WorldDrawable*>& sorted = Statics<CameraList>().sortedScratch;
+  WorldDrawList::Current().Sorted(sorted);
+  for (WorldDrawable* d : sorted) d->DrawWorld(context);
+  sorted.clear();
+}
+
+void Camera::OnActivate() { Statics<CameraList>().items.push_back(this); }
+
+void Camera::OnDeactivate() { std::erase(Statics<CameraList>().items, this); }
+
+void Camera::Describe(Fields& f) {
+  Component::Describe(f);
+  f("orthographicSize", &Camera::_orthographicSize);
+  f("backgroundColor", &Camera::backgroundColor);
+}
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+// Camera: the orthographic view onto the world. It sits on a scene object whose position (x, y) is the centre
+// of the view; the view is axis-aligned, `OrthographicSize` world units from the centre to the top edge, and as
+// wide as the output's aspect asks. The output is the whole screen (Screen::Width × Screen::Height pixels).
+//
+// Coordinates: screen points are device pixels from the BOTTOM-left corner; viewport points run 0..1 from the
+// bottom-left; the z of a screen or viewport point is the distance along the view from the camera (world z −
+// camera z), as common game engines keep it. Camera::Main() is what the world pass draws through.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/render/drawable.h"
+
+namespace engine {
+
+class RenderDevice;
+
+class Camera final : public Component {
+ public:
+  /// The camera tagged "MainCamera" if one is active, else the first camera to become active; null if none.
+  static Camera* Main();
+
+  /// Half the view height, in world units.
+  float OrthographicSize() const { return _orthographicSize; }
+  void OrthographicSize(float size);
+  /// Output width ÷ height.
+  float Aspect() const;
+  /// Device pixels per world unit at the current size.
+  float PixelsPerUnit() const;
+
+  Vec3 WorldToScreenPoint(Vec3 world) const;
+  Vec3 ScreenToWorldPoint(Vec3 screen) const;
+  Vec3 WorldToViewportPoint(Vec3 world) const;
+  Vec3 ViewportToWorldPoint(Vec3 viewport) const;
+  Vec3 ScreenToViewportPoint(Vec3 screen) const;
+  Vec3 ViewportToScreenPoint(Vec3 viewport) const;
+
+  /// World point → pixels of a `width` × `height` target from the top-left (y down), the device's convention.
+  Mat4 WorldToPixels(int width, int height) const;
+  /// Clears `device` to the background colour and draws every active WorldDrawable, sorted.
+  void Render(RenderDevice& device) const;
+
+  void OnActivate() override;
+  void OnDeactivate() override;
+  static void Describe(Fields& f);
+
+  Color backgroundColor = Color::Hex(0x87C8F0);
+
+ private:
+  Vec2 ScreenSize() const;
+  float HalfHeight() const;  // the size, kept positive even when authored data says otherwise
+
+  float _orthographicSize = 5;
+};
+
+/// The active cameras of the current World (via Statics), in the order they became active.
+struct CameraList {
+  std::vector<Camera*> items;
+  std::vector<WorldDrawable*> sortedScratch;  // reused by Render so a frame allocates nothing
+};
+
+}  // namespace engine

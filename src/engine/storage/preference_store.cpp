@@ -1,0 +1,199 @@
+#include "engine/storage/preference_store.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/environment.h"
+#include "engine/core/log.h"
+#include "engine/core/statics.h"
+#include "engine/storage/json_record.h"
+
+namespace engine {
+
+namespace {
+
+// Well-formed UTF-8: no stray continuation bytes, no overlong forms, no surrogates, nothing past U+10FFFF.
+bool IsUtf8(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned char lead = byte(i);
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || lead > 0xF4 || i + length > text.size()) return false;
+    uint32_t code = lead & (0x7F >> length);
+    for (size_t k = 1; k < length; ++k) {
+      if ((byte(i + k) & 0xC0) != 0x80) return false;
+      code = (code << 6) | (byte(i + k) & 0x3F);
+    }
+    static constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += length;
+  }
+  return true;
+}
+
+std::string ErrnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+// Writes all of `text` to `fd`, resuming after signals and short writes.
+bool WriteAll(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+PreferenceStore& PreferenceStore::Current() { return Statics<PreferenceStore>(); }
+
+PreferenceStore::PreferenceStore(std::string folder) : _folder(std::move(folder)), _folderKnown(true) {}
+
+bool PreferenceStore::HasKey(std::string_view key) {
+  EnsureLoaded();
+  return _values.find(key) != _values.end();
+}
+
+std::string PreferenceStore::GetString(std::string_view key) {
+  EnsureLoaded();
+  auto it = _values.find(key);
+  return it == _values.end() ? std::string() : it->second;
+}
+
+bool PreferenceStore::SetString(std::string_view key, std::string value) {
+  EnsureLoaded();
+  if (!IsUtf8(value)) {
+    Log::Error("Preferences: the value for \"" + std::string(key) + "\" is not UTF-8 text and was not stored");
+    return false;
+  }
+  auto it = _values.find(key);
+  if (it != _values.end() && it->second == value) return true;
+  _values.insert_or_assign(std::string(key), std::move(value));
+  _dirty = true;
+  return true;
+}
+
+void PreferenceStore::DeleteKey(std::string_view key) {
+  EnsureLoaded();
+  auto it = _values.find(key);
+  if (it == _values.end()) return;
+  _values.erase(it);
+  _dirty = true;
+}
+
+std::string PreferenceStore::FilePath() {
+  EnsureLoaded();
+  return _folder.empty() ? std::string() : (std::filesystem::path(_folder) / kFileName).string();
+}
+
+bool PreferenceStore::Save() {
+  EnsureLoaded();
+  if (!_dirty || _folder.empty()) return true;
+  nlohmann::ordered_json object = nlohmann::ordered_json::object();
+  for (const auto& [key, value] : _values) object[key] = value;
+  // One key per line, so that a person can read and diff the file.
+  std::string text = object.dump(2) + "\n";
+  std::string error;
+  if (!WriteFile(text, error)) {
+    Log::Error("Preferences: cannot save " + FilePath() + ": " + error);
+    return false;
+  }
+  _dirty = false;
+  return true;
+}
+
+void PreferenceStore::EnsureLoaded() {
+  if (_loaded) return;
+  _loaded = true;
+  if (!_folderKnown) {
+    _folder = Statics<Environment>().dataDir;
+    _folderKnown = true;
+  }
+  if (!_folder.empty()) ReadFile();
+}
+
+bool PreferenceStore::ReadFile() {
+  std::string path = FilePath();
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return true;  // first run
+  // A damaged file is reported once and left on disk until the next save replaces it, so that nothing is lost
+  // before the game has new values to keep.
+  auto damaged = [&](const std::string& why) {
+    Log::Error("Preferences: cannot read " + path + ": " + why + "; starting with no saved values");
+    return false;
+  };
+  auto size = std::filesystem::file_size(path, ec);
+  if (ec) return damaged(ec.message());
+  if (size > kMaxFileBytes) return damaged("the file is larger than " + std::to_string(kMaxFileBytes) + " bytes");
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  if (!in && !in.eof()) return damaged("read error");
+  nlohmann::json parsed;
+  std::string error;
+  if (!detail::ParseJsonText(buffer.str(), parsed, error)) return damaged(error);
+  if (!parsed.is_object()) return damaged("expected an object of texts, got " + detail::DescribeJsonValue(parsed));
+  int skipped = 0;
+  for (const auto& [key, value] : parsed.items()) {
+    if (value.is_string()) _values.emplace(key, value.get<std::string>());
+    else ++skipped;
+  }
+  if (skipped > 0)
+    Log::Error("Preferences: " + path + ": ignored " + std::to_string(skipped) + " value(s) that are not texts");
+  return true;
+}
+
+bool PreferenceStore::WriteFile(const std::string& text, std::string& error) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::create_directories(_folder, ec);
+  if (ec) {
+    error = "cannot create the folder: " + ec.message();
+    return false;
+  }
+  // The new text goes to a temporary file in the same folder, reaches the disk, and only then replaces the old
+  // file by rename, which is atomic: a reader (or the next run after a crash) sees one whole file or the other.
+  std::string temp = (fs::path(_folder) / (std::string(kFileName) + ".tmp")).string();
+  auto fail = [&](const char* step) {
+    error = ErrnoText(step);
+    ::unlink(temp.c_str());
+    return false;
+  };
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return fail("open");
+  if (!WriteAll(fd, text) || ::fsync(fd) != 0) {
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return fail("write");
+  }
+  if (::close(fd) != 0) return fail("close");
+  if (::rename(temp.c_str(), FilePath().c_str()) != 0) return fail("rename");
+  // Make the rename itself durable. Some file systems cannot sync a folder; the file is already in place then.
+  int dir = ::open(_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+// PreferenceStore: the persistent key → text store that game settings and save records live in. Each World owns
+// one (engine::Statics), over the file prefs.json in Environment::dataDir, read on first use; changes stay in
+// memory until Save(), which replaces the file atomically, so a crash or power cut leaves the old file or the
+// new one, never a mix. With no data folder (a bare World in a test) the store lives in memory only.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class PreferenceStore {
+ public:
+  /// The current World's store, over prefs.json in Environment::dataDir.
+  static PreferenceStore& Current();
+
+  /// A store over Environment::dataDir, looked up on first use.
+  PreferenceStore() = default;
+  /// A store over prefs.json in `folder` (tools and tests that run without a World).
+  explicit PreferenceStore(std::string folder);
+  PreferenceStore(const PreferenceStore&) = delete;
+  PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+  bool HasKey(std::string_view key);
+  /// The text under `key`, or "" when there is none.
+  std::string GetString(std::string_view key);
+  /// Keeps `value` under `key` until the next Save. Refuses (one error line, returns false) a value that is not
+  /// valid UTF-8, because the file is JSON and could not hold it unchanged.
+  bool SetString(std::string_view key, std::string value);
+  void DeleteKey(std::string_view key);
+  /// Writes every key to disk if anything changed since the last successful save. On failure logs one error line,
+  /// keeps the values in memory (the next Save tries again) and returns false.
+  bool Save();
+
+  /// The file behind the store; empty when it lives in memory only.
+  std::string FilePath();
+
+  static constexpr const char* kFileName = "prefs.json";
+  /// A prefs.json larger than this is taken for damage, not data: the store never writes one.
+  static constexpr size_t kMaxFileBytes = 16u << 20;
+
+ private:
+  void EnsureLoaded();
+  bool ReadFile();
+  bool WriteFile(const std::string& text, std::string& error);
+
+  std::string _folder;
+  bool _folderKnown = false;
+  bool _loaded = false;
+  bool _dirty = false;
+  std::map<std::string, std::string, std::less<>> _values;
+};
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+// Canvas: the root of a screen-overlay UI tree. It scales its tree from a reference resolution to the screen
+// and gives the tree a drawing order: canvases draw after the world, lowest sortingOrder first (equal orders
+// in creation order), and the pointer meets the highest first. Inside a canvas, objects draw in hierarchy
+// order (parents before children, siblings in order) and RectMasks clip their children.
+// A canvas under another canvas is part of that canvas's tree; only root canvases are passes of their own.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/render/render_device.h"
+#include "engine/widgets/rect_transform.h"
+
+namespace engine {
+
+class Graphic;
+
+/// One graphic of a canvas as the canvas pass resolved it this frame.
+struct UiDrawItem {
+  Graphic* graphic;
+  UiFrame frame;
+  bool clipped;  // `clip` applies (the graphic is under a RectMask)
+  Rect clip;     // screen pixels from the bottom-left
+};
+
+/// What a graphic needs to draw itself.
+struct UiDrawContext {
+  RenderDevice& device;
+  float canvasScale;  // device pixels per canvas unit
+  int screenHeight;   // to flip screen y (bottom-left origin) into device y (top-left origin)
+  Vec2 ToDevice(Vec2 screen) const { return {screen.x, static_cast<float>(screenHeight) - screen.y}; }
+};
+
+class Canvas : public Component {
+ public:
+  int sortingOrder = 0;
+  Vec2 referenceResolution{1080, 1920};
+  /// 0 matches the width, 1 the height; between them the scale is the geometric blend of both.
+  float matchWidthOrHeight = 0.5f;
+
+  /// Device pixels per canvas unit for the current screen size.
+  float ScaleFactor() const;
+  /// The canvas's own frame: the whole screen in canvas units, pivot at the centre.
+  UiFrame Frame() const;
+  /// Not nested in another canvas.
+  bool IsRoot() const;
+  /// This canvas's graphics in drawing order, each with its frame and clip.
+  void Collect(std::vector<UiDrawItem>& out) const;
+
+  /// The scale for a `width` × `height` screen with the given reference and match.
+  static float ScaleFor(float width, float height, Vec2 reference = {1080, 1920}, float match = 0.5f);
+  /// Active root canvases, lowest drawing order first (ties in creation order).
+  static std::vector<Canvas*> RootsInDrawingOrder();
+  /// The canvas pass: every root canvas in drawing order, over whatever was drawn before.
+  static void DrawAll(RenderDevice& device);
+
+  static void Describe(Fields& f);
+};
+
+}  // namespace engine

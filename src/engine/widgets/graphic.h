@@ -1,0 +1,36 @@
+// Graphic: the base of UI components that draw inside their RectTransform (Image, Text). It carries the
+// authored colour, whether the pointer can hit it, and a tint that selectables (buttons, toggles) drive
+// without touching the authored colour.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/widgets/canvas.h"
+
+namespace engine {
+
+class RectTransform;
+
+class Graphic : public Component {
+ public:
+  Color color = Color::White();
+  bool raycastTarget = true;
+
+  /// Multiplied into the colour when drawing; owned by a Selectable's colour transition.
+  Color Tint() const { return _tint; }
+  void Tint(Color tint) { _tint = tint; }
+  Color DrawColor() const { return color * _tint; }
+
+  RectTransform* GetRectTransform() const;
+  /// Draws into `frame` (already resolved by the canvas pass).
+  virtual void DrawUi(const UiDrawContext& context, const UiFrame& frame) = 0;
+  /// Whether a pointer at `screenPoint` (pixels from the bottom-left) hits this graphic.
+  virtual bool Raycast(const UiFrame& frame, Vec2 screenPoint) const { return frame.Contains(screenPoint); }
+
+  static void Describe(Fields& f);
+
+ private:
+  Color _tint = Color::White();
+};
+
+}  // namespace engine

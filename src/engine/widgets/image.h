@@ -1,0 +1,56 @@
+// Image: a sprite (or a flat colour when it has none) drawn into its RectTransform. Simple stretches the
+// picture over the rectangle (or fits it, with preserveAspect); Sliced keeps the border of the picture at its
+// natural size and stretches the middle (nine-slice panels and buttons); Filled shows a fraction of the
+// picture along one axis (gauges).
+#pragma once
+
+#include <memory>
+
+#include "engine/assets/fields.h"
+#include "engine/render/sprite.h"
+#include "engine/widgets/graphic.h"
+
+namespace engine {
+
+enum class ImageType { Simple, Sliced, Filled };
+VELMORA_ENUM_NAMES(ImageType, {ImageType::Simple, "Simple"}, {ImageType::Sliced, "Sliced"},
+                   {ImageType::Filled, "Filled"})
+
+enum class FillMethod { Horizontal, Vertical };
+VELMORA_ENUM_NAMES(FillMethod, {FillMethod::Horizontal, "Horizontal"}, {FillMethod::Vertical, "Vertical"})
+
+/// Nine-slice border in sprite pixels, JSON [left, bottom, right, top].
+struct SpriteBorder {
+  float left = 0, bottom = 0, right = 0, top = 0;
+};
+
+template <>
+struct FieldTraits<SpriteBorder> {
+  static void Read(const Json& j, SpriteBorder& v, FieldReader& r) {
+    ReadFloats(j, &v.left, 4, 4, r, "[left, bottom, right, top]");
+  }
+  static Json Write(const SpriteBorder& v) { return Json::array({v.left, v.bottom, v.right, v.top}); }
+};
+
+class Image : public Graphic {
+ public:
+  std::shared_ptr<const Sprite> sprite;
+  ImageType type = ImageType::Simple;
+  bool preserveAspect = false;
+  SpriteBorder border;
+  /// Canvas units per sprite pixel of the border are 1 ÷ this (2 draws the border half as wide).
+  float pixelsPerUnitMultiplier = 1;
+  FillMethod fillMethod = FillMethod::Horizontal;
+  /// 0 fills from the left (or bottom), 1 from the right (or top).
+  int fillOrigin = 0;
+  float fillAmount = 1;
+
+  void DrawUi(const UiDrawContext& context, const UiFrame& frame) override;
+  static void Describe(Fields& f);
+
+ private:
+  void DrawPiece(const UiDrawContext& context, const UiFrame& frame, const Texture* texture, Rect local, Rect uv,
+                 Color color) const;
+};
+
+}  // namespace engine

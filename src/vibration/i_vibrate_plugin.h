@@ -1,0 +1,17 @@
+// IVibratePlugin: what the game's start-up sees of the vibration plug-in, whichever implementation the
+// platform gets (VibratePlugin::Instance picks it). The plug-in itself is a persistent scene component.
+#pragma once
+
+namespace velmora {
+
+class IVibratePlugin {
+ public:
+  virtual ~IVibratePlugin() = default;
+
+  /// While muted the three vibration patterns do nothing.
+  virtual void IsMute(bool mute) = 0;
+  /// (Re)runs the platform set-up; safe to call at every scene start.
+  virtual void Initialize() = 0;
+};
+
+}  // namespace velmora

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/assets/component_registry.h"
+#include "engine/core/environment.h"
+#include "engine/core/log.h"
+#include "engine/core/statics.h"
+#include "engine/core/world.h"
+#include "engine/storage/preference_store.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using engine::PreferenceStore;
+using testing_support::ReadWholeFile;
+using testing_support::TempFolder;
+using testing_support::WriteWholeFile;
+namespace fs = std::filesystem;
+
+int ErrorLines() {
+  int n = 0;
+  for (const auto& line : engine::Log::Lines()) n += line.level == engine::LogLevel::Error;
+  return n;
+}
+
+// Each test runs in a World of its own, so that log lines can be counted and Current() is fresh.
+class PreferenceStoreTest : public ::testing::Test {
+ protected:
+  PreferenceStoreTest() { engine::Statics<engine::Environment>().dataDir = folder / "data"; }
+  std::string File() const { return folder / "data/prefs.json"; }
+
+  TempFolder folder;
+  engine::ComponentRegistry registry;
+  engine::World world{registry};
+};
+
+TEST_F(PreferenceStoreTest, FirstRunHasNoKeysAndWritesNothingUntilAValueChanges) {
+  PreferenceStore& store = PreferenceStore::Current();
+  EXPECT_FALSE(store.HasKey("GamePrefs"));
+  EXPECT_EQ(store.GetString("GamePrefs"), "");
+  EXPECT_TRUE(store.Save());
+  EXPECT_FALSE(fs::exists(folder / "data")) << "nothing to keep, so not even the folder is made";
+}
+
+TEST_F(PreferenceStoreTest, SavedValuesAreWhatTheNextRunReads) {
+  PreferenceStore& store = PreferenceStore::Current();
+  ASSERT_TRUE(store.SetString("a", "one"));
+  ASSERT_TRUE(store.SetString("b", "line\nbreak \"quoted\" caf\xc3\xa9"));
+  ASSERT_TRUE(store.SetString("gone", "x"));
+  store.DeleteKey("gone");
+  EXPECT_FALSE(store.HasKey("gone"));
+  EXPECT_FALSE(fs::exists(File())) << "values stay in memory until Save";
+  ASSERT_TRUE(store.Save());
+  EXPECT_FALSE(fs::exists(File() + ".tmp"));
+
+  PreferenceStore next(folder / "data");
+  EXPECT_EQ(next.GetString("a"), "one");
+  EXPECT_EQ(next.GetString("b"), "line\nbreak \"quoted\" caf\xc3\xa9");
+  EXPECT_FALSE(next.HasKey("gone"));
+  EXPECT_EQ(ErrorLines(), 0);
+}
+
+TEST_F(PreferenceStoreTest, SaveWithNothingChangedLeavesTheFileAlone) {
+  PreferenceStore& store = PreferenceStore::Current();
+  store.SetString("a", "1");
+  ASSERT_TRUE(store.Save());
+  WriteWholeFile(File(), "{\"a\":\"edited by hand\"}");
+  store.SetString("a", "1");  // the same value: no change
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(ReadWholeFile(File()), "{\"a\":\"edited by hand\"}");
+}
+
+TEST_F(PreferenceStoreTest, OnlyWellFormedUtf8TextIsStored) {
+  struct Case {
+    std::string text;
+    bool stored;
+  };
+  const Case cases[] = {
+      {"plain", true},
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x90\x87", true},  // 2-, 3- and 4-byte forms
+      {std::string("nul\0inside", 10), true},
+      {"\xff\xfe binary", false},
+      {"\x80 stray continuation", false},
+      {"\xc0\xaf overlong", false},
+      {"\xed\xa0\x80 surrogate", false},
+      {"\xf4\x90\x80\x80 past U+10FFFF", false},
+      {"cut \xe2\x82", false},
+  };
+  PreferenceStore& store = PreferenceStore::Current();
+  int refused = 0;
+  for (const Case& c : cases) {
+    store.SetString("k", "before");
+    EXPECT_EQ(store.SetString("k", c.text), c.stored) << c.text;
+    EXPECT_EQ(store.GetString("k"), c.stored ? c.text : "before") << c.text;
+    refused += !c.stored;
+  }
+  EXPECT_EQ(ErrorLines(), refused);
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(PreferenceStore(folder / "data").GetString("k"), "before") << "the last text was refused";
+}
+
+struct DamagedFile {
+  const char* name;
+  std::string text;
+  const char* survivingKey;  // a key that still reads back, or null
+};
+void PrintTo(const DamagedFile& c, std::ostream* os) { *os << c.name; }
+
+class PreferenceStoreDamage : public PreferenceStoreTest, public ::testing::WithParamInterface<DamagedFile> {};
+
+TEST_P(PreferenceStoreDamage, IsLoggedOnceReadAsEmptyAndKeptUntilTheNextSave) {
+  fs::create_directories(folder / "data");
+  WriteWholeFile(File(), GetParam().text);
+  PreferenceStore& store = PreferenceStore::Current();
+  EXPECT_FALSE(store.HasKey("GamePrefs"));
+  EXPECT_EQ(store.GetString("other"), "");
+  if (GetParam().survivingKey) {
+    EXPECT_EQ(store.GetString(GetParam().survivingKey), "text");
+  }
+  EXPECT_EQ(ErrorLines(), 1);
+  EXPECT_TRUE(store.Save());
+  EXPECT_EQ(ReadWholeFile(File()), GetParam().text) << "nothing changed, so the damaged file stays for inspection";
+
+  store.SetString("GamePrefs", "new");
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(PreferenceStore(folder / "data").GetString("GamePrefs"), "new");
+  EXPECT_EQ(ErrorLines(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PreferenceStoreDamage,
+    ::testing::Values(DamagedFile{"Garbage", "\x01\x02 not json", nullptr},
+                      DamagedFile{"Empty", "", nullptr}, DamagedFile{"Truncated", "{\"GamePrefs\":\"{\\\"in", nullptr},
+                      DamagedFile{"NotAnObject", "[\"GamePrefs\"]", nullptr},
+                      DamagedFile{"SomeValuesNotTexts", R"({"GamePrefs":{"a":1},"keep":"text"})", "keep"},
+                      DamagedFile{"TooLarge", "{\"keep\":\"" + std::string(PreferenceStore::kMaxFileBytes, 'x') + "\"}",
+                                  nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct BlockedSave {
+  const char* name;
+  void (*block)(const TempFolder& folder);
+  void (*unblock)(const TempFolder& folder);
+};
+void PrintTo(const BlockedSave& c, std::ostream* os) { *os << c.name; }
+
+class PreferenceStoreSaveFailure : public PreferenceStoreTest, public ::testing::WithParamInterface<BlockedSave> {};
+
+TEST_P(PreferenceStoreSaveFailure, LogsOneLineKeepsTheValuesAndSucceedsOnceTheCauseIsGone) {
+  PreferenceStore& store = PreferenceStore::Current();
+  store.SetString("a", "1");
+  GetParam().block(folder);
+  EXPECT_FALSE(store.Save());
+  EXPECT_EQ(ErrorLines(), 1);
+  EXPECT_EQ(store.GetString("a"), "1");
+
+  GetParam().unblock(folder);
+  EXPECT_TRUE(store.Save()) << "the failed save left the change pending";
+  EXPECT_EQ(PreferenceStore(folder / "data").GetString("a"), "1");
+  EXPECT_FALSE(fs::exists(folder / "data/prefs.json.tmp"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, PreferenceStoreSaveFailure,
+    ::testing::Values(
+        BlockedSave{"DataFolderIsAFile", [](const TempFolder& f) { WriteWholeFile(f / "data", "x"); },
+                    [](const TempFolder& f) { fs::remove(f / "data"); }},
+        BlockedSave{"FileIsAFolder", [](const TempFolder& f) { fs::create_directories(f / "data/prefs.json/x"); },
+                    [](const TempFolder& f) { fs::remove_all(f / "data/prefs.json"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PreferenceStoreWithoutDataFolder, LivesInMemoryAndSavesNowhere) {
+  engine::ComponentRegistry registry;
+  engine::World world(registry);
+  PreferenceStore& store = PreferenceStore::Current();
+  store.SetString("a", "1");
+  EXPECT_TRUE(store.Save());
+  EXPECT_EQ(store.GetString("a"), "1");
+  EXPECT_EQ(store.FilePath(), "");
+}
+
+}  // namespace
