@@ -1,4 +1,6 @@
 #include "engine/assets/component_registry.h"
+
+#include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
@@ -34,6 +36,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Add<BoxCollider>("BoxCollider");
   registry.Add<PolygonCollider>("PolygonCollider");
   registry.Add<EdgeCollider>("EdgeCollider");
+  registry.Add<AudioSource>("AudioSource");
 }
 
 }  // namespace engine
