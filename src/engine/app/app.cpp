@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/anim/animation_system.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/audio/audio_system.h"
@@ -178,6 +179,9 @@ void App::RunFrame() {
   world.RunStarts();
   world.RunFrameHooks();
   world.ResumeTasks(detail::TaskQueue::NextFrame);
+
+  // 5. Animators and particle systems advance; animation events call their operations here.
+  AnimationSystem::Advance(clock.frameTime);
 
   // 6. Late hooks (cameras follow what moved this frame).
   world.RunLateFrameHooks();

@@ -1,5 +1,6 @@
+#include "engine/anim/animator.h"
+#include "engine/anim/particle_system.h"
 #include "engine/assets/component_registry.h"
-
 #include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
@@ -37,6 +38,8 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Add<PolygonCollider>("PolygonCollider");
   registry.Add<EdgeCollider>("EdgeCollider");
   registry.Add<AudioSource>("AudioSource");
+  registry.Add<Animator>("Animator");
+  registry.Add<ParticleSystem>("ParticleSystem");
 }
 
 }  // namespace engine

@@ -1,0 +1,35 @@
+#include "engine/anim/animation_system.h"
+
+#include "engine/anim/animator.h"
+#include "engine/anim/particle_system.h"
+#include "engine/core/statics.h"
+
+namespace engine {
+
+AnimationSystem::Lists& AnimationSystem::Get() { return Statics<Lists>(); }
+
+void AnimationSystem::Add(Animator& animator) { Get().animators.emplace_back(animator); }
+
+void AnimationSystem::Add(ParticleSystem& system) { Get().particles.emplace_back(system); }
+
+namespace {
+
+// Advances the members present when the pass began; event handlers may create (append) or destroy (empty)
+// entries meanwhile, so the list is indexed afresh each time and compacted afterwards.
+template <class T>
+void AdvanceAll(std::vector<Ref<T>>& list, float deltaTime) {
+  const size_t count = list.size();
+  for (size_t i = 0; i < count; ++i)
+    if (T* t = list[i].Get(); t && t->IsActiveAndEnabled()) t->Advance(deltaTime);
+  std::erase_if(list, [](const Ref<T>& r) { return !r; });
+}
+
+}  // namespace
+
+void AnimationSystem::Advance(float deltaTime) {
+  Lists& lists = Get();
+  AdvanceAll(lists.animators, deltaTime);
+  AdvanceAll(lists.particles, deltaTime);
+}
+
+}  // namespace engine
