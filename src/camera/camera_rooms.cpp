@@ -19,7 +19,11 @@ void CameraRooms::Describe(engine::Fields& f) {
 void CameraRooms::Validate() {
   // Authored rooms arrive as rectangles; a room list set by code is kept as it is.
   if (rooms.empty())
-    for (const engine::Rect& r : roomRects) rooms.push_back(Room{0, r});
+    for (const engine::Rect& r : roomRects) {
+      Room room;
+      room.rect = r;
+      rooms.push_back(room);
+    }
   for (size_t i = 0; i < rooms.size(); ++i) {
     rooms[i].id = static_cast<int>(i);
     rooms[i].SetPositions();

@@ -3,6 +3,10 @@
 #include "analytics/app_event_analytics_manager.h"
 #include "analytics/backend_manager.h"
 #include "analytics/progression_analytics_manager.h"
+#include "audio/music_player.h"
+#include "audio/sonavo_bgm_stream.h"
+#include "audio/sonavo_manager.h"
+#include "audio/sonavo_se_stream.h"
 #include "camera/camera_rooms.h"
 #include "camera/camera_window.h"
 #include "camera/follow_camera.h"
@@ -32,6 +36,10 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<CameraRooms>("CameraRooms");
   registry.Add<GuageViewer>("GuageViewer");
   registry.Add<ResultPopup>("ResultPopup");
+  registry.Add<SonavoSeStream>("SonavoSeStream");
+  registry.Add<SonavoBgmStream>("SonavoBgmStream");
+  registry.Add<SonavoManager>("SonavoManager");
+  registry.Add<MusicPlayer>("MusicPlayer");
   registry.Add<VibratePluginAndroid>("VibratePluginAndroid");
   registry.Add<VibratePluginDummy>("VibratePluginDummy");
   registry.Add<BackendManager>("BackendManager");

@@ -45,10 +45,10 @@ Rabbit* GameSceneManager::rabbit() const { return _rabbit.Get(); }
 StageData* GameSceneManager::stageData() const { return _stageData.Get(); }
 
 void GameSceneManager::OnCreate() {
-  if (!IsInitialized()) StartTask(Initialize());
+  if (!IsInitialized()) StartTask(InitializeTask());
 }
 
-engine::Task GameSceneManager::Initialize() {
+engine::Task GameSceneManager::InitializeTask() {
   if (IsInitialized()) co_return;
   IsInitialized(true);
   config = VelmoraConfig::Load();

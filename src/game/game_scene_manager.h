@@ -40,7 +40,8 @@ class GameSceneManager : public SceneBase {
   StageData* stageData() const;
 
   /// The start-up sequence: configuration, then the first stage.
-  engine::Task Initialize();
+  /// (Named apart from SceneBase::Initialize, which cannot be overridden with a task.)
+  engine::Task InitializeTask();
   void GameStart();
   void Goal();
   void GameOver();

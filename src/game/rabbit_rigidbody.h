@@ -6,7 +6,7 @@
 #include "engine/assets/fields.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
-#include "engine/physics/circle_collider.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 
 namespace velmora {

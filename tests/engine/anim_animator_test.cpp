@@ -174,7 +174,7 @@ class AnimatorEvents : public ::testing::TestWithParam<EventCase> {};
 TEST_P(AnimatorEvents, FireOncePerPass) {
   const EventCase& c = GetParam();
   Fixture f("Tests/Machine", std::string(R"({ "states": [ { "name": "s", "loop": )") +
-                                (c.loop ? "true" : "false") + R"(, "clip": { "length": 0.2, "events": [
+                                 (c.loop ? "true" : "false") + R"(, "clip": { "length": 0.2, "events": [
         { "time": 0.2, "operation": "End" }, { "time": 0, "operation": "Start" },
         { "time": 0.1, "operation": "Middle" } ] } } ] })");
   f.app.World().Clock().timeScale = c.timeScale;
@@ -233,14 +233,16 @@ INSTANTIATE_TEST_SUITE_P(
         TransitionCase{"BoolIsFalseCondition", "walk_left", {}, {{"Left", false}}, "idle", {}},
         TransitionCase{"BoolIsFalseConditionUnmet", "walk_left", {}, {{"Left", true}}, "walk_left", {}},
         // A trigger with no transition from this state stays set.
-        TransitionCase{"UnusedTriggerWaits", "walk_left", {"Crouch"}, {{"Left", true}}, "walk_left", {"Crouch"}},
+        TransitionCase{
+            "UnusedTriggerWaits", "walk_left", {"Crouch"}, {{"Left", true}}, "walk_left", {"Crouch"}},
         // Any-state transitions apply from every state, and before the state's own.
         TransitionCase{"AnyStateFromIdle", "idle", {"Jump"}, {}, "jump", {}},
         TransitionCase{"AnyStateFromWalk", "walk_left", {"Jump"}, {{"Left", true}}, "jump", {}},
         TransitionCase{"AnyStateBeforeOwn", "crouch", {"Jump"}, {}, "jump", {}},
         TransitionCase{"AnyStateReentersItsTarget", "jump", {"Jump"}, {}, "jump", {}},
         TransitionCase{"FirstAnyStateWins", "idle", {"Idle", "Jump"}, {}, "jump", {"Idle"}},
-        TransitionCase{"OneTransitionPerFrame", "idle", {"Crouch", "Walk"}, {{"Left", true}}, "walk_left", {"Crouch"}}),
+        TransitionCase{
+            "OneTransitionPerFrame", "idle", {"Crouch", "Walk"}, {{"Left", true}}, "walk_left", {"Crouch"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Animator, AnyStateTransitionWithoutToSelfDoesNotRestart) {
@@ -279,7 +281,7 @@ TEST(Animator, TracksDriveTransformColourSpriteAndActive) {
   Animator& animator = root.Add<Animator>();
   animator.controller = Resources::Load<engine::AnimatorController>("Tests/Tracks");
   app.World().Clock().timeScale = 15;  // 0.25 s frames
-  app.Frame();  // the first frame is 1/60 s; then 0.25 s each
+  app.Frame();                         // the first frame is 1/60 s; then 0.25 s each
   app.Frames(2);
   const float t = 1.0f / 60.0f + 0.5f;
 
@@ -338,9 +340,10 @@ INSTANTIATE_TEST_SUITE_P(
     Table, AnimatorControllerErrors,
     ::testing::Values(
         BadControllerCase{"NoStates", R"({ "triggers": ["a"] })", "a controller needs \"states\": [...]"},
-        BadControllerCase{"UnknownState",
-                          R"({ "states": [{ "name": "a" }], "transitions": [{ "from": "a", "to": "b", "exitTime": 1 }] })",
-                          "/transitions/0/to: no state \"b\""},
+        BadControllerCase{
+            "UnknownState",
+            R"({ "states": [{ "name": "a" }], "transitions": [{ "from": "a", "to": "b", "exitTime": 1 }] })",
+            "/transitions/0/to: no state \"b\""},
         BadControllerCase{"UnknownTrigger",
                           R"({ "states": [{ "name": "a" }], "transitions": [
                                { "from": "any", "to": "a", "conditions": [{ "trigger": "go" }] }] })",
@@ -349,26 +352,29 @@ INSTANTIATE_TEST_SUITE_P(
                           R"({ "bools": { "go": true }, "states": [{ "name": "a" }], "transitions": [
                                { "from": "any", "to": "a", "conditions": [{ "trigger": "go" }] }] })",
                           "/transitions/0/conditions/0: no trigger parameter \"go\""},
-        BadControllerCase{"ConditionlessTransition",
-                          R"({ "states": [{ "name": "a" }], "transitions": [{ "from": "a", "to": "a" }] })",
-                          "/transitions/0: a transition needs \"conditions\" or an \"exitTime\", or it would be "
-                          "taken every frame"},
+        BadControllerCase{
+            "ConditionlessTransition",
+            R"({ "states": [{ "name": "a" }], "transitions": [{ "from": "a", "to": "a" }] })",
+            "/transitions/0: a transition needs \"conditions\" or an \"exitTime\", or it would be "
+            "taken every frame"},
         BadControllerCase{"BadInlineClipKey",
                           R"({ "states": [{ "name": "a", "clip": { "tracks": [
                                { "property": "scale", "keys": [[0, "big"]] }] } }] })",
                           "/states/0/clip/tracks/0/keys/0/1: expected [x, y] or a number, got \"big\""},
-        BadControllerCase{"EventAfterTheEnd",
-                          R"({ "states": [{ "name": "a", "clip": { "length": 0.2,
+        BadControllerCase{
+            "EventAfterTheEnd",
+            R"({ "states": [{ "name": "a", "clip": { "length": 0.2,
                                "events": [{ "time": 0.3, "operation": "OnOpen" }] } }] })",
-                          "/states/0/clip/events/0/time: the event lies after the clip's end (0.2 s) and would "
-                          "never fire"},
+            "/states/0/clip/events/0/time: the event lies after the clip's end (0.2 s) and would "
+            "never fire"},
         BadControllerCase{"MissingClipFile", R"({ "states": [{ "name": "a", "clip": "Anim/Nowhere" }] })",
                           "/states/0/clip: no clip \"Anim/Nowhere\" (looked for Anim/Nowhere.clip.json)"},
-        BadControllerCase{"UnknownProperty",
-                          R"({ "states": [{ "name": "a", "clip": { "tracks": [
+        BadControllerCase{
+            "UnknownProperty",
+            R"({ "states": [{ "name": "a", "clip": { "tracks": [
                                { "property": "size", "keys": [[0, 1]] }] } }] })",
-                          "/states/0/clip/tracks/0/property: unknown property \"size\" (expected one of position, "
-                          "position.x, position.y, rotation, scale, color, alpha, sprite, active)"}),
+            "/states/0/clip/tracks/0/property: unknown property \"size\" (expected one of position, "
+            "position.x, position.y, rotation, scale, color, alpha, sprite, active)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Animator, UnknownParameterLogsOnceAndChangesNothing) {

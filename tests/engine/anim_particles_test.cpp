@@ -2,6 +2,7 @@
 // looping ones never do, runs repeat exactly, world-space particles stay behind a moving emitter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,18 +63,18 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ParticleStop,
     ::testing::Values(
         // A burst that outlives the emission cycle: stopped when the burst dies, not when emission ends.
-        StopCase{"BurstOutlivesCycle", R"("duration": 0.5, "rate": 0, "bursts": [[0, 5]], "lifetime": [1, 1])", 1.0f,
-                 true},
+        StopCase{"BurstOutlivesCycle",
+                 R"("duration": 0.5, "rate": 0, "bursts": [[0, 5]], "lifetime": [1, 1])", 1.0f, true},
         StopCase{"RateThenLastLifetime", R"("duration": 1, "rate": 20, "lifetime": [0.3, 0.3])", 1.3f, true},
-        StopCase{"LateBurst", R"("duration": 0.5, "rate": 0, "bursts": [[0.4, 3]], "lifetime": [0.2, 0.2])", 0.6f,
-                 true},
+        StopCase{"LateBurst", R"("duration": 0.5, "rate": 0, "bursts": [[0.4, 3]], "lifetime": [0.2, 0.2])",
+                 0.6f, true},
         StopCase{"NothingToEmit", R"("duration": 0.25, "rate": 0)", 0.25f, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ParticleSystem, LoopingNeverStops) {
   TestApp app;
-  ParticleSystem& ps =
-      MakeSystem(app, R"("loop": true, "duration": 0.3, "rate": 10, "bursts": [[0, 2]], "lifetime": [0.5, 0.5])");
+  ParticleSystem& ps = MakeSystem(
+      app, R"("loop": true, "duration": 0.3, "rate": 10, "bursts": [[0, 2]], "lifetime": [0.5, 0.5])");
   for (int frame = 0; frame < 600; ++frame) {
     app.Frame();
     ASSERT_FALSE(ps.IsStopped()) << "frame " << frame;
@@ -123,7 +124,8 @@ TEST(ParticleSystem, SameSeedRepeatsExactlyAndOtherSeedsDiffer) {
 TEST(ParticleSystem, WorldSpaceParticlesFallUnderGravityAndStayBehindTheEmitter) {
   TestApp app;
   ParticleSystem& ps = MakeSystem(
-      app, R"("loop": false, "duration": 2, "rate": 0, "bursts": [[0, 1]], "startSpeed": [0, 0], "gravity": [0, -10],
+      app,
+      R"("loop": false, "duration": 2, "rate": 0, "bursts": [[0, 1]], "startSpeed": [0, 0], "gravity": [0, -10],
               "lifetime": [5, 5])");
   app.Frame();
   ps.GetTransform().Position({5, 0, 0});
@@ -138,12 +140,19 @@ TEST(ParticleSystem, WorldSpaceParticlesFallUnderGravityAndStayBehindTheEmitter)
 TEST(ParticleSystem, DeactivatingClearsAndReactivatingReplays) {
   TestApp app;
   ParticleSystem& ps = MakeSystem(app, R"("loop": false, "duration": 1, "rate": 30, "lifetime": [1, 1])");
+  auto listed = [&] {
+    const auto& items = engine::WorldDrawList::Current().items;
+    return std::find(items.begin(), items.end(), &ps) != items.end();
+  };
   app.Frames(10);
   ASSERT_GT(ps.ParticleCount(), 0);
+  EXPECT_TRUE(listed());
   ps.Object().SetActive(false);
   EXPECT_TRUE(ps.IsStopped());
+  EXPECT_FALSE(listed());
   ps.Object().SetActive(true);
   EXPECT_TRUE(ps.IsEmitting());
+  EXPECT_TRUE(listed());
 }
 
 TEST(ParticleSystem, DrawsEachParticleAsAQuadInItsColour) {
@@ -155,7 +164,8 @@ TEST(ParticleSystem, DrawsEachParticleAsAQuadInItsColour) {
   auto device = engine::CreateOffscreenDevice(64, 64);
   device->Clear(engine::Color::Black());
   // 10 pixels per unit, world origin at the centre, y up.
-  engine::WorldDrawContext context{*device, engine::Mat4::TRS({32, 32, 0}, {}, {10, -10, 1}), 10};
+  engine::WorldDrawContext context{
+      *device, engine::Mat4::TRS({32, 32, 0}, {}, {10, -10, 1}), 10, {0, 0, 64, 64}};
   ps.DrawWorld(context);
   std::vector<uint8_t> rgba;
   ASSERT_TRUE(device->ReadPixels(rgba));

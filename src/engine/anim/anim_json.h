@@ -1,12 +1,12 @@
-// Reading helpers shared by the clip and controller loaders (internal to src/engine/anim). A problem is thrown
-// as AnimDataError with the JSON pointer of the value at fault and caught by the loader, which turns it into the
-// one-line message "Anim/X.clip.json: /tracks/0/keys/1: expected a number, got "a"". Nothing leaves the loader.
+// Reading helpers shared by the clip and controller loaders (internal to src/engine/anim). A problem is
+// thrown as AnimDataError with the JSON pointer of the value at fault and caught by the loader, which turns
+// it into the one-line message "Anim/X.clip.json: /tracks/0/keys/1: expected a number, got "a"". Nothing
+// leaves the loader.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/assets/fields.h"
 

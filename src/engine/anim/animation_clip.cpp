@@ -43,10 +43,10 @@ struct PropertyInfo {
   int components;  // floats read per key
 };
 constexpr PropertyInfo kProperties[] = {
-    {"position", Property::Position, 2}, {"position.x", Property::PositionX, 1},
+    {"position", Property::Position, 2},    {"position.x", Property::PositionX, 1},
     {"position.y", Property::PositionY, 1}, {"rotation", Property::Rotation, 1},
-    {"scale", Property::Scale, 2},       {"color", Property::Color, 4},
-    {"alpha", Property::Alpha, 1},       {"sprite", Property::Sprite, 0},
+    {"scale", Property::Scale, 2},          {"color", Property::Color, 4},
+    {"alpha", Property::Alpha, 1},          {"sprite", Property::Sprite, 0},
     {"active", Property::Active, 0},
 };
 
@@ -99,8 +99,9 @@ AnimationClip::Value ReadValue(const Json& j, const PropertyInfo& info, Animatio
         return v;
       }
       if (!j.is_array() || j.size() != 2)
-        Fail(pointer, std::string("expected [x, y]") + (info.property == Property::Scale ? " or a number" : "") +
-                          ", got " + DescribeJson(j));
+        Fail(pointer, std::string("expected [x, y]") +
+                          (info.property == Property::Scale ? " or a number" : "") + ", got " +
+                          DescribeJson(j));
       v[0] = Number(j[0], pointer + "/0");
       v[1] = Number(j[1], pointer + "/1");
       return v;
@@ -118,11 +119,14 @@ AnimationClip::Track ReadTrack(const Json& j, const std::string& pointer) {
   track.stepped = info.components == 0;
   if (const Json* interpolation = Member(j, "interpolation")) {
     const std::string& mode = Text(*interpolation, pointer + "/interpolation");
-    if (mode == "step") track.stepped = true;
-    else if (mode != "linear") Fail(pointer + "/interpolation", "expected \"linear\" or \"step\", got \"" + mode + "\"");
+    if (mode == "step")
+      track.stepped = true;
+    else if (mode != "linear")
+      Fail(pointer + "/interpolation", "expected \"linear\" or \"step\", got \"" + mode + "\"");
   }
   const Json* keys = Member(j, "keys");
-  if (!keys || !keys->is_array() || keys->empty()) Fail(pointer, "a track needs \"keys\": [[time, value], ...]");
+  if (!keys || !keys->is_array() || keys->empty())
+    Fail(pointer, "a track needs \"keys\": [[time, value], ...]");
   for (size_t i = 0; i < keys->size(); ++i) {
     std::string at = pointer + "/keys/" + std::to_string(i);
     const Json& k = (*keys)[i];
@@ -130,7 +134,8 @@ AnimationClip::Track ReadTrack(const Json& j, const std::string& pointer) {
     AnimationClip::Key key;
     key.time = Number(k[0], at + "/0");
     if (key.time < 0) Fail(at + "/0", "key times start at 0");
-    if (!track.keys.empty() && key.time < track.keys.back().time) Fail(at + "/0", "key times must not decrease");
+    if (!track.keys.empty() && key.time < track.keys.back().time)
+      Fail(at + "/0", "key times must not decrease");
     key.value = ReadValue(k[1], info, track, at + "/1");
     track.keys.push_back(key);
   }
@@ -147,7 +152,8 @@ std::string Seconds(float s) {
 
 AnimationClip::Value AnimationClip::Track::Sample(float time) const {
   // The first key after `time`; the pair around it interpolates.
-  auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
+  auto next =
+      std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
   if (next == keys.begin()) return keys.front().value;
   if (next == keys.end()) return keys.back().value;
   const Key& a = *(next - 1);

@@ -6,14 +6,15 @@
 //   { "length": 0.2,
 //     "tracks": [ { "path": "Panel", "property": "scale", "keys": [[0, 0.8], [0.2, 1]] },
 //                 { "property": "alpha", "keys": [[0, 0], [0.2, 1]], "interpolation": "linear" },
-//                 { "path": "Body", "property": "sprite", "keys": [[0, "Sprites/rabbit_walk1"], [0.1, null]] } ],
+//                 { "path": "Body", "property": "sprite", "keys": [[0, "Sprites/rabbit_walk1"], [0.1, null]]
+//                 } ],
 //     "events": [ { "time": 0.2, "operation": "OnOpen" } ] }
 //
-// Properties: "position" [x, y], "position.x", "position.y", "rotation" (degrees about z), "scale" (a number or
-// [x, y]), "color" ("#RRGGBBAA" or [r, g, b, a]) and "alpha" (of the object's IColorTarget), "sprite" (of its
-// ISpriteTarget; a path or null) and "active". Interpolation is "linear" (default) or "step"; sprite and active
-// tracks always step. Times are in seconds; before its first key a track holds the first value, after its last
-// the last value.
+// Properties: "position" [x, y], "position.x", "position.y", "rotation" (degrees about z), "scale" (a number
+// or [x, y]), "color" ("#RRGGBBAA" or [r, g, b, a]) and "alpha" (of the object's IColorTarget), "sprite" (of
+// its ISpriteTarget; a path or null) and "active". Interpolation is "linear" (default) or "step"; sprite and
+// active tracks always step. Times are in seconds; before its first key a track holds the first value, after
+// its last the last value.
 #pragma once
 
 #include <array>
@@ -51,8 +52,8 @@ class AnimationClip {
   };
 
   static std::shared_ptr<AnimationClip> LoadAsset(const std::string& path, std::string& error);
-  /// Builds a clip from parsed JSON. Errors name `fileName` and the JSON pointer, `pointer` being where the clip
-  /// sits in that file ("" for a clip file, "/states/2/clip" for a clip inside a controller).
+  /// Builds a clip from parsed JSON. Errors name `fileName` and the JSON pointer, `pointer` being where the
+  /// clip sits in that file ("" for a clip file, "/states/2/clip" for a clip inside a controller).
   static std::shared_ptr<AnimationClip> FromJson(const Json& json, const std::string& fileName,
                                                  const std::string& pointer, std::string& error);
 

@@ -1,7 +1,7 @@
 // AnimationSystem: step 5 of the frame. It advances every active Animator and ParticleSystem of the current
-// World by the frame time, in creation order, after the NextFrame tasks and before the late hooks, so that late
-// hooks and drawing see this frame's poses. Animation events fire inside this pass.
-// The list of live animators and systems is World-owned state (Statics); components join it when created.
+// World by the frame time, in creation order, after the NextFrame tasks and before the late hooks, so that
+// late hooks and drawing see this frame's poses. Animation events fire inside this pass. The list of live
+// animators and systems is World-owned state (Statics); components join it when created.
 #pragma once
 
 #include <vector>

@@ -73,7 +73,8 @@ bool Animator::GetBool(std::string_view name) const {
   if (!c) return false;
   int i = c->FindParameter(name);
   if (i < 0 || c->Parameters()[static_cast<size_t>(i)].type != ParameterType::Bool) return false;
-  return c == _bound.get() ? _values[static_cast<size_t>(i)] : c->Parameters()[static_cast<size_t>(i)].defaultValue;
+  return c == _bound.get() ? _values[static_cast<size_t>(i)]
+                           : c->Parameters()[static_cast<size_t>(i)].defaultValue;
 }
 
 bool Animator::IsTriggerSet(std::string_view name) const {
@@ -86,7 +87,8 @@ bool Animator::IsTriggerSet(std::string_view name) const {
 // --- States ------------------------------------------------------------------------------------------------
 
 const std::string& Animator::CurrentStateName() const {
-  if (_bound && _bound == controller && _state >= 0) return _bound->States()[static_cast<size_t>(_state)].name;
+  if (_bound && _bound == controller && _state >= 0)
+    return _bound->States()[static_cast<size_t>(_state)].name;
   if (controller) return controller->States()[static_cast<size_t>(controller->DefaultState())].name;
   return kNoState;
 }
@@ -127,18 +129,21 @@ void Animator::Enter(int state) {
     b.track = &track;
     SceneObject* object = track.path.empty() ? &Object() : Object().Find(track.path);
     if (!object) {
-      Warn("path:" + track.path, clip->Path() + " animates \"" + track.path + "\", which is not a child here");
+      Warn("path:" + track.path,
+           clip->Path() + " animates \"" + track.path + "\", which is not a child here");
       continue;
     }
     b.object = object;
     if (track.property == Property::Color || track.property == Property::Alpha) {
       b.target = FindTarget<IColorTarget>(*object);
-      if (!b.target) Warn("color:" + track.path, clip->Path() + " fades \"" + object->Name() +
-                                                     "\", which has no colour target (IColorTarget)");
+      if (!b.target)
+        Warn("color:" + track.path,
+             clip->Path() + " fades \"" + object->Name() + "\", which has no colour target (IColorTarget)");
     } else if (track.property == Property::Sprite) {
       b.target = FindTarget<ISpriteTarget>(*object);
-      if (!b.target) Warn("sprite:" + track.path, clip->Path() + " swaps the sprite of \"" + object->Name() +
-                                                      "\", which has no sprite target (ISpriteTarget)");
+      if (!b.target)
+        Warn("sprite:" + track.path, clip->Path() + " swaps the sprite of \"" + object->Name() +
+                                         "\", which has no sprite target (ISpriteTarget)");
     }
     _bindings.push_back(std::move(b));
   }
@@ -269,8 +274,9 @@ void Animator::FireEvents(float from, float to, bool fromStart) {
     for (const Ref<Component>& r : receivers)
       if (Component* c = r.Get()) received |= registry.Invoke(*c, e.operation);
     if (!self) return false;
-    if (!received) Warn("event:" + e.operation, clip.Path() + " calls \"" + e.operation +
-                                                    "\", which no component here registers (Fields::Operation)");
+    if (!received)
+      Warn("event:" + e.operation, clip.Path() + " calls \"" + e.operation +
+                                       "\", which no component here registers (Fields::Operation)");
     return _bound == keep && _entries == entry;
   };
   // An event at t is due when from < t <= to; the first step of a state also takes the events at its start.

@@ -37,7 +37,8 @@ class Animator : public Component {
   const std::string& CurrentStateName() const;
   /// Seconds played in the current state, scaled by the speeds; unwrapped for looping states.
   float StateTime() const { return _stateTime; }
-  /// Enters `state` now, from its start, whatever the transitions say. False (with a log line) if there is none.
+  /// Enters `state` now, from its start, whatever the transitions say. False (with a log line) if there is
+  /// none.
   bool Play(std::string_view state);
 
   /// Advances by `deltaTime` seconds: one transition at most, then the clip and its events. Called by the

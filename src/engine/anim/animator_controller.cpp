@@ -14,8 +14,8 @@ constexpr const char* kAnyState = "any";
 class ControllerBuilder {
  public:
   ControllerBuilder(AnimatorController& c, std::vector<AnimatorController::Parameter>& parameters,
-                    std::vector<AnimatorController::State>& states, std::vector<AnimatorController::Transition>& any,
-                    const std::string& fileName)
+                    std::vector<AnimatorController::State>& states,
+                    std::vector<AnimatorController::Transition>& any, const std::string& fileName)
       : _controller(c), _parameters(parameters), _states(states), _any(any), _fileName(fileName) {}
 
   int Build(const Json& root) {
@@ -64,8 +64,10 @@ class ControllerBuilder {
     const Json* name = Member(j, "name");
     if (!name) Fail(at, "a state needs a \"name\"");
     state.name = Text(*name, at + "/name");
-    if (state.name == kAnyState) Fail(at + "/name", "\"any\" names every state in transitions; rename the state");
-    if (_controller.FindState(state.name) >= 0) Fail(at + "/name", "the state \"" + state.name + "\" exists twice");
+    if (state.name == kAnyState)
+      Fail(at + "/name", "\"any\" names every state in transitions; rename the state");
+    if (_controller.FindState(state.name) >= 0)
+      Fail(at + "/name", "the state \"" + state.name + "\" exists twice");
     if (const Json* clip = Member(j, "clip")) state.clip = ReadClip(*clip, at + "/clip");
     state.speed = NumberOr(j, "speed", 1, at);
     state.loop = BoolOr(j, "loop", false, at);
@@ -111,13 +113,16 @@ class ControllerBuilder {
         t.conditions.push_back(ReadCondition((*conditions)[i], at + "/conditions/" + std::to_string(i)));
     }
     if (const Json* exitTime = Member(j, "exitTime")) {
-      t.exitTime = exitTime->is_boolean() ? (exitTime->get<bool>() ? 1.0f : -1.0f) : Number(*exitTime, at + "/exitTime");
+      t.exitTime = exitTime->is_boolean() ? (exitTime->get<bool>() ? 1.0f : -1.0f)
+                                          : Number(*exitTime, at + "/exitTime");
     }
     if (t.conditions.empty() && t.exitTime < 0)
       Fail(at, "a transition needs \"conditions\" or an \"exitTime\", or it would be taken every frame");
     t.toSelf = BoolOr(j, "toSelf", true, at);
-    if (fromIndex < 0) _any.push_back(std::move(t));
-    else _states[static_cast<size_t>(fromIndex)].transitions.push_back(std::move(t));
+    if (fromIndex < 0)
+      _any.push_back(std::move(t));
+    else
+      _states[static_cast<size_t>(fromIndex)].transitions.push_back(std::move(t));
   }
 
   AnimatorController::Condition ReadCondition(const Json& j, const std::string& at) {
@@ -128,7 +133,8 @@ class ControllerBuilder {
     if (!trigger == !flag) Fail(at, "expected { \"trigger\": name } or { \"bool\": name, \"is\": true }");
     const std::string& name = Text(trigger ? *trigger : *flag, at + (trigger ? "/trigger" : "/bool"));
     c.parameter = _controller.FindParameter(name);
-    auto expected = trigger ? AnimatorController::ParameterType::Trigger : AnimatorController::ParameterType::Bool;
+    auto expected =
+        trigger ? AnimatorController::ParameterType::Trigger : AnimatorController::ParameterType::Bool;
     if (c.parameter < 0 || _parameters[static_cast<size_t>(c.parameter)].type != expected)
       Fail(at, std::string("no ") + (trigger ? "trigger" : "bool") + " parameter \"" + name + "\"");
     c.value = trigger ? true : BoolOr(j, "is", true, at);
@@ -162,7 +168,8 @@ int AnimatorController::FindState(std::string_view name) const {
   return -1;
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::LoadAsset(const std::string& path, std::string& error) {
+std::shared_ptr<AnimatorController> AnimatorController::LoadAsset(const std::string& path,
+                                                                  std::string& error) {
   std::string text;
   if (!Resources::ReadText(path, ".controller.json", text, error)) return nullptr;
   auto controller = Parse(text, Resources::FileName(path, ".controller.json"), error);
@@ -170,7 +177,8 @@ std::shared_ptr<AnimatorController> AnimatorController::LoadAsset(const std::str
   return controller;
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::Parse(const std::string& text, const std::string& fileName,
+std::shared_ptr<AnimatorController> AnimatorController::Parse(const std::string& text,
+                                                              const std::string& fileName,
                                                               std::string& error) {
   Json root;
   if (!ParseText(text, fileName, root, error)) return nullptr;

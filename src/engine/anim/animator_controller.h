@@ -1,5 +1,5 @@
-// AnimatorController: the state machine an Animator plays, an immutable asset shared by every Animator that uses
-// it ("Anim/PopupOpenClose" → assets/Anim/PopupOpenClose.controller.json). Each Animator keeps its own
+// AnimatorController: the state machine an Animator plays, an immutable asset shared by every Animator that
+// uses it ("Anim/PopupOpenClose" → assets/Anim/PopupOpenClose.controller.json). Each Animator keeps its own
 // parameter values and current state; the controller only describes them.
 //
 //   { "triggers": ["open", "close"],
@@ -11,12 +11,13 @@
 //     "transitions": [
 //       { "from": "hidden", "to": "opening", "conditions": [ { "trigger": "open" } ] },
 //       { "from": "opening", "to": "open", "exitTime": 1 },
-//       { "from": "any", "to": "walk", "conditions": [ { "trigger": "Walk" }, { "bool": "Left", "is": true } ] } ] }
+//       { "from": "any", "to": "walk", "conditions": [ { "trigger": "Walk" }, { "bool": "Left", "is": true }
+//       ] } ] }
 //
 // A transition is taken when all its conditions hold and, with "exitTime" (in clip lengths: 1 = once the clip
 // has played to its end), once the state has played that long; it consumes its triggers. Transitions from
-// "any" state are tried first, then the current state's, each list in authored order; the first that holds wins.
-// An any-state transition may re-enter its own target (restarting it) unless "toSelf" is false.
+// "any" state are tried first, then the current state's, each list in authored order; the first that holds
+// wins. An any-state transition may re-enter its own target (restarting it) unless "toSelf" is false.
 #pragma once
 
 #include <memory>

@@ -54,10 +54,12 @@ void ParticleSystem::OnStart() {
 }
 
 void ParticleSystem::OnActivate() {
+  JoinDrawList();
   if (_awake && playOnAwake) Play();
 }
 
 void ParticleSystem::OnDeactivate() {
+  LeaveDrawList();
   // A hidden effect does not resume later with stale particles.
   Stop();
   Clear();
@@ -162,7 +164,7 @@ void ParticleSystem::Emit(int count, float since, float gap) {
 }
 
 void ParticleSystem::DrawWorld(const WorldDrawContext& context) {
-  if (_particles.empty()) return;
+  if (_particles.empty() || !Enabled()) return;
   const float aspect = sprite ? sprite->Aspect() : 1.0f;
   const Texture* texture = nullptr;
   if (sprite) {

@@ -2,9 +2,10 @@
 // space by default, so they stay where they were emitted when the emitter moves. The system owns its
 // particles; it advances in the frame's animation pass and is drawn by the camera like any WorldDrawable.
 //
-// One emission cycle lasts `duration` seconds: `rate` particles per second plus the `bursts`. A looping system
-// starts the next cycle at once and never stops by itself; a one-shot system stops emitting after one cycle and
-// reports IsStopped() once its last particle has died. Randomness comes from `seed`, so a run repeats exactly.
+// One emission cycle lasts `duration` seconds: `rate` particles per second plus the `bursts`. A looping
+// system starts the next cycle at once and never stops by itself; a one-shot system stops emitting after one
+// cycle and reports IsStopped() once its last particle has died. Randomness comes from `seed`, so a run
+// repeats exactly.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,7 @@ class Sprite;
 
 class ParticleSystem : public Component, public WorldDrawable {
  public:
-  bool playOnAwake = true;   // plays when first started and whenever its object is activated again
+  bool playOnAwake = true;  // plays when first started and whenever its object is activated again
   bool loop = true;
   float duration = 1;        // seconds per emission cycle
   float rate = 10;           // particles per second while emitting
@@ -86,11 +87,11 @@ class ParticleSystem : public Component, public WorldDrawable {
   bool _emitting = false;
   bool _cycleStart = false;  // bursts at time 0 of the cycle are still due
   float _cycleTime = 0;
-  float _pending = 0;        // fractional particles owed by the rate
+  float _pending = 0;  // fractional particles owed by the rate
   uint64_t _random = 0;
-  Vec2 _lastEmitter, _emitter;  // emitter position at the previous and this step
-  float _step = 0;              // length of the step being emitted, seconds
-  bool _awake = false;          // OnStart has run: later activations replay a playOnAwake system
+  Vec2 _lastEmitter, _emitter;    // emitter position at the previous and this step
+  float _step = 0;                // length of the step being emitted, seconds
+  bool _awake = false;            // OnStart has run: later activations replay a playOnAwake system
   std::vector<Vertex> _vertices;  // drawing scratch, kept to avoid a fresh allocation per frame
 };
 

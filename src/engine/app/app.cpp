@@ -10,6 +10,7 @@
 #include "engine/anim/animation_system.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/environment.h"
 #include "engine/device/device_callbacks.h"
 #include "engine/physics/physics_world.h"
@@ -77,6 +78,8 @@ bool App::Start(int& exitCode, std::string& error) {
 
   exitCode = 1;
   if (!FontLibrary::Locate(error)) return false;
+  // Sound: the sound card for a windowed, unmuted run; otherwise the offline device the frame clock advances.
+  if (!AudioSystem::Get().Open({!env.headless && !env.mute, _options.audioOut}, error)) return false;
   if (!_options.replay.empty() && !_replay.Load(_options.replay, error)) return false;
   if (!_options.trace.empty()) {
     _trace.open(_options.trace, std::ios::trunc);
@@ -145,6 +148,7 @@ void App::RunFrame() {
     BeginFrame();
     clock.gameTime += clock.frameTime;
     clock.unscaledTime += clock.unscaledFrameTime;
+    AudioSystem::Get().Advance(clock.unscaledFrameTime);  // the audio clock; offline, this frame's sound
   }
   size_t firstLogLine = world.LogSink().size();
 

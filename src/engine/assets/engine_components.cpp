@@ -1,6 +1,7 @@
 #include "engine/anim/animator.h"
 #include "engine/anim/particle_system.h"
 #include "engine/assets/component_registry.h"
+#include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
@@ -36,6 +37,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Add<BoxCollider>("BoxCollider");
   registry.Add<PolygonCollider>("PolygonCollider");
   registry.Add<EdgeCollider>("EdgeCollider");
+  registry.Add<AudioSource>("AudioSource");
   registry.Add<Animator>("Animator");
   registry.Add<ParticleSystem>("ParticleSystem");
 }

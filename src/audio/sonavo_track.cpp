@@ -1,0 +1,151 @@
+#include "audio/sonavo_track.h"
+
+#include <algorithm>
+
+#include "engine/assets/resources.h"
+#include "engine/core/log.h"
+
+namespace velmora {
+
+namespace {
+
+std::string Describe(const nlohmann::json& j) {
+  std::string text = j.dump();
+  return text.size() > 40 ? text.substr(0, 37) + "..." : text;
+}
+
+bool ReadSeconds(const nlohmann::json& parent, const char* key, float& out, const std::string& at, std::string& error) {
+  auto it = parent.find(key);
+  if (it == parent.end()) return true;
+  if (!it->is_number()) {
+    error = at + "/" + key + ": expected seconds, got " + Describe(*it);
+    return false;
+  }
+  out = it->get<float>();
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<SonavoTrack> SonavoTrack::CreateTrack(ClipPtr clip, bool loop) {
+  auto track = std::make_shared<SonavoTrack>();
+  track->_name = clip ? clip->Name() : "";
+  track->_clip = std::move(clip);
+  track->loop = loop;
+  return track;
+}
+
+std::shared_ptr<SonavoTrack> SonavoTrack::CreateTrack(ClipPtr masterClip, std::vector<SonavoTrackDetail> details,
+                                                      bool loop) {
+  auto track = std::make_shared<SonavoTrack>();
+  track->_name = masterClip ? masterClip->Name() : "";
+  track->masterClip = std::move(masterClip);
+  track->detail = std::move(details);
+  track->loop = loop;
+  return track;
+}
+
+std::shared_ptr<SonavoTrack> SonavoTrack::LoadAsset(const std::string& path, std::string& error) {
+  std::string text;
+  if (!engine::Resources::ReadText(path, ".json", text, error)) return nullptr;
+  std::string file = engine::Resources::FileName(path, ".json");
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded()) {
+    error = file + ": not valid JSON";
+    return nullptr;
+  }
+  std::string why;
+  auto track = FromJson(j, path.substr(path.find_last_of('/') + 1), why);
+  if (!track) {
+    error = file + ": " + why;
+    return nullptr;
+  }
+  track->_path = path;
+  return track;
+}
+
+std::shared_ptr<SonavoTrack> SonavoTrack::FromJson(const nlohmann::json& j, std::string name, std::string& error) {
+  if (!j.is_object()) {
+    error = "expected a track object, got " + Describe(j);
+    return nullptr;
+  }
+  auto track = std::make_shared<SonavoTrack>();
+  track->_name = j.value("name", std::move(name));
+  if (auto it = j.find("masterClip"); it != j.end() && !it->is_null()) {
+    if (!it->is_string()) {
+      error = "/masterClip: expected an audio clip path, got " + Describe(*it);
+      return nullptr;
+    }
+    track->masterClip = engine::Resources::Load<engine::AudioClip>(it->get<std::string>(), &error);
+    if (!track->masterClip) return nullptr;
+  }
+  if (auto it = j.find("detail"); it != j.end()) {
+    if (!it->is_array()) {
+      error = "/detail: expected an array of slices, got " + Describe(*it);
+      return nullptr;
+    }
+    for (size_t i = 0; i < it->size(); ++i) {
+      const nlohmann::json& slice = (*it)[i];
+      std::string at = "/detail/" + std::to_string(i);
+      if (!slice.is_object()) {
+        error = at + ": expected { \"startTime\": s, \"endTime\": s }, got " + Describe(slice);
+        return nullptr;
+      }
+      SonavoTrackDetail d;
+      if (!ReadSeconds(slice, "startTime", d.startTime, at, error) || !ReadSeconds(slice, "endTime", d.endTime, at, error))
+        return nullptr;
+      track->detail.push_back(d);
+    }
+  }
+  if (auto it = j.find("loop"); it != j.end()) {
+    if (!it->is_boolean()) {
+      error = "/loop: expected true or false, got " + Describe(*it);
+      return nullptr;
+    }
+    track->loop = it->get<bool>();
+  }
+  return track;
+}
+
+int SonavoTrack::GetTrackSampleLength(int frequency, int channels) const {
+  int total = 0;
+  for (const SonavoTrackDetail& d : detail) total += d.GetSampleLength(frequency, channels);
+  return total;
+}
+
+std::vector<float> SonavoTrack::GetSamples() const {
+  const int f = masterClip->Frequency();
+  const int c = masterClip->Channels();
+  std::vector<float> buffer(static_cast<size_t>(GetTrackSampleLength(f, c)));
+  size_t pos = 0;
+  for (const SonavoTrackDetail& d : detail) {
+    std::vector<float> data = d.GetData(*masterClip);
+    std::copy(data.begin(), data.end(), buffer.begin() + static_cast<std::ptrdiff_t>(pos));
+    pos += static_cast<size_t>(d.GetSampleLength(f, c));
+  }
+  return buffer;
+}
+
+SonavoTrack::ClipPtr SonavoTrack::CreateClip(const std::vector<float>& samples) const {
+  auto clip = engine::AudioClip::Create(_name, GetTrackSampleLength(masterClip->Frequency()), masterClip->Channels(),
+                                        masterClip->Frequency());
+  if (!clip) {
+    engine::Log::Error("audio: the track \"" + _name + "\" has no samples (its slices are empty)");
+    return nullptr;
+  }
+  clip->SetData(samples, 0);
+  return clip;
+}
+
+bool SonavoTrack::Initialize() const {
+  if (!masterClip) {
+    engine::Log::Exception("master clip not found.");
+    return false;
+  }
+  ClipPtr built = CreateClip(GetSamples());
+  if (!built) return false;
+  _clip = std::move(built);
+  return true;
+}
+
+}  // namespace velmora

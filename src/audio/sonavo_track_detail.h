@@ -1,0 +1,25 @@
+// SonavoTrackDetail: one time slice (seconds) of a master recording, as authored in a track. Counts are taken
+// to the nearest whole number with halves going to the even neighbour, from 32-bit float products.
+#pragma once
+
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+
+namespace velmora {
+
+struct SonavoTrackDetail {
+  float startTime = 0;  // seconds into the master
+  float endTime = 0;
+
+  float Length() const { return endTime - startTime; }
+  /// Sample frames the slice holds at `frequency`.
+  int GetSampleLength(int frequency) const { return GetSampleLength(frequency, 1); }
+  /// Sample values the slice holds: (endTime − startTime) × frequency × channels, rounded.
+  int GetSampleLength(int frequency, int channels) const;
+  /// The slice's values read from `clip` (channels interleaved), starting at frame startTime × frequency.
+  /// Values past the clip's end read as 0; a slice outside the clip logs one line and reads as silence.
+  std::vector<float> GetData(const engine::AudioClip& clip) const;
+};
+
+}  // namespace velmora

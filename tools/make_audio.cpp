@@ -1,0 +1,189 @@
+// make_audio: synthesises the game's sounds and writes them to assets/Audio/ (run from the source tree):
+//   build/tools/make_audio assets/Audio
+// - click.wav: a short wooden tick for buttons.
+// - theme_master.wav: a cheerful 128 bpm tune in C major, one bar of intro then a four-bar loop
+//   (C G Am F), cut into ThemeIntro and ThemeLoop by the Theme play list.
+// 24 kHz mono: half the mixer's 48 kHz, so every note and section boundary falls on a whole output frame.
+// Every note ends by its section's end, so the intro-to-loop join and the loop's own wrap never click.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
+
+namespace {
+
+constexpr int kRate = 24000;
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kBeat = 60.0 / 128;  // seconds
+constexpr double kEighth = kBeat / 2;
+constexpr double kBar = 4 * kBeat;  // 1.875 s
+constexpr int kIntroBars = 1;
+constexpr int kLoopBars = 4;
+
+double MidiToHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+
+// A small deterministic noise source (the same file on every run).
+struct Noise {
+  uint32_t state = 12345;
+  double Next() {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<double>(state >> 8) / static_cast<double>(1 << 23) - 1.0;
+  }
+};
+
+class Track {
+ public:
+  explicit Track(double seconds) : _buffer(static_cast<size_t>(seconds * kRate), 0.0) {}
+
+  /// Adds `voice(t)` (t seconds since the note's start) from `start` until `end`, where a 15 ms fade brings
+  /// it to silence; nothing spills past `end`.
+  template <class Voice>
+  void Add(double start, double end, Voice voice) {
+    const double fade = 0.015;
+    size_t from = static_cast<size_t>(std::llround(start * kRate));
+    size_t to = std::min(_buffer.size(), static_cast<size_t>(std::llround(end * kRate)));
+    for (size_t i = from; i < to; ++i) {
+      double t = static_cast<double>(i - from) / kRate;
+      double left = end - static_cast<double>(i) / kRate;
+      double gain = left < fade ? left / fade : 1.0;
+      _buffer[i] += voice(t) * gain;
+    }
+  }
+  std::vector<double>& Samples() { return _buffer; }
+
+ private:
+  std::vector<double> _buffer;
+};
+
+double Attack(double t, double seconds) { return t < seconds ? t / seconds : 1.0; }
+
+// A soft mallet: a sine with a little second and third partial, a quick attack and a ringing decay.
+auto Mallet(int note, double length) {
+  double f = MidiToHz(note);
+  return [f, length](double t) {
+    double env = Attack(t, 0.004) * std::exp(-t / 0.45);
+    if (t > length) env *= std::exp(-(t - length) / 0.06);  // damped when the note ends
+    double s = std::sin(2 * kPi * f * t) + 0.22 * std::sin(4 * kPi * f * t) * std::exp(-t / 0.12) +
+               0.08 * std::sin(6 * kPi * f * t) * std::exp(-t / 0.05);
+    return 0.30 * env * s;
+  };
+}
+
+// A round plucked bass: a triangle-like tone (odd partials) with a slow decay.
+auto Bass(int note, double length) {
+  double f = MidiToHz(note);
+  return [f, length](double t) {
+    double env = Attack(t, 0.006) * std::exp(-t / 0.5);
+    if (t > length) env *= std::exp(-(t - length) / 0.04);
+    double s = std::sin(2 * kPi * f * t) - std::sin(6 * kPi * f * t) / 9 + std::sin(10 * kPi * f * t) / 25;
+    return 0.32 * env * s;
+  };
+}
+
+// One string of an off-beat ukulele-like strum: bright and short.
+auto Pluck(int note) {
+  double f = MidiToHz(note);
+  return [f](double t) {
+    double env = Attack(t, 0.002) * std::exp(-t / 0.11);
+    return 0.07 * env * (std::sin(2 * kPi * f * t) + 0.35 * std::sin(4 * kPi * f * t));
+  };
+}
+
+auto Kick() {
+  return [](double t) {
+    double phase = 2 * kPi * (45 * t + (120 - 45) * 0.03 * (1 - std::exp(-t / 0.03)));
+    return 0.45 * Attack(t, 0.002) * std::exp(-t / 0.13) * std::sin(phase);
+  };
+}
+
+// Noise through a one-pole high-pass: a clap (longer, lower) or a shaker (short, airy).
+auto NoiseHit(double level, double decay, double highPass, uint32_t seed) {
+  auto noise = std::make_shared<Noise>();
+  noise->state = seed;
+  auto last = std::make_shared<std::pair<double, double>>(0.0, 0.0);
+  return [=](double t) {
+    double x = noise->Next();
+    double y = highPass * (last->second + x - last->first);
+    *last = {x, y};
+    return level * Attack(t, 0.001) * std::exp(-t / decay) * y;
+  };
+}
+
+struct Note {
+  int midi;
+  int start;   // eighths from the bar's start
+  int length;  // eighths
+};
+
+struct Bar {
+  int root;     // bass note
+  int chord[3];  // strum notes
+  std::vector<Note> melody;
+};
+
+void RenderBar(Track& track, const Bar& bar, double barStart, double sectionEnd, bool full) {
+  auto at = [&](int eighth) { return barStart + eighth * kEighth; };
+  for (const Note& n : bar.melody)
+    track.Add(at(n.start), sectionEnd, Mallet(n.midi, n.length * kEighth));
+  const Note bass[] = {{bar.root, 0, 2}, {bar.root + 7, 2, 1}, {bar.root + 12, 3, 1}, {bar.root, 4, 2}, {bar.root + 7, 6, 2}};
+  for (const Note& n : bass) track.Add(at(n.start), sectionEnd, Bass(n.midi, n.length * kEighth - 0.03));
+  for (int e = 1; e < 8; e += 2)
+    for (int s = 0; s < 3; ++s) track.Add(at(e) + 0.009 * s, sectionEnd, Pluck(bar.chord[s]));
+  track.Add(at(0), sectionEnd, Kick());
+  if (full) track.Add(at(4), sectionEnd, Kick());
+  for (int e = 0; e < 8; ++e)
+    track.Add(at(e), sectionEnd, NoiseHit(e % 2 ? 0.05 : 0.03, 0.025, 0.9, 777u + static_cast<uint32_t>(e)));
+  if (full)
+    for (int e : {2, 6}) track.Add(at(e), sectionEnd, NoiseHit(0.16, 0.07, 0.6, 99u + static_cast<uint32_t>(e)));
+}
+
+std::vector<float> Normalised(std::vector<double>& samples, double peak) {
+  double max = 0;
+  for (double s : samples) max = std::max(max, std::abs(s));
+  std::vector<float> out(samples.size());
+  for (size_t i = 0; i < samples.size(); ++i) out[i] = static_cast<float>(samples[i] / max * peak);
+  return out;
+}
+
+bool Write(const std::string& file, const std::vector<float>& samples) {
+  std::string error;
+  if (!engine::WriteWav(file, samples, 1, kRate, /*asFloat*/ false, error)) {
+    std::fprintf(stderr, "make_audio: %s\n", error.c_str());
+    return false;
+  }
+  std::printf("wrote %s (%.2f s)\n", file.c_str(), static_cast<double>(samples.size()) / kRate);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string dir = argc > 1 ? argv[1] : "assets/Audio";
+
+  Track click(0.07);
+  click.Add(0, 0.07, [](double t) {
+    double env = Attack(t, 0.0008) * std::exp(-t / 0.012);
+    return env * (std::sin(2 * kPi * 1750 * t) + 0.5 * std::sin(2 * kPi * 2630 * t) * std::exp(-t / 0.006));
+  });
+
+  const Bar intro = {48, {60, 64, 67}, {{67, 0, 2}, {72, 2, 2}, {76, 4, 1}, {77, 5, 1}, {74, 6, 2}}};
+  const Bar loop[kLoopBars] = {
+      {48, {60, 64, 67}, {{76, 0, 1}, {79, 1, 1}, {84, 2, 2}, {83, 4, 1}, {79, 5, 1}, {76, 6, 2}}},
+      {43, {59, 62, 67}, {{74, 0, 1}, {79, 1, 1}, {83, 2, 2}, {81, 4, 1}, {79, 5, 1}, {74, 6, 2}}},
+      {45, {57, 60, 64}, {{72, 0, 1}, {76, 1, 1}, {81, 2, 2}, {79, 4, 1}, {76, 5, 1}, {72, 6, 1}, {74, 7, 1}}},
+      {41, {57, 60, 65}, {{77, 0, 1}, {81, 1, 1}, {84, 2, 1}, {81, 3, 1}, {79, 4, 2}, {76, 6, 1}, {74, 7, 1}}},
+  };
+  const double introEnd = kIntroBars * kBar;
+  const double loopEnd = introEnd + kLoopBars * kBar;
+  Track theme(loopEnd);
+  RenderBar(theme, intro, 0, introEnd, /*full*/ false);
+  for (int b = 0; b < kLoopBars; ++b) RenderBar(theme, loop[b], introEnd + b * kBar, loopEnd, true);
+
+  bool ok = Write(dir + "/click.wav", Normalised(click.Samples(), 0.7)) &&
+            Write(dir + "/theme_master.wav", Normalised(theme.Samples(), 0.8));
+  std::printf("intro 0 - %.4f s, loop %.4f - %.4f s\n", introEnd, introEnd, loopEnd);
+  return ok ? 0 : 1;
+}
