@@ -49,7 +49,7 @@ TEST(Bounce, ContactBandsLandReflectOffCeilingsAndWalls) {
   for (Case c : {Case{0.5f, {0, 6}, {0, 0}},           // ground below
                  Case{0.79f, {-3, 5}, {0, 0}},         // just past 0.2 below lands
                  Case{1.21f, {-3, -4}, {2.4f, -3.2f}},  // ceiling: moving (3, 4) up-right
-                 Case{1.5f, {1, -2}, {-0.8f, 1.6f}},
+                 Case{1.5f, {1, -2}, {-0.8f, -1.6f}},
                  Case{1.0f, {-5, -2}, {-4, 1.6f}},     // wall on the right while moving (5, 2)
                  Case{1.19f, {5, 0}, {4, 0}}}) {
     Vec2 v = RabbitRigidbody::Response(c.contactY, 1, b, c.rv);
