@@ -7,14 +7,21 @@
 #include <memory>
 
 #include "engine/core/component.h"
+#include "engine/anim/animation_targets.h"
 #include "engine/core/math.h"
 #include "engine/render/drawable.h"
 #include "engine/render/sprite.h"
 
 namespace engine {
 
-class SpriteRenderer final : public Component, public WorldDrawable {
+class SpriteRenderer final : public Component, public WorldDrawable, public IColorTarget, public ISpriteTarget {
  public:
+  // What animation clips drive: the tint and the picture.
+  engine::Color Color() const override { return color; }
+  void Color(engine::Color c) override { color = c; }
+  std::shared_ptr<const Sprite> SpriteFrame() const override { return sprite; }
+  void SpriteFrame(std::shared_ptr<const Sprite> s) override { sprite = std::move(s); }
+
   /// The drawn size in world units: `size`, with a zero axis taken from the sprite's aspect (both zero: one
   /// unit high).
   Vec2 DrawnSize() const;
@@ -28,7 +35,7 @@ class SpriteRenderer final : public Component, public WorldDrawable {
   static void Describe(Fields& f);
 
   std::shared_ptr<const Sprite> sprite;
-  Color color = Color::White();  // multiplies the picture; alpha fades it
+  engine::Color color = engine::Color::White();  // multiplies the picture; alpha fades it
   Vec2 size{0, 0};               // world units
   Vec2 pivot{0.5f, 0.5f};        // 0..1 across the drawn area; the object's position sits there
   int order = 0;                 // higher draws later (on top)

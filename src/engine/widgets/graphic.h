@@ -3,6 +3,7 @@
 // without touching the authored colour.
 #pragma once
 
+#include "engine/anim/animation_targets.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/widgets/canvas.h"
@@ -11,15 +12,19 @@ namespace engine {
 
 class RectTransform;
 
-class Graphic : public Component {
+class Graphic : public Component, public IColorTarget {
  public:
-  Color color = Color::White();
+  engine::Color color = engine::Color::White();
+
+  /// The authored colour, as animation clips drive it.
+  engine::Color Color() const override { return color; }
+  void Color(engine::Color c) override { color = c; }
   bool raycastTarget = true;
 
   /// Multiplied into the colour when drawing; owned by a Selectable's colour transition.
-  Color Tint() const { return _tint; }
-  void Tint(Color tint) { _tint = tint; }
-  Color DrawColor() const { return color * _tint; }
+  engine::Color Tint() const { return _tint; }
+  void Tint(engine::Color tint) { _tint = tint; }
+  engine::Color DrawColor() const { return color * _tint; }
 
   RectTransform* GetRectTransform() const;
   /// Draws into `frame` (already resolved by the canvas pass).
@@ -30,7 +35,7 @@ class Graphic : public Component {
   static void Describe(Fields& f);
 
  private:
-  Color _tint = Color::White();
+  engine::Color _tint = engine::Color::White();
 };
 
 }  // namespace engine

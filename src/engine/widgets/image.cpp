@@ -13,7 +13,7 @@ Vec2 PixelScale(const UiMatrix& m) { return {std::hypot(m.a, m.b), std::hypot(m.
 }  // namespace
 
 void Image::DrawPiece(const UiDrawContext& context, const UiFrame& frame, const Texture* texture, Rect local,
-                      Rect uv, Color color) const {
+                      Rect uv, engine::Color color) const {
   if (local.width <= 0 || local.height <= 0) return;
   Vec2 corners[4] = {context.ToDevice(frame.toScreen.Apply({local.x, local.y})),
                      context.ToDevice(frame.toScreen.Apply({local.x + local.width, local.y})),
@@ -23,7 +23,7 @@ void Image::DrawPiece(const UiDrawContext& context, const UiFrame& frame, const 
 }
 
 void Image::DrawUi(const UiDrawContext& context, const UiFrame& frame) {
-  Color c = DrawColor();
+  engine::Color c = DrawColor();
   if (c.a <= 0) return;
   Rect r = frame.rect;
   Vec2 scale = PixelScale(frame.toScreen);

@@ -50,7 +50,7 @@ class Image : public Graphic {
 
  private:
   void DrawPiece(const UiDrawContext& context, const UiFrame& frame, const Texture* texture, Rect local, Rect uv,
-                 Color color) const;
+                 engine::Color color) const;
 };
 
 }  // namespace engine

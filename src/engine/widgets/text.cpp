@@ -46,7 +46,7 @@ float Text::CaretX(const engine::Rect& rect, size_t index) const {
 }
 
 void Text::DrawUi(const UiDrawContext& context, const UiFrame& frame) {
-  Color c = DrawColor();
+  engine::Color c = DrawColor();
   if (text.empty() || c.a <= 0) return;
   float s = context.canvasScale;
   int px = static_cast<int>(std::lround(fontSize * s));
@@ -75,7 +75,7 @@ void Text::DrawUi(const UiDrawContext& context, const UiFrame& frame) {
                                                                                                 : r.x;
   float y = r.y + (r.height - h) * VerticalAlign();
 
-  auto drawAt = [&](Vec2 offset, Color color) {
+  auto drawAt = [&](Vec2 offset, engine::Color color) {
     Vec2 bl = frame.toScreen.Apply({x + offset.x, y + offset.y});
     Vec2 corners[4];
     if (frame.toScreen.IsScaleTranslate(s)) {
@@ -96,11 +96,11 @@ void Text::DrawUi(const UiDrawContext& context, const UiFrame& frame) {
     DrawQuad(context.device, texture, corners, color);
   };
 
-  Color tint = Tint();
+  engine::Color tint = Tint();
   if (shadowOffset.x != 0 || shadowOffset.y != 0)
-    drawAt(shadowOffset, shadowColor * Color{tint.r, tint.g, tint.b, tint.a * color.a});
+    drawAt(shadowOffset, shadowColor * engine::Color{tint.r, tint.g, tint.b, tint.a * color.a});
   if (outlineWidth > 0) {
-    Color oc = outlineColor * Color{tint.r, tint.g, tint.b, tint.a * color.a};
+    engine::Color oc = outlineColor * engine::Color{tint.r, tint.g, tint.b, tint.a * color.a};
     float o = outlineWidth;
     const Vec2 kDirections[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7071f, 0.7071f}, {-0.7071f, 0.7071f},
                                  {0.7071f, -0.7071f}, {-0.7071f, -0.7071f}};

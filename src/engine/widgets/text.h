@@ -32,9 +32,9 @@ class Text : public Graphic {
   /// Wrap lines at the rectangle's width; off, a line runs past the rectangle.
   bool wrap = true;
   float outlineWidth = 0;  // canvas units; 0 draws no outline
-  Color outlineColor = Color::Black();
+  engine::Color outlineColor = engine::Color::Black();
   Vec2 shadowOffset{};     // canvas units (x right, y up); zero draws no shadow
-  Color shadowColor{0, 0, 0, 0.5f};
+  engine::Color shadowColor{0, 0, 0, 0.5f};
 
   /// The rasterised size of the current text in canvas units (empty text: zero width, one line high).
   Vec2 PreferredSize() const;
