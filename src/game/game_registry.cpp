@@ -14,6 +14,7 @@
 #include "display/result_popup.h"
 #include "display/stage_label.h"
 #include "game/game_scene_manager.h"
+#include "game/game_state_trace.h"
 #include "game/item_object.h"
 #include "game/rabbit.h"
 #include "game/rabbit_move.h"
@@ -49,6 +50,10 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<AppEventAnalyticsManager>("AppEventAnalyticsManager");
 }
 
-engine::GameHooks MakeGameHooks() { return {}; }
+engine::GameHooks MakeGameHooks() {
+  engine::GameHooks hooks;
+  hooks.trace = [](nlohmann::ordered_json& line) { AddGameState(line); };
+  return hooks;
+}
 
 }  // namespace velmora

@@ -80,7 +80,10 @@ class SdlRenderDevice final : public RenderDevice {
       return nullptr;
     }
     SDL_UpdateTexture(t, nullptr, rgba, width * 4);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    // Opaque pictures (skies, backdrops) skip blending: the software renderer then copies instead of mixing.
+    bool opaque = true;
+    for (size_t i = 3, n = static_cast<size_t>(width) * height * 4; i < n && opaque; i += 4) opaque = rgba[i] == 255;
+    SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return std::make_unique<SdlTexture>(t, width, height);
   }
