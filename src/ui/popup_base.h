@@ -32,19 +32,22 @@ class PopupBase : public engine::Component {
 
   /// The popup's animator; found on the popup's own object when not set.
   engine::Animator* Animator();
-  void Animator(engine::Animator* animator) { animator = animator; }
+  void Animator(engine::Animator* value) { animator = value; }
 
+  /// Set by the popup class's Initialize once it has wired itself up; the base never sets it.
   bool IsInitialized() const { return _isInitialized; }
-  void IsInitialized(bool value) { _isInitialized = value; }
 
   static void Describe(engine::Fields& f);
+  /// Adds the animator every popup needs and names the object (Reset). Popup classes that override it call it.
   void OnCreate() override;
 
   Callback onOpen;
   Callback onClose;
 
  protected:
-  /// Names the object after the popup's class, the name its template is stored under.
+  void IsInitialized(bool value) { _isInitialized = value; }
+  /// Names the object after the popup's class, the name its template is stored under. Run when the component
+  /// is attached to an object.
   virtual void Reset();
 
   engine::Ref<engine::Animator> animator;

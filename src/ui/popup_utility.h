@@ -26,6 +26,8 @@ class NullReferenceException : public std::runtime_error {
 
 class PopupUtility {
  public:
+  PopupUtility() = delete;
+
   /// Prefix of every popup template path; writable.
   static std::string& ResourcePath();
   /// Path of the layer-root template, computed once from the initial ResourcePath; writable.
