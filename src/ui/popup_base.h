@@ -2,6 +2,10 @@
 // the popup's animator; the animations' end events call OnOpen and OnClose, which deliver the one-shot and the
 // persistent notifications. Popups are owned by their layer root (PopupUtility) and destroy themselves after
 // closing when AutoDestroy says so.
+//
+// A popup template's root carries the popup component, an Animator with Anim/PopupOpenClose (or a controller
+// with the same triggers and end events) and a CanvasGroup authored at alpha 0, which the clips fade: the
+// popup stays invisible, and lets presses through, until it is opened.
 #pragma once
 
 #include <functional>

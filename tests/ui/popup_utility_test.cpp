@@ -134,6 +134,17 @@ TEST_F(PopupUtilityTest, MissingTemplateLogsItsPathAndMakesNoRoot) {
   EXPECT_TRUE(app.World().FindAll<engine::Canvas>().empty());
 }
 
+TEST_F(PopupUtilityTest, BrokenTemplateAlsoLogsWhyItDidNotLoad) {
+  engine::Resources::AddText("Popup/NormalTestPopup.json", R"({ "name": "NormalTestPopup", "components": [ )");
+  EXPECT_EQ(PopupUtility::CreatePopup<NormalTestPopup>(), nullptr);
+  EXPECT_TRUE(Logged(engine::LogLevel::Error, "popup prefab not found.\npath : Popup/NormalTestPopup"));
+  const auto& lines = engine::Log::Lines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const engine::LogLine& l) {
+    return l.text.starts_with("Popup/NormalTestPopup.json: ");
+  })) << "the load error names the file";
+  EXPECT_TRUE(PopupUtility::PopupRoots().empty());
+}
+
 TEST_F(PopupUtilityTest, ResourcePathMovesPopupTemplatesButNotTheRootTemplate) {
   PopupUtility::ResourcePath() = "Elsewhere/";
   EXPECT_EQ(PopupUtility::RootTemplatePath(), "Popup/PopupRoot");
