@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,8 @@ struct CloseCase {
   const char* name;
   bool autoDestroy;
 };
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
 
 class PopupCloseThroughAnimation : public PopupBaseTest, public ::testing::WithParamInterface<CloseCase> {
  protected:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 
 #include "engine/assets/resources.h"
@@ -52,6 +53,8 @@ struct RootCase {
   int order;
   bool keptAcrossScenes;
 };
+void PrintTo(const RootCase& c, std::ostream* os) { *os << c.name; }
+
 
 class PopupRootLifetime : public PopupUtilityTest, public ::testing::WithParamInterface<RootCase> {};
 
