@@ -15,6 +15,7 @@ void PopupBase::Describe(engine::Fields& f) {
 void PopupBase::OnCreate() {
   // Every popup needs an animator to open and close; add one when the template has none.
   if (!Object().Get<engine::Animator>()) Object().Add<engine::Animator>();
+  Reset();
 }
 
 engine::Animator* PopupBase::Animator() {

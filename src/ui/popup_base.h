@@ -2,6 +2,10 @@
 // the popup's animator; the animations' end events call OnOpen and OnClose, which deliver the one-shot and the
 // persistent notifications. Popups are owned by their layer root (PopupUtility) and destroy themselves after
 // closing when AutoDestroy says so.
+//
+// A popup template's root carries the popup component, an Animator with Anim/PopupOpenClose (or a controller
+// with the same triggers and end events) and a CanvasGroup authored at alpha 0, which the clips fade: the
+// popup stays invisible, and lets presses through, until it is opened.
 #pragma once
 
 #include <functional>
@@ -32,19 +36,22 @@ class PopupBase : public engine::Component {
 
   /// The popup's animator; found on the popup's own object when not set.
   engine::Animator* Animator();
-  void Animator(engine::Animator* animator) { animator = animator; }
+  void Animator(engine::Animator* value) { animator = value; }
 
+  /// Set by the popup class's Initialize once it has wired itself up; the base never sets it.
   bool IsInitialized() const { return _isInitialized; }
-  void IsInitialized(bool value) { _isInitialized = value; }
 
   static void Describe(engine::Fields& f);
+  /// Adds the animator every popup needs and names the object (Reset). Popup classes that override it call it.
   void OnCreate() override;
 
   Callback onOpen;
   Callback onClose;
 
  protected:
-  /// Names the object after the popup's class, the name its template is stored under.
+  void IsInitialized(bool value) { _isInitialized = value; }
+  /// Names the object after the popup's class, the name its template is stored under. Run when the component
+  /// is attached to an object.
   virtual void Reset();
 
   engine::Ref<engine::Animator> animator;

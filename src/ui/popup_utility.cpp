@@ -37,11 +37,16 @@ std::string PopupUtility::ClassName(const std::type_info& type) {
   return registered ? registered->name : std::string();
 }
 
+std::shared_ptr<const engine::Template> PopupUtility::LoadTemplate(const std::string& path) {
+  if (!engine::Resources::Exists(path, ".json")) return nullptr;
+  return engine::Resources::Load<engine::Template>(path);
+}
+
 engine::Canvas& PopupUtility::CreatePopupRoot(PopupType type) {
   PopupSettings& s = Settings();
   if (auto it = s.roots.find(type); it != s.roots.end() && it->second) return *it->second;
 
-  auto templ = engine::Resources::TryLoad<engine::Template>(s.rootTemplatePath);
+  auto templ = LoadTemplate(s.rootTemplatePath);
   engine::World& world = engine::World::Current();
   engine::SceneObject* clone = templ ? world.Clone(*templ) : nullptr;
   engine::Canvas* canvas = clone ? clone->Get<engine::Canvas>() : nullptr;

@@ -26,6 +26,8 @@ class NullReferenceException : public std::runtime_error {
 
 class PopupUtility {
  public:
+  PopupUtility() = delete;
+
   /// Prefix of every popup template path; writable.
   static std::string& ResourcePath();
   /// Path of the layer-root template, computed once from the initial ResourcePath; writable.
@@ -44,7 +46,7 @@ class PopupUtility {
   template <class T>
   static T* CreatePopup() {
     std::string path = ResourcePath() + ClassName(typeid(T));
-    auto templ = engine::Resources::TryLoad<engine::Template>(path);
+    auto templ = LoadTemplate(path);
     const T* prototype = templ ? templ->RootPrototype<T>() : nullptr;
     if (!prototype) {
       engine::Log::Error("popup prefab not found.\npath : " + path);
@@ -60,6 +62,9 @@ class PopupUtility {
 
  private:
   static std::string ClassName(const std::type_info& type);
+  /// The template at `path`, or null. Only a stored template that fails to load logs its own error: its
+  /// author needs to know why, while an absent one is the caller's message to give.
+  static std::shared_ptr<const engine::Template> LoadTemplate(const std::string& path);
 };
 
 }  // namespace velmora

@@ -17,6 +17,9 @@ class IColorTarget {
   virtual ~IColorTarget() = default;
   virtual engine::Color Color() const = 0;
   virtual void Color(engine::Color color) = 0;
+  /// True for a target that fades everything under its object (a UI group): an "alpha" track on an object
+  /// that has one drives it rather than the object's own picture.
+  virtual bool FadesSubtree() const { return false; }
 };
 
 /// A swappable picture: "sprite" tracks set the frame (null hides the picture).

@@ -23,6 +23,13 @@ Component* FindTarget(const SceneObject& object) {
   return nullptr;
 }
 
+/// The colour target an "alpha" track fades: a group fader when the object has one, else its picture.
+Component* FindFadeTarget(const SceneObject& object) {
+  for (const auto& c : object.Components())
+    if (auto* t = dynamic_cast<IColorTarget*>(c.get()); t && t->FadesSubtree()) return c.get();
+  return FindTarget<IColorTarget>(object);
+}
+
 const std::string kNoState;
 
 }  // namespace
@@ -135,7 +142,7 @@ void Animator::Enter(int state) {
     }
     b.object = object;
     if (track.property == Property::Color || track.property == Property::Alpha) {
-      b.target = FindTarget<IColorTarget>(*object);
+      b.target = track.property == Property::Alpha ? FindFadeTarget(*object) : FindTarget<IColorTarget>(*object);
       if (!b.target)
         Warn("color:" + track.path,
              clip->Path() + " fades \"" + object->Name() + "\", which has no colour target (IColorTarget)");

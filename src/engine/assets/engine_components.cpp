@@ -9,6 +9,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/canvas.h"
+#include "engine/widgets/canvas_group.h"
 #include "engine/widgets/image.h"
 #include "engine/widgets/input_field.h"
 #include "engine/widgets/rect_mask.h"
@@ -21,6 +22,7 @@ namespace engine {
 
 void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Add<Canvas>("Canvas");
+  registry.Add<CanvasGroup>("CanvasGroup");
   registry.Add<RectTransform>("RectTransform");
   registry.Add<Image>("Image");
   registry.Add<Text>("Text");

@@ -7,6 +7,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/screen.h"
 #include "engine/core/world.h"
+#include "engine/widgets/canvas_group.h"
 #include "engine/widgets/graphic.h"
 #include "engine/widgets/rect_mask.h"
 
@@ -20,19 +21,33 @@ Rect Intersect(const Rect& a, const Rect& b) {
   return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-void CollectTree(const SceneObject& object, const UiFrame& frame, bool clipped, Rect clip,
-                 std::vector<UiDrawItem>& out) {
+/// What an object hands down to its subtree besides its frame.
+struct Inherited {
+  bool clipped = false;
+  Rect clip{};
+  float alpha = 1;
+  bool raycastable = true;
+};
+
+void CollectTree(const SceneObject& object, const UiFrame& frame, Inherited in, std::vector<UiDrawItem>& out) {
   if (const RectMask* mask = object.Get<RectMask>(); mask && mask->Enabled()) {
     Rect bounds = frame.ScreenBounds();
-    clip = clipped ? Intersect(clip, bounds) : bounds;
-    clipped = true;
+    in.clip = in.clipped ? Intersect(in.clip, bounds) : bounds;
+    in.clipped = true;
   }
+  if (const CanvasGroup* group = object.Get<CanvasGroup>(); group && group->Enabled()) {
+    in.alpha *= math::Clamp01(group->alpha);
+    in.raycastable = in.raycastable && group->blocksRaycasts;
+  }
+  // Nothing fully transparent can be pressed: a faded-out popup must not swallow presses meant for what is under it.
+  const bool raycastable = in.raycastable && in.alpha > 0;
   for (const auto& c : object.Components())
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled()) out.push_back({g, frame, clipped, clip});
+    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled())
+      out.push_back({g, frame, in.clipped, in.clip, in.alpha, raycastable});
   for (const SceneObject* child : object.Children()) {
     if (!child->ActiveSelf()) continue;
     const RectTransform* rt = child->Get<RectTransform>();
-    CollectTree(*child, rt ? rt->FrameIn(frame) : frame, clipped, clip, out);
+    CollectTree(*child, rt ? rt->FrameIn(frame) : frame, in, out);
   }
 }
 
@@ -66,7 +81,7 @@ bool Canvas::IsRoot() const {
 
 void Canvas::Collect(std::vector<UiDrawItem>& out) const {
   if (!IsActiveAndEnabled()) return;
-  CollectTree(Object(), Frame(), false, {}, out);
+  CollectTree(Object(), Frame(), {}, out);
 }
 
 std::vector<Canvas*> Canvas::RootsInDrawingOrder() {
@@ -86,6 +101,7 @@ void Canvas::DrawAll(RenderDevice& device) {
     UiDrawContext context{device, canvas->ScaleFactor(), device.Height()};
     bool clipping = false;
     for (const UiDrawItem& item : items) {
+      if (item.alpha <= 0) continue;
       if (item.clipped) {
         Rect r = item.clip;
         Rect pixels{std::floor(r.x), std::floor(context.screenHeight - (r.y + r.height)), 0, 0};
@@ -97,6 +113,7 @@ void Canvas::DrawAll(RenderDevice& device) {
         device.SetClip(nullptr);
         clipping = false;
       }
+      context.alpha = item.alpha;
       item.graphic->DrawUi(context, item.frame);
     }
     if (clipping) device.SetClip(nullptr);

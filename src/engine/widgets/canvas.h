@@ -1,7 +1,7 @@
 // Canvas: the root of a screen-overlay UI tree. It scales its tree from a reference resolution to the screen
 // and gives the tree a drawing order: canvases draw after the world, lowest sortingOrder first (equal orders
 // in creation order), and the pointer meets the highest first. Inside a canvas, objects draw in hierarchy
-// order (parents before children, siblings in order) and RectMasks clip their children.
+// order (parents before children, siblings in order), RectMasks clip their children and CanvasGroups fade them.
 // A canvas under another canvas is part of that canvas's tree; only root canvases are passes of their own.
 #pragma once
 
@@ -22,6 +22,8 @@ struct UiDrawItem {
   UiFrame frame;
   bool clipped;  // `clip` applies (the graphic is under a RectMask)
   Rect clip;     // screen pixels from the bottom-left
+  float alpha = 1;          // the product of the CanvasGroups above it (its own object's included)
+  bool raycastable = true;  // no CanvasGroup above it lets the pointer through
 };
 
 /// What a graphic needs to draw itself.
@@ -29,6 +31,7 @@ struct UiDrawContext {
   RenderDevice& device;
   float canvasScale;  // device pixels per canvas unit
   int screenHeight;   // to flip screen y (bottom-left origin) into device y (top-left origin)
+  float alpha = 1;    // the CanvasGroup fade of the graphic being drawn; multiplies its colours
   Vec2 ToDevice(Vec2 screen) const { return {screen.x, static_cast<float>(screenHeight) - screen.y}; }
 };
 

@@ -29,7 +29,7 @@ SceneObject* EventSystem::Raycast(Vec2 screenPoint) const {
     items.clear();
     (*it)->Collect(items);
     for (auto item = items.rbegin(); item != items.rend(); ++item) {
-      if (!item->graphic->raycastTarget) continue;
+      if (!item->graphic->raycastTarget || !item->raycastable) continue;
       if (item->clipped && !item->clip.Contains(screenPoint)) continue;
       if (item->graphic->Raycast(item->frame, screenPoint)) return &item->graphic->Object();
     }
@@ -166,6 +166,7 @@ void EventSystem::SelectNext() {
     items.clear();
     canvas->Collect(items);
     for (const UiDrawItem& item : items) {
+      if (!item.raycastable) continue;  // a hidden or pass-through group is not part of the tab order
       SceneObject* o = FindHandler<ISelectHandler>(&item.graphic->Object());
       if (!o || std::find(order.begin(), order.end(), o) != order.end()) continue;
       bool selectable = false;

@@ -24,6 +24,7 @@ void Image::DrawPiece(const UiDrawContext& context, const UiFrame& frame, const 
 
 void Image::DrawUi(const UiDrawContext& context, const UiFrame& frame) {
   engine::Color c = DrawColor();
+  c.a *= context.alpha;
   if (c.a <= 0) return;
   Rect r = frame.rect;
   Vec2 scale = PixelScale(frame.toScreen);

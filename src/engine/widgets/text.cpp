@@ -47,6 +47,7 @@ float Text::CaretX(const engine::Rect& rect, size_t index) const {
 
 void Text::DrawUi(const UiDrawContext& context, const UiFrame& frame) {
   engine::Color c = DrawColor();
+  c.a *= context.alpha;
   if (text.empty() || c.a <= 0) return;
   float s = context.canvasScale;
   int px = static_cast<int>(std::lround(fontSize * s));
@@ -97,6 +98,7 @@ void Text::DrawUi(const UiDrawContext& context, const UiFrame& frame) {
   };
 
   engine::Color tint = Tint();
+  tint.a *= context.alpha;
   if (shadowOffset.x != 0 || shadowOffset.y != 0)
     drawAt(shadowOffset, shadowColor * engine::Color{tint.r, tint.g, tint.b, tint.a * color.a});
   if (outlineWidth > 0) {
