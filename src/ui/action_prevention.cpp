@@ -13,7 +13,9 @@ struct Groups {
   std::map<std::string, ActionPreventionCore, std::less<>> byName;
 };
 
-std::map<std::string, ActionPreventionCore, std::less<>>& AllGroups() { return engine::Statics<Groups>().byName; }
+std::map<std::string, ActionPreventionCore, std::less<>>& AllGroups() {
+  return engine::Statics<Groups>().byName;
+}
 
 }  // namespace
 
@@ -30,7 +32,9 @@ bool ActionPrevention::Contains(const std::string& groupName) { return AllGroups
 
 void ActionPrevention::Add(const std::string& groupName) { AllGroups().try_emplace(groupName); }
 
-void ActionPrevention::Add(const std::string& groupName, float time) { AllGroups().try_emplace(groupName, time); }
+void ActionPrevention::Add(const std::string& groupName, float time) {
+  AllGroups().try_emplace(groupName, time);
+}
 
 void ActionPrevention::Remove(const std::string& groupName) { AllGroups().erase(groupName); }
 
@@ -42,7 +46,9 @@ ActionPreventionCore* ActionPrevention::Find(const std::string& groupName) {
 
 void ActionPrevention::Invoke(const Action& action) { Invoke(DefaultGroup, action); }
 
-void ActionPrevention::Invoke(const std::string& groupName, const Action& action) { Group(groupName).Invoke(action); }
+void ActionPrevention::Invoke(const std::string& groupName, const Action& action) {
+  Group(groupName).Invoke(action);
+}
 
 void ActionPrevention::Invoke(const Action& action, float time) { Invoke(DefaultGroup, action, time); }
 
@@ -56,7 +62,9 @@ void ActionPrevention::ForceInvoke(const std::string& groupName, const Action& a
   Group(groupName).ForceInvoke(action);
 }
 
-void ActionPrevention::ForceInvoke(const Action& action, float time) { ForceInvoke(DefaultGroup, action, time); }
+void ActionPrevention::ForceInvoke(const Action& action, float time) {
+  ForceInvoke(DefaultGroup, action, time);
+}
 
 void ActionPrevention::ForceInvoke(const std::string& groupName, const Action& action, float time) {
   Group(groupName).ForceInvoke(action, time);

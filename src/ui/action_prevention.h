@@ -1,6 +1,7 @@
-// ActionPrevention: named throttle groups shared by the whole process, so that a burst of taps runs one action.
-// Every ButtonBase click goes through the "buttonclick" group. Groups are made on first use (interval 0.5 s)
-// and live, across scene changes, until removed; they are process state owned by the current World (Statics).
+// ActionPrevention: named throttle groups shared by the whole process, so that a burst of taps runs one
+// action. Every ButtonBase click goes through the "buttonclick" group. Groups are made on first use (interval
+// 0.5 s) and live, across scene changes, until removed; they are process state owned by the current World
+// (Statics).
 //
 //   ActionPrevention::Invoke(ActionPrevention::ButtonClick, [&] { OpenShop(); });   // dropped within 0.5 s
 //   ActionPrevention::Invoke([&] { Save(); }, 2);   // "default" group; refuses the next 2 seconds this once

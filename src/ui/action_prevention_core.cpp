@@ -9,7 +9,8 @@ namespace velmora {
 
 namespace {
 
-// Buttons must keep answering while the game is paused (time scale 0), so the throttle reads the unscaled clock.
+// Buttons must keep answering while the game is paused (time scale 0), so the throttle reads the unscaled
+// clock.
 float Now() { return engine::Time::UnscaledTime(); }
 
 }  // namespace

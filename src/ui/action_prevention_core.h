@@ -1,6 +1,6 @@
-// ActionPreventionCore: one throttle group. An action run through it is dropped while the group is still inside
-// the interval that its last accepted run started. ActionPrevention owns the named groups; code rarely needs
-// a core of its own.
+// ActionPreventionCore: one throttle group. An action run through it is dropped while the group is still
+// inside the interval that its last accepted run started. ActionPrevention owns the named groups; code rarely
+// needs a core of its own.
 #pragma once
 
 #include <functional>

@@ -18,7 +18,9 @@
 
 namespace velmora {
 
-class ButtonSE : public engine::Component, public engine::IPointerClickHandler, public engine::ISubmitHandler {
+class ButtonSE : public engine::Component,
+                 public engine::IPointerClickHandler,
+                 public engine::ISubmitHandler {
  public:
   std::shared_ptr<const engine::AudioClip> clickSound;
 
@@ -32,7 +34,8 @@ class ButtonSE : public engine::Component, public engine::IPointerClickHandler, 
   static void Describe(engine::Fields& f);
 
  protected:
-  /// The widget on this object when the field is empty (or its target was destroyed); null when there is none.
+  /// The widget on this object when the field is empty (or its target was destroyed); null when there is
+  /// none.
   engine::Button* button();
   engine::Toggle* toggle();
   /// Its own switch, and the interactable flag of whichever widgets are there.

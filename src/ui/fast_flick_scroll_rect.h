@@ -1,6 +1,7 @@
 // FastFlickScrollRect: a ScrollView that turns a short, quick drag into a strong fling. A drag that delivered
-// at least one and fewer than fastFlickThreshold drag events ends with the velocity set from the summed pointer
-// movement of the drag (screen pixels) times fastFlickSpeed; longer drags keep the velocity the view measured.
+// at least one and fewer than fastFlickThreshold drag events ends with the velocity set from the summed
+// pointer movement of the drag (screen pixels) times fastFlickSpeed; longer drags keep the velocity the view
+// measured.
 #pragma once
 
 #include <vector>

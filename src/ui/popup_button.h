@@ -20,7 +20,7 @@
 namespace velmora {
 
 template <class T>
-  requires std::derived_from<T, PopupBase>
+requires std::derived_from<T, PopupBase>
 class PopupButton : public ButtonBase {
  public:
   void OnClick() override { OpenPopup(); }

@@ -90,7 +90,8 @@ class TwoButtons : public ::testing::TestWithParam<TwoTapCase> {};
 TEST_P(TwoButtons, ShareTheClickThrottleButBothSound) {
   const TwoTapCase& c = GetParam();
   const int second = 2 + c.gapFrames;
-  UiRun run({{1, "down", 145, 480}, {2, "up", 145, 480}, {second - 1, "down", 395, 480}, {second, "up", 395, 480}});
+  UiRun run(
+      {{1, "down", 145, 480}, {2, "up", 145, 480}, {second - 1, "down", 395, 480}, {second, "up", 395, 480}});
   engine::AudioSystem::Get().Capture(true);
   engine::Canvas& canvas = run.MakeCanvas("Canvas", 0);
   TapButton a, b;
@@ -183,9 +184,9 @@ TEST(ButtonBase, AButtonlessHandlerSaysSo) {
 
 struct SoundCase {
   const char* name;
-  bool own;          // ButtonSE's interactable
-  int button;        // -1 none, 0 not interactable, 1 interactable
-  int toggle;        // the same for a toggle
+  bool own;    // ButtonSE's interactable
+  int button;  // -1 none, 0 not interactable, 1 interactable
+  int toggle;  // the same for a toggle
   bool plays;
 };
 
@@ -295,7 +296,8 @@ const engine::ComponentRegistry& PopupRegistry() {
 TEST(PopupButton, ClickCreatesFillsAndOpensThePopup) {
   PopupCalls().clear();
   testing_support::TestApp app("", 540, 960, PopupRegistry());
-  engine::Resources::AddText("Popup/SpyPopup.json", R"({ "name": "SpyPopup", "components": [ { "type": "SpyPopup" } ] })");
+  engine::Resources::AddText("Popup/SpyPopup.json",
+                             R"({ "name": "SpyPopup", "components": [ { "type": "SpyPopup" } ] })");
   engine::SceneObject& o = app.World().Create("Open");
   auto& button = o.Add<engine::Button>();
   o.Add<SpyPopupButton>();

@@ -41,10 +41,18 @@ TEST_P(ThrottleScript, RunsOnlyOutsideTheInterval) {
     bool ran = false;
     auto action = [&] { ran = true; };
     switch (s.op) {
-      case Op::Invoke: ActionPrevention::Invoke(s.group, action); break;
-      case Op::InvokeFor: ActionPrevention::Invoke(s.group, action, s.time); break;
-      case Op::Force: ActionPrevention::ForceInvoke(s.group, action); break;
-      case Op::ForceFor: ActionPrevention::ForceInvoke(s.group, action, s.time); break;
+      case Op::Invoke:
+        ActionPrevention::Invoke(s.group, action);
+        break;
+      case Op::InvokeFor:
+        ActionPrevention::Invoke(s.group, action, s.time);
+        break;
+      case Op::Force:
+        ActionPrevention::ForceInvoke(s.group, action);
+        break;
+      case Op::ForceFor:
+        ActionPrevention::ForceInvoke(s.group, action, s.time);
+        break;
     }
     EXPECT_EQ(ran, s.runs) << s.group << " at " << s.clock;
   }
@@ -53,36 +61,36 @@ TEST_P(ThrottleScript, RunsOnlyOutsideTheInterval) {
 constexpr const char* kClick = ActionPrevention::ButtonClick;
 constexpr const char* kDefault = ActionPrevention::DefaultGroup;
 
-INSTANTIATE_TEST_SUITE_P(
-    ActionPrevention, ThrottleScript,
-    ::testing::Values(
-        ScriptCase{"SameFrameRunsOnce", {{3, Op::Invoke, kClick, 0, true}, {3, Op::Invoke, kClick, 0, false}}},
-        ScriptCase{"AcceptedAgainExactlyWhenTheIntervalEnds",
-                   {{9.5, Op::Invoke, kClick, 0, true},
-                    {9.9, Op::Invoke, kClick, 0, false},
-                    {10.0, Op::Invoke, kClick, 0, true}}},
-        ScriptCase{"LongerIntervalOnceLeavesTheGroupsOwn",
-                   {{1, Op::InvokeFor, kDefault, 2, true},
-                    {2.5, Op::Invoke, kDefault, 0, false},
-                    {2.99, Op::Invoke, kDefault, 0, false},
-                    {3, Op::Invoke, kDefault, 0, true},
-                    {3.4, Op::Invoke, kDefault, 0, false},
-                    {3.5, Op::Invoke, kDefault, 0, true}}},
-        ScriptCase{"ForceRunsInsideTheIntervalAndRestartsIt",
-                   {{0, Op::Invoke, kClick, 0, true},
-                    {0.3, Op::Force, kClick, 0, true},
-                    {0.6, Op::Invoke, kClick, 0, false},
-                    {0.8, Op::Invoke, kClick, 0, true}}},
-        ScriptCase{"ForceForSetsTheNextWait",
-                   {{0, Op::ForceFor, kClick, 1, true},
-                    {0.9, Op::Invoke, kClick, 0, false},
-                    {1, Op::Invoke, kClick, 0, true}}},
-        ScriptCase{"GroupsAreIndependent",
-                   {{0, Op::Invoke, kClick, 0, true},
-                    {0.1, Op::Invoke, kDefault, 0, true},
-                    {0.2, Op::Invoke, "shop", 0, true},
-                    {0.3, Op::Invoke, kClick, 0, false}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ActionPrevention, ThrottleScript,
+                         ::testing::Values(ScriptCase{"SameFrameRunsOnce",
+                                                      {{3, Op::Invoke, kClick, 0, true},
+                                                       {3, Op::Invoke, kClick, 0, false}}},
+                                           ScriptCase{"AcceptedAgainExactlyWhenTheIntervalEnds",
+                                                      {{9.5, Op::Invoke, kClick, 0, true},
+                                                       {9.9, Op::Invoke, kClick, 0, false},
+                                                       {10.0, Op::Invoke, kClick, 0, true}}},
+                                           ScriptCase{"LongerIntervalOnceLeavesTheGroupsOwn",
+                                                      {{1, Op::InvokeFor, kDefault, 2, true},
+                                                       {2.5, Op::Invoke, kDefault, 0, false},
+                                                       {2.99, Op::Invoke, kDefault, 0, false},
+                                                       {3, Op::Invoke, kDefault, 0, true},
+                                                       {3.4, Op::Invoke, kDefault, 0, false},
+                                                       {3.5, Op::Invoke, kDefault, 0, true}}},
+                                           ScriptCase{"ForceRunsInsideTheIntervalAndRestartsIt",
+                                                      {{0, Op::Invoke, kClick, 0, true},
+                                                       {0.3, Op::Force, kClick, 0, true},
+                                                       {0.6, Op::Invoke, kClick, 0, false},
+                                                       {0.8, Op::Invoke, kClick, 0, true}}},
+                                           ScriptCase{"ForceForSetsTheNextWait",
+                                                      {{0, Op::ForceFor, kClick, 1, true},
+                                                       {0.9, Op::Invoke, kClick, 0, false},
+                                                       {1, Op::Invoke, kClick, 0, true}}},
+                                           ScriptCase{"GroupsAreIndependent",
+                                                      {{0, Op::Invoke, kClick, 0, true},
+                                                       {0.1, Op::Invoke, kDefault, 0, true},
+                                                       {0.2, Op::Invoke, "shop", 0, true},
+                                                       {0.3, Op::Invoke, kClick, 0, false}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ActionPrevention, TheFormsWithoutAGroupUseDefault) {
   engine::World world(testing_support::GameRegistry());
@@ -133,7 +141,8 @@ TEST(ActionPrevention, GroupsArePerWorld) {
 TEST(ActionPrevention, AThrowingActionIsLoggedRethrownAndStillRestartsTheInterval) {
   engine::World world(testing_support::GameRegistry());
   engine::Log::EchoToStderr(false);
-  EXPECT_THROW(ActionPrevention::Invoke(kClick, [] { throw std::runtime_error("shop closed"); }), std::runtime_error);
+  EXPECT_THROW(ActionPrevention::Invoke(kClick, [] { throw std::runtime_error("shop closed"); }),
+               std::runtime_error);
   engine::Log::EchoToStderr(true);
   ASSERT_FALSE(engine::Log::Lines().empty());
   EXPECT_EQ(engine::Log::Lines().back().level, engine::LogLevel::Exception);
