@@ -12,6 +12,7 @@
 #include "camera/follow_camera.h"
 #include "display/guage_viewer.h"
 #include "display/result_popup.h"
+#include "display/stage_label.h"
 #include "game/game_scene_manager.h"
 #include "game/item_object.h"
 #include "game/rabbit.h"
@@ -38,6 +39,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<CameraRooms>("CameraRooms");
   registry.Add<GuageViewer>("GuageViewer");
   registry.Add<ResultPopup>("ResultPopup");
+  registry.Add<StageLabel>("StageLabel");
   registry.Add<SonavoSeStream>("SonavoSeStream");
   registry.Add<SonavoBgmStream>("SonavoBgmStream");
   registry.Add<SonavoManager>("SonavoManager");
