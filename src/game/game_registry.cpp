@@ -20,6 +20,8 @@
 #include "game/rabbit_move.h"
 #include "game/rabbit_rigidbody.h"
 #include "game/stage_data.h"
+#include "ui/button_se.h"
+#include "ui/fast_flick_scroll_rect.h"
 #include "vibration/vibrate_plugin_android.h"
 #include "vibration/vibrate_plugin_dummy.h"
 
@@ -48,6 +50,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<BackendManager>("BackendManager");
   registry.Add<ProgressionAnalyticsManager>("ProgressionAnalyticsManager");
   registry.Add<AppEventAnalyticsManager>("AppEventAnalyticsManager");
+  registry.Add<ButtonSE>("ButtonSE");
+  registry.Add<FastFlickScrollRect>("FastFlickScrollRect");
 }
 
 engine::GameHooks MakeGameHooks() {
