@@ -11,13 +11,22 @@
 #include "camera/camera_window.h"
 #include "camera/follow_camera.h"
 #include "display/guage_viewer.h"
+#include "display/particle_player.h"
 #include "display/result_popup.h"
+#include "display/safe_area_panel.h"
 #include "game/game_scene_manager.h"
 #include "game/item_object.h"
 #include "game/rabbit.h"
 #include "game/rabbit_move.h"
 #include "game/rabbit_rigidbody.h"
 #include "game/stage_data.h"
+#include "ui/debug_button.h"
+#include "ui/debug_object.h"
+#include "ui/debug_popup.h"
+#include "ui/input_setting.h"
+#include "ui/simple_message_popup.h"
+#include "ui/simple_popup.h"
+#include "ui/simple_two_select_popup.h"
 #include "vibration/vibrate_plugin_android.h"
 #include "vibration/vibrate_plugin_dummy.h"
 
@@ -36,6 +45,15 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<CameraRooms>("CameraRooms");
   registry.Add<GuageViewer>("GuageViewer");
   registry.Add<ResultPopup>("ResultPopup");
+  registry.Add<ParticlePlayer>("ParticlePlayer");
+  registry.Add<SafeAreaPanel>("SafeAreaPanel");
+  registry.Add<SimplePopup>("SimplePopup");
+  registry.Add<SimpleMessagePopup>("SimpleMessagePopup");
+  registry.Add<SimpleTwoSelectPopup>("SimpleTwoSelectPopup");
+  registry.Add<DebugObject>("DebugObject");
+  registry.Add<DebugButton>("DebugButton");
+  registry.Add<DebugPopup>("DebugPopup");
+  registry.Add<InputSetting>("InputSetting");
   registry.Add<SonavoSeStream>("SonavoSeStream");
   registry.Add<SonavoBgmStream>("SonavoBgmStream");
   registry.Add<SonavoManager>("SonavoManager");
