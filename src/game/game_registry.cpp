@@ -14,6 +14,7 @@
 #include "display/particle_player.h"
 #include "display/result_popup.h"
 #include "display/safe_area_panel.h"
+#include "display/stage_label.h"
 #include "game/game_scene_manager.h"
 #include "game/item_object.h"
 #include "game/rabbit.h"
@@ -45,6 +46,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<CameraRooms>("CameraRooms");
   registry.Add<GuageViewer>("GuageViewer");
   registry.Add<ResultPopup>("ResultPopup");
+  registry.Add<StageLabel>("StageLabel");
   registry.Add<ParticlePlayer>("ParticlePlayer");
   registry.Add<SafeAreaPanel>("SafeAreaPanel");
   registry.Add<SimplePopup>("SimplePopup");
