@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-void DebugButton::Describe(engine::Fields& f) { f("_button", &DebugButton::_button); }
+void DebugButton::Describe(engine::Fields& f) { f("button", &DebugButton::_button); }
 
 void DebugButton::OnStart() {
   if (!_button) _button = Object().Get<engine::Button>();
