@@ -11,7 +11,9 @@
 #include "camera/camera_window.h"
 #include "camera/follow_camera.h"
 #include "display/guage_viewer.h"
+#include "display/particle_player.h"
 #include "display/result_popup.h"
+#include "display/safe_area_panel.h"
 #include "display/stage_label.h"
 #include "game/game_scene_manager.h"
 #include "game/game_state_trace.h"
@@ -21,7 +23,14 @@
 #include "game/rabbit_rigidbody.h"
 #include "game/stage_data.h"
 #include "ui/button_se.h"
+#include "ui/debug_button.h"
+#include "ui/debug_object.h"
+#include "ui/debug_popup.h"
 #include "ui/fast_flick_scroll_rect.h"
+#include "ui/input_setting.h"
+#include "ui/simple_message_popup.h"
+#include "ui/simple_popup.h"
+#include "ui/simple_two_select_popup.h"
 #include "vibration/vibrate_plugin_android.h"
 #include "vibration/vibrate_plugin_dummy.h"
 
@@ -41,6 +50,15 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<GuageViewer>("GuageViewer");
   registry.Add<ResultPopup>("ResultPopup");
   registry.Add<StageLabel>("StageLabel");
+  registry.Add<ParticlePlayer>("ParticlePlayer");
+  registry.Add<SafeAreaPanel>("SafeAreaPanel");
+  registry.Add<SimplePopup>("SimplePopup");
+  registry.Add<SimpleMessagePopup>("SimpleMessagePopup");
+  registry.Add<SimpleTwoSelectPopup>("SimpleTwoSelectPopup");
+  registry.Add<DebugObject>("DebugObject");
+  registry.Add<DebugButton>("DebugButton");
+  registry.Add<DebugPopup>("DebugPopup");
+  registry.Add<InputSetting>("InputSetting");
   registry.Add<SonavoSeStream>("SonavoSeStream");
   registry.Add<SonavoBgmStream>("SonavoBgmStream");
   registry.Add<SonavoManager>("SonavoManager");

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -35,7 +38,10 @@ class TestApp {
     o.scene = std::move(scene);
     o.width = width;
     o.height = height;
-    o.dataDir = ::testing::TempDir() + "velmora-" + std::to_string(++Counter());
+    // Unique to this process and fresh: ctest runs each test as its own process, all counting from 1, and a
+    // folder left by an earlier run would hand a test someone else's saved game.
+    o.dataDir = ::testing::TempDir() + "velmora-" + std::to_string(::getpid()) + "-" + std::to_string(++Counter());
+    std::filesystem::remove_all(o.dataDir);
     _app = std::make_unique<engine::App>(o, registry, velmora::MakeGameHooks());
     int code = 0;
     std::string error;

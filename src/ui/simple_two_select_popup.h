@@ -1,0 +1,24 @@
+// SimpleTwoSelectPopup: a message popup with a second button beside the close button. The class attaches no
+// action to it; whoever opens the popup decides what it does:
+//
+//   auto* popup = PopupUtility::CreatePopup<SimpleTwoSelectPopup>();
+//   popup->okButton->onClick.AddListener([popup] { Retry(); popup->Close(); });
+//   popup->Open();
+#pragma once
+
+#include "engine/assets/fields.h"
+#include "engine/widgets/button.h"
+#include "engine/widgets/text.h"
+#include "ui/simple_message_popup.h"
+
+namespace velmora {
+
+class SimpleTwoSelectPopup : public SimpleMessagePopup {
+ public:
+  engine::Ref<engine::Button> okButton;
+  engine::Ref<engine::Text> okButtonText;
+
+  static void Describe(engine::Fields& f);
+};
+
+}  // namespace velmora
