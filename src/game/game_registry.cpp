@@ -13,11 +13,14 @@
 #include "display/guage_viewer.h"
 #include "display/result_popup.h"
 #include "game/game_scene_manager.h"
+#include "game/game_trace.h"
 #include "game/item_object.h"
 #include "game/rabbit.h"
 #include "game/rabbit_move.h"
 #include "game/rabbit_rigidbody.h"
 #include "game/stage_data.h"
+#include "ui/now_loading_popup.h"
+#include "ui/title_scene_manager.h"
 #include "vibration/vibrate_plugin_android.h"
 #include "vibration/vibrate_plugin_dummy.h"
 
@@ -36,6 +39,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<CameraRooms>("CameraRooms");
   registry.Add<GuageViewer>("GuageViewer");
   registry.Add<ResultPopup>("ResultPopup");
+  registry.Add<TitleSceneManager>("TitleSceneManager");
+  registry.Add<NowLoadingPopup>("NowLoadingPopup");
   registry.Add<SonavoSeStream>("SonavoSeStream");
   registry.Add<SonavoBgmStream>("SonavoBgmStream");
   registry.Add<SonavoManager>("SonavoManager");
@@ -47,6 +52,6 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<AppEventAnalyticsManager>("AppEventAnalyticsManager");
 }
 
-engine::GameHooks MakeGameHooks() { return {}; }
+engine::GameHooks MakeGameHooks() { return {.trace = AddGameTrace}; }
 
 }  // namespace velmora
