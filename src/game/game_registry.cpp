@@ -12,6 +12,7 @@
 #include "camera/follow_camera.h"
 #include "display/guage_viewer.h"
 #include "display/result_popup.h"
+#include "display/stage_label.h"
 #include "game/game_scene_manager.h"
 #include "game/game_trace.h"
 #include "game/item_object.h"
@@ -39,6 +40,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<CameraRooms>("CameraRooms");
   registry.Add<GuageViewer>("GuageViewer");
   registry.Add<ResultPopup>("ResultPopup");
+  registry.Add<StageLabel>("StageLabel");
   registry.Add<TitleSceneManager>("TitleSceneManager");
   registry.Add<NowLoadingPopup>("NowLoadingPopup");
   registry.Add<SonavoSeStream>("SonavoSeStream");

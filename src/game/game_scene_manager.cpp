@@ -7,6 +7,7 @@
 #include "camera/follow_camera.h"
 #include "display/guage_viewer.h"
 #include "display/result_popup.h"
+#include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/core/statics.h"
 #include "engine/physics/rigid_body.h"
@@ -52,10 +53,16 @@ engine::Task GameSceneManager::InitializeTask() {
   if (IsInitialized()) co_return;
   IsInitialized(true);
   config = VelmoraConfig::Load();
+  if (!config) {
+    // Nothing can be placed without the configuration; the load has already named what is wrong with it.
+    engine::Log::Error("the game cannot start: no usable configuration at " + std::string(VelmoraConfig::path));
+    co_return;
+  }
   GameStart();
 }
 
 void GameSceneManager::GameStart() {
+  if (!config) return;
   const float limit = static_cast<float>(config->HPLimit());
   // The gauge learns its maximum before the first fraction is written, so the bar is right from the first frame.
   guage->guageMaxNum = limit;

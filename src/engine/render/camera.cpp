@@ -87,12 +87,31 @@ void Camera::Render(RenderDevice& device) const {
   int w = device.Width(), h = device.Height();
   device.SetClip(nullptr);
   device.Clear(backgroundColor);
+  if (backgroundSprite) DrawBackground(device, *backgroundSprite);
   WorldDrawContext context{device, WorldToPixels(w, h), static_cast<float>(h) / (2.0f * HalfHeight()),
                            Rect{0, 0, static_cast<float>(w), static_cast<float>(h)}};
   std::vector<WorldDrawable*>& sorted = Statics<CameraList>().sortedScratch;
   WorldDrawList::Current().Sorted(sorted);
   for (WorldDrawable* d : sorted) d->DrawWorld(context);
   sorted.clear();
+}
+
+void Camera::DrawBackground(RenderDevice& device, const Sprite& sprite) {
+  // Cover the view: the picture's shorter side fits, the longer one is cropped evenly at both ends.
+  const float w = static_cast<float>(device.Width()), h = static_cast<float>(device.Height());
+  const float viewAspect = w / h;
+  Rect uv{0, 0, 1, 1};
+  if (sprite.Aspect() > viewAspect) {
+    uv.width = viewAspect / sprite.Aspect();
+    uv.x = (1 - uv.width) * 0.5f;
+  } else {
+    uv.height = sprite.Aspect() / viewAspect;
+    uv.y = (1 - uv.height) * 0.5f;
+  }
+  const Texture* texture = sprite.TextureFor(device, w / uv.width, h / uv.height);
+  if (!texture) return;
+  const Vec2 corners[4] = {{0, h}, {w, h}, {w, 0}, {0, 0}};
+  DrawQuad(device, texture, corners, Color::White(), uv);
 }
 
 void Camera::OnActivate() { Statics<CameraList>().items.push_back(this); }
@@ -103,6 +122,7 @@ void Camera::Describe(Fields& f) {
   Component::Describe(f);
   f("orthographicSize", &Camera::_orthographicSize);
   f("backgroundColor", &Camera::backgroundColor);
+  f("backgroundSprite", &Camera::backgroundSprite);
 }
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/render/drawable.h"
+#include "engine/render/sprite.h"
 
 namespace engine {
 
@@ -41,12 +42,16 @@ class Camera final : public Component {
   Mat4 WorldToPixels(int width, int height) const;
   /// Clears `device` to the background colour and draws every active WorldDrawable, sorted.
   void Render(RenderDevice& device) const;
+  /// Fills the device with the background picture (called by Render).
+  static void DrawBackground(RenderDevice& device, const Sprite& sprite);
 
   void OnActivate() override;
   void OnDeactivate() override;
   static void Describe(Fields& f);
 
   Color backgroundColor = Color::Hex(0x87C8F0);
+  /// Drawn over the background colour to fill the whole view, cropped to keep its aspect (a distant sky).
+  std::shared_ptr<const Sprite> backgroundSprite;
 
  private:
   Vec2 ScreenSize() const;
