@@ -48,7 +48,12 @@ engine::Task TitleSceneManager::StartOnClick() {
   engine::Ref<NowLoadingPopup> popup = created;
 
   auto opened = std::make_shared<bool>(false);
-  popup->Open([opened](PopupBase&) { *opened = true; });
+  popup->Open([opened, owner = engine::Ref<TitleSceneManager>(this)](PopupBase& cover) {
+    *opened = true;
+    // An earlier press's load replaced the title while this cover was opening: no task is left to hand it a
+    // load, so it lifts itself instead of covering the new scene for good.
+    if (!owner) cover.Close();
+  });
   while (!*opened) co_await engine::NextFrame{};
   if (popup) popup->LoadSceneAlreadyOpened(SceneEnum::GameScene);
 }

@@ -259,7 +259,9 @@ std::shared_ptr<const SceneLoadOperation> World::LoadSceneAsync(const std::strin
   auto load = std::make_shared<SceneLoadOperation>(name);
   const std::string path = "Scenes/" + name;
   if (!Resources::Exists(path, ".json")) {
-    Log::Error("cannot load scene \"" + name + "\": there is no " + Resources::FileName(path, ".json"));
+    Log::Error("cannot load scene \"" + name + "\": " +
+               (Resources::IsSafePath(path) ? "there is no " + Resources::FileName(path, ".json")
+                                            : std::string("a scene name is a file name in Scenes/")));
     load->_stage = SceneLoadOperation::Stage::Failed;
     return load;
   }
