@@ -15,7 +15,7 @@ void NowLoadingPopup::Describe(engine::Fields& f) {
 void NowLoadingPopup::ImageAlpha(float alpha) {
   engine::Image* cover = image.Get();
   if (!cover) {
-    engine::Log::Error(Object().Name() + ": NowLoadingPopup has no cover image to fade");
+    engine::Log::Error(Object().Name() + ": no cover image to fade (the NowLoadingPopup's image is not set)");
     return;
   }
   cover->color.a = alpha;
@@ -32,7 +32,7 @@ void NowLoadingPopup::LoadScene(const std::string& name) { StartTask(OpenThenLoa
 void NowLoadingPopup::LoadSceneAlreadyOpened(const std::string& name) { StartTask(LoadThenClose(name)); }
 
 engine::Task NowLoadingPopup::OpenThenLoad(std::string name) {
-  // Shared with the callback, which may outlive this task if the popup is opened again later.
+  // Shared with the callback, which outlives this task if the task is stopped before the cover opens.
   auto isOpened = std::make_shared<bool>(false);
   Open([isOpened](PopupBase&) { *isOpened = true; });
   while (!*isOpened) co_await engine::NextFrame{};

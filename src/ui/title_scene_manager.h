@@ -1,5 +1,5 @@
-// TitleSceneManager: the title scene's controller. It wires the start button, starts the vibration plug-in and,
-// on an accepted press, covers the screen with the loading popup and has it load the game scene.
+// TitleSceneManager: the title scene's controller. It wires the start button, starts the vibration plug-in
+// and, on an accepted press, covers the screen with the loading popup and has it load the game scene.
 //
 // The start button works only once the title's opening has played: the opening clip on the controller's
 // animator ends with the "OnOpeningEnd" event, which raises CanStart. A controller without an animator (or

@@ -78,7 +78,8 @@ TEST_F(SceneLoading, AnUnknownNameFailsAtOnceWithOneLineNamingItAndTheSceneStays
     EXPECT_FALSE(load->isSuccess()) << name;
     EXPECT_EQ(ErrorsMentioning("cannot load scene \"" + std::string(name) + "\""), 1u) << name;
   }
-  EXPECT_TRUE(engine::Log::Contains("cannot load scene \"NoSuchScene\": there is no Scenes/NoSuchScene.json"));
+  EXPECT_TRUE(
+      engine::Log::Contains("cannot load scene \"NoSuchScene\": there is no Scenes/NoSuchScene.json"));
   app.Frames(3);
   EXPECT_EQ(world.SceneName(), "Before");
   EXPECT_NE(world.FindObject("Old"), nullptr);

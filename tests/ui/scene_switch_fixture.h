@@ -63,7 +63,9 @@ class SceneSwitchTest : public ::testing::Test {
     return done();
   }
 
-  engine::Canvas& CoverRoot() { return velmora::PopupUtility::CreatePopupRoot(velmora::PopupType::DontDestroy); }
+  engine::Canvas& CoverRoot() {
+    return velmora::PopupUtility::CreatePopupRoot(velmora::PopupType::DontDestroy);
+  }
   std::vector<velmora::NowLoadingPopup*> Covers() { return world.FindAll<velmora::NowLoadingPopup>(); }
   static std::string StateOf(velmora::NowLoadingPopup& popup) { return popup.Animator()->CurrentStateName(); }
 
@@ -72,7 +74,8 @@ class SceneSwitchTest : public ::testing::Test {
 
  private:
   static std::string StandIn(const std::string& name) {
-    return R"({"name": ")" + name + R"(", "children": [{"name": "Spy", "components": [{"type": "SceneSpy"}]}]})";
+    return R"({"name": ")" + name +
+           R"(", "children": [{"name": "Spy", "components": [{"type": "SceneSpy"}]}]})";
   }
 };
 

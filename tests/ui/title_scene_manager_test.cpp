@@ -1,11 +1,12 @@
-// The title controller: the start button waits for the title's opening, a press covers the screen and loads the
-// game scene behind the cover, and every accepted press is a load of its own.
+// The title controller: the start button waits for the title's opening, a press covers the screen and loads
+// the game scene behind the cover, and every accepted press is a load of its own.
+#include "ui/title_scene_manager.h"
+
 #include <gtest/gtest.h>
 
 #include "engine/anim/animator.h"
 #include "engine/widgets/button.h"
 #include "scene_switch_fixture.h"
-#include "ui/title_scene_manager.h"
 #include "vibration/vibrate_plugin_dummy.h"
 
 namespace {
@@ -137,7 +138,8 @@ TEST(TitleSceneCreation, TheCreationHookInitializesOnlyAnUninitializedController
   EXPECT_EQ(button.onClick.Count(), 1u);  // already initialised: the hook left it alone
 
   engine::SceneObject& fresh = world.Create("Fresh");
-  EXPECT_TRUE(fresh.Add<TitleSceneManager>().IsInitialized());  // no button and no opening: initialised all the same
+  EXPECT_TRUE(
+      fresh.Add<TitleSceneManager>().IsInitialized());  // no button and no opening: initialised all the same
 }
 
 }  // namespace

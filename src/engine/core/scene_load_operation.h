@@ -1,5 +1,5 @@
-// SceneLoadOperation: the handle of a scene load started with World::LoadSceneAsync. The World owns the loading
-// side and completes the handle; callers keep the shared handle and poll it once a frame.
+// SceneLoadOperation: the handle of a scene load started with World::LoadSceneAsync. The World owns the
+// loading side and completes the handle; callers keep the shared handle and poll it once a frame.
 //
 //   auto load = World::Current().LoadSceneAsync("GameScene");
 //   while (!load->isDone()) co_await engine::NextFrame{};
