@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -13,7 +12,6 @@
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/core/statics.h"
-#include "support/temp_folder.h"
 #include "support/test_app.h"
 #include "ui/now_loading_popup.h"
 #include "ui/popup_utility.h"
@@ -42,8 +40,7 @@ class SceneSwitchTest : public ::testing::Test {
   // A small surface: these tests look at objects, not pixels.
   SceneSwitchTest() : app("", 180, 320, SceneSwitchRegistry()) {}
 
-  /// Replaces the scenes "GameScene" and "TitleScene" with stand-ins (the title's real file stays readable
-  /// as "Scenes/TitleScene" only when `keepTitle`).
+  /// Shadows the game scene, and unless `keepTitle` the title scene, with stand-ins.
   void UseStandInScenes(bool keepTitle = false) {
     engine::Resources::AddText("Scenes/GameScene.json", StandIn("GameScene"));
     if (!keepTitle) engine::Resources::AddText("Scenes/TitleScene.json", StandIn("TitleScene"));
