@@ -16,7 +16,7 @@
 #include "display/safe_area_panel.h"
 #include "display/stage_label.h"
 #include "game/game_scene_manager.h"
-#include "game/game_state_trace.h"
+#include "game/game_trace.h"
 #include "game/item_object.h"
 #include "game/rabbit.h"
 #include "game/rabbit_move.h"
@@ -28,9 +28,11 @@
 #include "ui/debug_popup.h"
 #include "ui/fast_flick_scroll_rect.h"
 #include "ui/input_setting.h"
+#include "ui/now_loading_popup.h"
 #include "ui/simple_message_popup.h"
 #include "ui/simple_popup.h"
 #include "ui/simple_two_select_popup.h"
+#include "ui/title_scene_manager.h"
 #include "vibration/vibrate_plugin_android.h"
 #include "vibration/vibrate_plugin_dummy.h"
 
@@ -59,6 +61,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<DebugButton>("DebugButton");
   registry.Add<DebugPopup>("DebugPopup");
   registry.Add<InputSetting>("InputSetting");
+  registry.Add<TitleSceneManager>("TitleSceneManager");
+  registry.Add<NowLoadingPopup>("NowLoadingPopup");
   registry.Add<SonavoSeStream>("SonavoSeStream");
   registry.Add<SonavoBgmStream>("SonavoBgmStream");
   registry.Add<SonavoManager>("SonavoManager");
@@ -72,10 +76,6 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<FastFlickScrollRect>("FastFlickScrollRect");
 }
 
-engine::GameHooks MakeGameHooks() {
-  engine::GameHooks hooks;
-  hooks.trace = [](nlohmann::ordered_json& line) { AddGameState(line); };
-  return hooks;
-}
+engine::GameHooks MakeGameHooks() { return {.trace = AddGameTrace}; }
 
 }  // namespace velmora

@@ -5,18 +5,10 @@
 #include "game/game_scene_manager.h"
 #include "game/rabbit.h"
 #include "game/stage_data.h"
-#include "ui/popup_base.h"
-#include "engine/assets/component_registry.h"
-#include "engine/core/world.h"
 
 namespace velmora {
 
 void AddGameState(nlohmann::ordered_json& line) {
-  nlohmann::ordered_json popups = nlohmann::ordered_json::array();
-  engine::World& world = engine::World::Current();
-  for (PopupBase* popup : world.FindAll<PopupBase>())
-    if (const engine::ComponentType* type = world.Registry().TypeOf(*popup)) popups.push_back(type->name);
-  line["popups"] = std::move(popups);
 
   GameSceneManager* manager = GameSceneManager::Instance();
   if (!manager || !manager->stageData()) return;

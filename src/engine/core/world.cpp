@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
+#include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 
 namespace engine {
@@ -253,11 +255,42 @@ void World::RequestScene(std::string name, std::shared_ptr<const Template> scene
   _pendingScene = std::move(scene);
 }
 
+std::shared_ptr<const SceneLoadOperation> World::LoadSceneAsync(const std::string& name) {
+  auto load = std::make_shared<SceneLoadOperation>(name);
+  const std::string path = "Scenes/" + name;
+  if (!Resources::Exists(path, ".json")) {
+    Log::Error("cannot load scene \"" + name + "\": " +
+               (Resources::IsSafePath(path) ? "there is no " + Resources::FileName(path, ".json")
+                                            : std::string("a scene name is a file name in Scenes/")));
+    load->_stage = SceneLoadOperation::Stage::Failed;
+    return load;
+  }
+  _sceneLoads.push_back(load);
+  return load;
+}
+
 void World::ApplyPendingScene() {
-  if (!_pendingScene) return;
-  auto scene = std::move(_pendingScene);
-  _pendingScene = nullptr;
-  ReplaceScene(_pendingSceneName, *scene);
+  if (_pendingScene) {
+    auto scene = std::move(_pendingScene);
+    _pendingScene = nullptr;
+    ReplaceScene(_pendingSceneName, *scene);
+  }
+  // A load parsed at an earlier boundary swaps in now; one started this frame is parsed now. Loads that the
+  // new scene's hooks start are queued behind and wait for the next boundary.
+  auto loads = std::exchange(_sceneLoads, {});
+  for (const auto& load : loads) {
+    using Stage = SceneLoadOperation::Stage;
+    if (load->_stage == Stage::Parsed) {
+      ReplaceScene(load->_sceneName, *load->_scene);
+      load->_scene = nullptr;
+      load->_stage = Stage::Swapped;
+    } else if ((load->_scene = Resources::Load<Template>("Scenes/" + load->_sceneName))) {
+      load->_stage = Stage::Parsed;
+      _sceneLoads.push_back(load);
+    } else {
+      load->_stage = Stage::Failed;  // Resources logged what is wrong with the file
+    }
+  }
 }
 
 // --- Frame phases ------------------------------------------------------------------------------------------

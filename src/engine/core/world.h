@@ -14,6 +14,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/ref.h"
+#include "engine/core/scene_load_operation.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/screen.h"
 #include "engine/core/statics_store.h"
@@ -86,7 +87,12 @@ class World {
   bool ReplaceScene(const std::string& name, const Template& scene);
   /// Asks for a scene swap at the end of this frame (the frame loop calls ApplyPendingScene).
   void RequestScene(std::string name, std::shared_ptr<const Template> scene);
-  bool HasPendingScene() const { return _pendingScene != nullptr; }
+  bool HasPendingScene() const { return _pendingScene != nullptr || !_sceneLoads.empty(); }
+  /// Starts loading assets/Scenes/`name`.json to replace the current scene. The file is read and parsed at the
+  /// end of this frame and swapped in at the end of the next, so neither frame does both; objects kept across
+  /// scenes and their tasks carry on. An unknown name logs one error line and gives a handle that is already
+  /// done and failed; a malformed file fails at the first boundary. Either way the current scene stays.
+  std::shared_ptr<const SceneLoadOperation> LoadSceneAsync(const std::string& name);
 
   // --- Frame phases, called by App::RunFrame in this order ------------------------------------------------
   void RunFixedStepHooks();
@@ -158,6 +164,7 @@ class World {
   std::string _sceneName;
   std::string _pendingSceneName;
   std::shared_ptr<const Template> _pendingScene;
+  std::vector<std::shared_ptr<SceneLoadOperation>> _sceneLoads;  // in the order they were started
 };
 
 }  // namespace engine

@@ -1,0 +1,36 @@
+// TitleSceneManager: the title scene's controller. It wires the start button, starts the vibration plug-in
+// and, on an accepted press, covers the screen with the loading popup and has it load the game scene.
+//
+// The start button works only once the title's opening has played: the opening clip on the controller's
+// animator ends with the "OnOpeningEnd" event, which raises CanStart. A controller without an animator (or
+// with no controller on it) has no opening and raises CanStart at the end of Initialize.
+#pragma once
+
+#include "engine/assets/fields.h"
+#include "engine/core/task.h"
+#include "engine/widgets/button.h"
+#include "ui/scene_base.h"
+
+namespace velmora {
+
+class TitleSceneManager : public SceneBase {
+ public:
+  engine::Ref<engine::Button> startButton;
+
+  void Initialize() override;
+  /// The end of the title's opening animation: the start button becomes usable.
+  void OnOpeningEnd() { CanStart(true); }
+
+  void OnCreate() override;
+  static void Describe(engine::Fields& f);
+
+ private:
+  bool CanStart() const { return _canStart; }
+  /// Keeps the start button's interactable flag in step with the flag.
+  void CanStart(bool value);
+  engine::Task StartOnClick();
+
+  bool _canStart = false;
+};
+
+}  // namespace velmora

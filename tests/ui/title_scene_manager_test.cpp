@@ -1,0 +1,145 @@
+// The title controller: the start button waits for the title's opening, a press covers the screen and loads
+// the game scene behind the cover, and every accepted press is a load of its own.
+#include "ui/title_scene_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/anim/animator.h"
+#include "engine/widgets/button.h"
+#include "scene_switch_fixture.h"
+#include "vibration/vibrate_plugin_dummy.h"
+
+namespace {
+
+using testing_support::SceneSpy;
+using velmora::TitleSceneManager;
+
+class TitleScene : public testing_support::SceneSwitchTest {
+ protected:
+  void SetUp() override {
+    UseStandInScenes(/*keepTitle=*/true);
+    velmora::VibratePluginDummy::Instance().IsMute(true);
+    EnterScene("TitleScene");
+    title = world.FindFirst<TitleSceneManager>();
+    ASSERT_NE(title, nullptr);
+    start = title->startButton;
+    ASSERT_TRUE(start);
+  }
+  TitleSceneManager* title = nullptr;
+  engine::Ref<engine::Button> start;
+};
+
+TEST_F(TitleScene, TheStartButtonWorksOnlyOnceTheOpeningHasPlayed) {
+  EXPECT_TRUE(title->IsInitialized());
+  EXPECT_FALSE(start->interactable);
+
+  start->interactable = true;  // made pressable behind the controller's back: the flag still says no
+  start->onClick.Invoke();
+  app.Frames(2);
+  EXPECT_TRUE(Covers().empty());
+
+  start->interactable = false;
+  app.Frames(30);  // half way through the opening
+  EXPECT_FALSE(start->interactable);
+  ASSERT_TRUE(RunUntil([&] { return start->interactable; }));
+  start->onClick.Invoke();
+  ASSERT_EQ(Covers().size(), 1u);
+  EXPECT_EQ(Covers()[0]->Object().Parent(), &CoverRoot().Object());
+}
+
+TEST_F(TitleScene, StartsAndUnmutesTheVibrationPlugin) {
+  EXPECT_TRUE(velmora::VibratePluginDummy::Instance().IsInitialized());
+  EXPECT_FALSE(velmora::VibratePluginDummy::Instance().IsMute());
+}
+
+TEST_F(TitleScene, RaisingCanStartKeepsTheButtonInStep) {
+  title->OnOpeningEnd();
+  EXPECT_TRUE(start->interactable);
+  start->interactable = false;  // someone else greyed it out
+  title->OnOpeningEnd();
+  EXPECT_TRUE(start->interactable);
+}
+
+TEST_F(TitleScene, APressCoversTheScreenThenTheGameSceneReplacesTheTitleBehindTheCover) {
+  title->OnOpeningEnd();
+  start->onClick.Invoke();
+  velmora::NowLoadingPopup* cover = Covers().at(0);
+  engine::Ref<velmora::NowLoadingPopup> coverRef = cover;
+
+  ASSERT_TRUE(RunUntil([&] { return StateOf(*cover) == "open"; }));
+  EXPECT_EQ(world.SceneName(), "TitleScene");  // nothing loads before the cover is fully open
+
+  ASSERT_TRUE(RunUntil([&] { return world.SceneName() == "GameScene"; }));
+  ASSERT_TRUE(coverRef);  // the cover outlives the title it covered
+  EXPECT_EQ(SceneSpy::Builds()["GameScene"], 1);
+  EXPECT_EQ(world.FindFirst<TitleSceneManager>(), nullptr);
+
+  ASSERT_TRUE(RunUntil([&] { return !coverRef; }));
+  EXPECT_TRUE(CoverRoot().Object().Children().empty());
+}
+
+TEST_F(TitleScene, ASecondPressBeforeTheSceneChangesStartsASecondLoad) {
+  title->OnOpeningEnd();
+  start->onClick.Invoke();
+  start->onClick.Invoke();
+  EXPECT_EQ(Covers().size(), 2u);
+
+  ASSERT_TRUE(RunUntil([&] { return Covers().empty(); }));
+  EXPECT_EQ(SceneSpy::Builds()["GameScene"], 2);
+  EXPECT_EQ(world.SceneName(), "GameScene");
+}
+
+TEST_F(TitleScene, ACoverStillOpeningWhenAnEarlierLoadReplacesTheTitleLiftsItself) {
+  title->OnOpeningEnd();
+  start->onClick.Invoke();
+  app.Frames(5);
+  start->onClick.Invoke();  // its cover opens only after the first load has replaced the title
+
+  ASSERT_TRUE(RunUntil([&] { return Covers().empty(); }));
+  EXPECT_EQ(SceneSpy::Builds()["GameScene"], 1);
+  EXPECT_EQ(world.SceneName(), "GameScene");
+}
+
+TEST_F(TitleScene, InitializeCalledTwiceWiresTwoListenersSoOnePressStartsTwoLoads) {
+  title->Initialize();
+  title->OnOpeningEnd();
+  start->onClick.Invoke();
+  EXPECT_EQ(Covers().size(), 2u);
+}
+
+TEST_F(TitleScene, ACoverWhoseOpenAnimationNeverEndsHoldsTheTitleForever) {
+  engine::Resources::AddText("Tests/StuckCover.controller.json", R"({"triggers": ["open", "close"],
+      "states": [{"name": "hidden"}, {"name": "opening", "clip": {"length": 0.2}}],
+      "transitions": [{"from": "hidden", "to": "opening", "conditions": [{"trigger": "open"}]}]})");
+  engine::Resources::AddText("Popup/NowLoadingPopup.json", R"({"name": "NowLoadingPopup", "components": [
+      {"type": "Animator", "controller": "Tests/StuckCover"},
+      {"type": "NowLoadingPopup", "animator": "@#Animator"}]})");
+  title->OnOpeningEnd();
+  start->onClick.Invoke();
+  app.Frames(200);
+  EXPECT_EQ(world.SceneName(), "TitleScene");
+  EXPECT_EQ(Covers().size(), 1u);
+  EXPECT_FALSE(world.HasPendingScene());
+}
+
+TEST(TitleSceneCreation, TheCreationHookInitializesOnlyAnUninitializedController) {
+  testing_support::TestApp app;
+  engine::World& world = app.World();
+  // Made inactive, so the creation hook waits for the first activation.
+  engine::SceneObject& object = world.Create("Title");
+  object.SetActive(false);
+  auto& button = object.Add<engine::Button>();
+  auto& title = object.Add<TitleSceneManager>();
+  title.startButton = button;
+
+  title.Initialize();
+  EXPECT_EQ(button.onClick.Count(), 1u);
+  object.SetActive(true);
+  EXPECT_EQ(button.onClick.Count(), 1u);  // already initialised: the hook left it alone
+
+  engine::SceneObject& fresh = world.Create("Fresh");
+  EXPECT_TRUE(
+      fresh.Add<TitleSceneManager>().IsInitialized());  // no button and no opening: initialised all the same
+}
+
+}  // namespace
