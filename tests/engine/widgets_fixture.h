@@ -34,7 +34,8 @@ class UiRun {
     o.mute = true;
     o.width = width;
     o.height = height;
-    o.dataDir = ::testing::TempDir() + "velmora-widgets";
+    o.scene = "";  // an empty world: the fixture builds its own canvas
+    o.dataDir = ::testing::TempDir() + "velmora-widgets-" + std::to_string(::getpid());
     if (!replay.empty()) {
       // ctest runs tests as parallel processes: the file name must differ between them.
       o.replay = ::testing::TempDir() + "widgets-replay-" + std::to_string(::getpid()) + "-" +
