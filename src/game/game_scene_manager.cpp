@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "analytics/app_event_analytics_manager.h"
+#include "analytics/progression_analytics_manager.h"
+#include "analytics/tracking_consent.h"
 #include "camera/camera_window.h"
 #include "camera/follow_camera.h"
 #include "display/guage_viewer.h"
@@ -19,6 +22,7 @@
 #include "game/velmora_config.h"
 #include "persistence/save_data_manager.h"
 #include "ui/popup_utility.h"
+#include "ui/simple_message_popup.h"
 
 namespace velmora {
 
@@ -56,9 +60,38 @@ engine::Task GameSceneManager::InitializeTask() {
   if (!config) {
     // Nothing can be placed without the configuration; the load has already named what is wrong with it.
     engine::Log::Error("the game cannot start: no usable configuration at " + std::string(VelmoraConfig::path));
+    SimpleMessagePopup::Show("Cannot start", "The game's settings are missing or damaged. Please reinstall Velmora.");
     co_return;
   }
   GameStart();
+  co_await Setup();
+}
+
+engine::Task GameSceneManager::Setup() {
+  if (TrackingConsent::IsTrackingAuthorizationRequired()) {
+    // The answer may come at any time; the callback only raises a flag that this task reads once a frame.
+    auto authorization = std::make_shared<bool>(false);
+    TrackingConsent::RequestTrackingAuthorization([authorization](int32_t) { *authorization = true; });
+    while (!*authorization) co_await engine::NextFrame{};
+  }
+  ProgressionAnalyticsManager::Instance().AsManager().InitializeAsync();
+  AsyncOperation progressionSync = ProgressionAnalyticsManager::Instance().AsAnalytics()->InitializeAsync();
+  AsyncOperation sync = AppEventAnalyticsManager::Instance().AsAnalytics()->InitializeAsync();
+  while (!sync.isDone()) co_await engine::NextFrame{};
+  engine::Log::Info(std::string("Progression:") + (progressionSync.isSuccess() ? "True" : "False"));
+  engine::Log::Info(std::string("AppEvent:") + (sync.isSuccess() ? "True" : "False"));
+  // The first stage was placed before the services were ready; report it now that they are.
+  if (_stageData) {
+    const int stage = _stageData->id + 1;
+    Report([stage](IAnalytics& a) { a.SendGameStageStartEvent(stage); });
+  }
+}
+
+template <class Send>
+void GameSceneManager::Report(Send send) {
+  for (IAnalytics* analytics : {ProgressionAnalyticsManager::Instance().AsAnalytics(),
+                                AppEventAnalyticsManager::Instance().AsAnalytics()})
+    if (analytics && analytics->isInitialized()) send(*analytics);
 }
 
 void GameSceneManager::GameStart() {
@@ -81,7 +114,11 @@ void GameSceneManager::GameStart() {
   // Only the debug popup can store a negative stage; it means "from the beginning".
   if (n < 0) n = 0;
   engine::SceneObject* stage = world.Clone(*stages[static_cast<size_t>(n)]);
-  _stageData = stage->Get<StageData>();
+  _stageData = stage ? stage->Get<StageData>() : nullptr;
+  if (!_stageData) {
+    SimpleMessagePopup::Show("Stage missing", "Stage " + std::to_string(n + 1) + " could not be set up.");
+    return;
+  }
 
   _items.clear();
   if (engine::SceneObject* root = _stageData->itemRoot.Get())
@@ -116,6 +153,9 @@ void GameSceneManager::GameStart() {
   cameraWindow->targetCameraPosition = placed;
   rabbitMove->targetCameraPosition = placed;
   rabbitMove->targetOrthographicSize = camera.OrthographicSize();
+
+  const int number = _stageData->id + 1;
+  Report([number](IAnalytics& a) { a.SendGameStageStartEvent(number); });
 }
 
 int GameSceneManager::ApplesInStage() const {
@@ -131,12 +171,16 @@ void GameSceneManager::Goal() {
   SaveDataManager& save = SaveDataManager::Instance();
   save.SetNowStage(_stageData->id + 1);
   save.SetTotalApple(save.GetTotalApple() + _apple);
+  const int stage = _stageData->id + 1;
+  Report([stage](IAnalytics& a) { a.SendGameStageClearEvent(stage); });
 }
 
 void GameSceneManager::GameOver() {
   if (status == StatusEnum::Goal) return;
   status = StatusEnum::Goal;
   _rabbit->rigidbody->Velocity({0, -1});
+  const int stage = _stageData->id + 1;
+  Report([stage](IAnalytics& a) { a.SendGameStageOverEvent(stage); });
   ResultPopup* popup = PopupUtility::CreatePopup<ResultPopup>();
   popup->GetAppleNum(0, ApplesInStage(), false);
   popup->Open();

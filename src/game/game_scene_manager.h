@@ -56,6 +56,11 @@ class GameSceneManager : public SceneBase {
 
  private:
   int ApplesInStage() const;
+  /// The analytics start-up: consent where required, both wrappers, a wait for the app-event one only.
+  engine::Task Setup();
+  /// Sends one stage event through every analytics wrapper that is ready.
+  template <class Send>
+  void Report(Send send);
 
   engine::Ref<Rabbit> _rabbit;
   engine::Ref<RabbitMove> rabbitMove;

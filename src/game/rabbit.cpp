@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "camera/camera_window.h"
+#include "display/particle_player.h"
 #include "display/result_popup.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -42,7 +43,11 @@ void Rabbit::OnFrame() {
 void Rabbit::OnTriggerEnter(engine::Collider& other) {
   engine::SceneObject& o = other.Object();
   if (o.CompareTag("Item")) {
-    if (ItemObject* item = o.Get<ItemObject>()) item->ItemGet();
+    if (ItemObject* item = o.Get<ItemObject>()) {
+      engine::Vec3 at = o.GetTransform().Position();
+      item->ItemGet();
+      ParticlePlayer::PlayEffect("Effects/AppleEaten", at);
+    }
   }
   if (o.Name() == "FinishLineTape") {
     engine::Vec3 direction = rigidbody->Velocity().x < 0 ? engine::Vec3{-1, 0, 0} : engine::Vec3{1, 0, 0};
@@ -54,6 +59,7 @@ void Rabbit::OnTriggerEnter(engine::Collider& other) {
     if (normalRoot.Object().GetInChildren<ResultPopup>()) return;
     StopWalk();
     root->SetActive(false);
+    ParticlePlayer::PlayEffect("Effects/GoalReached", o.GetTransform().Position());
     ResultPopup* popup = PopupUtility::CreatePopup<ResultPopup>();
     GameSceneManager& manager = *GameSceneManager::Instance();
     int total = static_cast<int>(std::count_if(manager.items().begin(), manager.items().end(), [](auto& item) {

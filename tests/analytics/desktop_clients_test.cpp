@@ -32,16 +32,21 @@ std::vector<Json> ReadLines(const std::string& file) {
   return lines;
 }
 
-TEST(DesktopAnalytics, TheAppEventStartAnswersOnTheNextFrame) {
+TEST(DesktopAnalytics, TheAppEventStartAnswersAfterARoundTripOfFrames) {
   TestApp app;
   engine::AppEventClient& client = engine::AnalyticsClients::AppEvents();
   int answers = 0;
   client.Start([&] { ++answers; });
-  EXPECT_EQ(answers, 0);
-  EXPECT_FALSE(client.IsInitialized());
+  for (int frame = 1; frame < engine::kDesktopAppEventStartFrames; ++frame) {
+    app.Frame();
+    EXPECT_EQ(answers, 0) << frame;
+    EXPECT_FALSE(client.IsInitialized()) << frame;
+  }
   app.Frame();
   EXPECT_EQ(answers, 1);
   EXPECT_TRUE(client.IsInitialized());
+  app.Frames(3);
+  EXPECT_EQ(answers, 1) << "answers once";
 }
 
 TEST(DesktopAnalytics, StartingUpLikeTheGameSceneWritesEachServicesLines) {
@@ -52,7 +57,7 @@ TEST(DesktopAnalytics, StartingUpLikeTheGameSceneWritesEachServicesLines) {
   AsyncOperation appEvents = AppEventAnalyticsManager::Instance().AsAnalytics()->InitializeAsync();
   EXPECT_TRUE(progression.isSuccess());
   EXPECT_FALSE(appEvents.isDone());
-  app.Frame();
+  app.Frames(engine::kDesktopAppEventStartFrames);
   EXPECT_TRUE(appEvents.isSuccess());
 
   AppEventAnalyticsManager::Instance().AsAnalytics()->SendEvent("e", engine::EventParameters{{"n", int32_t{3}}});

@@ -57,13 +57,23 @@ class DesktopProgressionAnalyticsClient : public ProgressionAnalyticsClient {
   JsonLinesFile _file{"progression.jsonl"};
 };
 
+// Delivers `answer` after `frames` frames, one hop through the device callbacks per frame.
+void AnswerAfter(int frames, std::function<void()> answer) {
+  DeviceCallbacks::Post([frames, answer = std::move(answer)]() mutable {
+    if (frames <= 1) answer();
+    else AnswerAfter(frames - 1, std::move(answer));
+  });
+}
+
 class DesktopAppEventClient : public AppEventClient {
+
  public:
   bool IsInitialized() const override { return *_initialized; }
   void Start(std::function<void()> onComplete) override {
     _file.Append({{"call", "Start"}});
-    // A real service answers after a round trip; answering a frame later keeps callers honest about waiting.
-    DeviceCallbacks::Post([initialized = _initialized, onComplete = std::move(onComplete)] {
+    // A real service answers after a network round trip; answering a few frames later keeps callers honest
+    // about waiting (and shows in a trace that the game plays on meanwhile).
+    AnswerAfter(kDesktopAppEventStartFrames, [initialized = _initialized, onComplete = std::move(onComplete)] {
       *initialized = true;
       if (onComplete) onComplete();
     });

@@ -15,6 +15,9 @@
 
 namespace engine {
 
+/// Frames the desktop app-event service takes to answer a start, standing in for a network round trip.
+inline constexpr int kDesktopAppEventStartFrames = 6;
+
 class AnalyticsClients {
  public:
   static ProgressionAnalyticsClient& Progression();
