@@ -82,7 +82,8 @@ def outcome(binary, events, release_frame, stage):
             return (10000 + line["apple"] * 100, line["frame"])
         rabbit = line.get("rabbit", {})
         if rabbit.get("status") == "Land":
-            return (line["apple"] * 100 + rabbit["x"], line["frame"])
+            # Height counts as well as distance, so that climbs are taken step by step.
+            return (line["apple"] * 100 + rabbit["x"] + 4 * rabbit["y"], line["frame"])
     return None
 
 

@@ -8,22 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 using nlohmann::json;
-
-std::vector<json> RunWithTrace(const testing_support::TempFolder& dir, const std::string& extra, int frames) {
-  std::string trace = dir / "trace.jsonl";
-  std::string cmd = std::string(VELMORA_BINARY) + " --headless --mute --frames " + std::to_string(frames) +
-                    " --data-dir " + (dir / "data") + " --trace " + trace + " " + extra + " 2>/dev/null";
-  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  std::vector<json> lines;
-  std::ifstream in(trace);
-  for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
-  return lines;
-}
+using testing_support::RunWithTrace;
 
 bool HasCover(const json& line) {
   for (const json& name : line["popups"])

@@ -141,7 +141,7 @@ void App::BeginFrame() {
   }
 }
 
-void App::RunFrame() {
+void App::RunFrame(bool draw) {
   World& world = *_world;
   TimeState& clock = world.Clock();
   if (clock.frameCount > 0) {
@@ -187,9 +187,11 @@ void App::RunFrame() {
   world.RunLateFrameHooks();
 
   // 7-8. Draw, capture, then tasks waiting for the end of the frame.
-  Draw();
-  TakeScreenshots();
-  _platform->Device().Present();
+  if (draw) {
+    Draw();
+    TakeScreenshots();
+    _platform->Device().Present();
+  }
   world.ResumeTasks(detail::TaskQueue::EndOfFrame);
 
   // 9. Deferred work: destroys, then a finished scene load.

@@ -36,7 +36,8 @@ class App {
   int Run();
   /// Opens the platform and loads the first scene; on failure returns the exit code and the message.
   bool Start(int& exitCode, std::string& error);
-  void RunFrame();
+  /// One frame in the documented order. `draw` false skips drawing (simulation-only benchmarks).
+  void RunFrame(bool draw = true);
   bool QuitRequested() const { return _quit; }
 
   World& GetWorld() { return *_world; }
