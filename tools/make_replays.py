@@ -21,7 +21,7 @@ PRESS = (90, 100)           # where each pull starts, in window pixels
 NEXT_BUTTON = (90, 265)     # the result popup's button
 ANGLES = [25, 35, 45, 55, 65, 75, 85, 100, 120]
 FORCES = [260, 360, 460, 560, 680, 800]
-STAGES = 5
+STAGES = 6
 
 
 def finish_positions():

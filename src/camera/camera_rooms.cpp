@@ -30,6 +30,23 @@ void CameraRooms::Validate() {
   }
 }
 
+void CameraRooms::OnStart() {
+  if (camera2D) return;
+  camera2D = GetWorld().FindFirst<FollowCamera>();
+  if (FollowCamera* fc = camera2D.Get()) {
+    fc->roomsDriven = true;
+    fc->windowDriven = false;
+    _tookOver = true;
+  }
+}
+
+void CameraRooms::OnDestroy() {
+  if (FollowCamera* fc = camera2D.Get(); fc && _tookOver) {
+    fc->roomsDriven = false;
+    fc->windowDriven = true;
+  }
+}
+
 void CameraRooms::OnLateFrame() {
   FollowCamera* fc = camera2D.Get();
   if (!fc) return;

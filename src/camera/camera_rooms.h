@@ -29,6 +29,8 @@ struct Room {
 
 class CameraRooms : public engine::Component {
  public:
+  /// The follow camera to drive; a stage template cannot name the scene's camera, so when it is not set the
+  /// rooms take the scene's follow camera and, while they live, set its roomsDriven flag (windowDriven cleared).
   engine::Ref<FollowCamera> camera2D;
   /// The rooms in priority order: where rooms overlap, the earlier one wins.
   std::vector<Room> rooms;
@@ -40,10 +42,13 @@ class CameraRooms : public engine::Component {
 
   static void Describe(engine::Fields& f);
   void OnCreate() override { Validate(); }
+  void OnStart() override;
+  void OnDestroy() override;
   void OnLateFrame() override;
 
  private:
   std::vector<engine::Rect> roomRects;  // authored form of `rooms`
+  bool _tookOver = false;               // this component set the flags and gives them back when it goes
 };
 
 }  // namespace velmora

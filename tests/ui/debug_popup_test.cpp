@@ -13,6 +13,7 @@
 #include "game/game_scene_manager.h"
 #include "game/rabbit.h"
 #include "game/stage_data.h"
+#include "game/velmora_config.h"
 #include "persistence/save_data_manager.h"
 #include "support/test_app.h"
 #include "ui/debug_object.h"
@@ -68,10 +69,10 @@ TEST(DebugPopup, StageRowStoresAWholeNumberAndRestartsAtIt) {
     const char* text;
     int stored;      // the saved next stage afterwards
     bool restarts;   // a new stage instance was placed
-    int placedId;    // the placed stage's id afterwards
+    int placedId;    // the placed stage's id afterwards; -1: the last shipped stage
   };
   for (const Case& c : {Case{"3", 3, true, 3}, Case{"three", 0, false, 0}, Case{"-1", -1, true, 0},
-                        Case{"", 0, false, 0}, Case{"99", 99, true, 4}}) {
+                        Case{"", 0, false, 0}, Case{"99", 99, true, -1}}) {
     DebugGame game;
     game.OpenPopup();
     engine::Ref<velmora::StageData> before = game.Manager().stageData();
@@ -79,7 +80,8 @@ TEST(DebugPopup, StageRowStoresAWholeNumberAndRestartsAtIt) {
     game.app.Frames(2);
     EXPECT_EQ(SaveDataManager::Instance().GetNowStage(), c.stored) << c.text;
     EXPECT_EQ(!before, c.restarts) << c.text;
-    EXPECT_EQ(game.Manager().stageData()->id, c.placedId) << c.text;
+    const int last = static_cast<int>(velmora::VelmoraConfig::Load()->stageDatas().size()) - 1;
+    EXPECT_EQ(game.Manager().stageData()->id, c.placedId < 0 ? last : c.placedId) << c.text;
   }
 }
 
