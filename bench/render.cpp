@@ -75,6 +75,7 @@ class CountingDevice final : public engine::RenderDevice {
   int Height() const override { return kHeight; }
   void Clear(engine::Color) override {}
   void DrawTriangles(const engine::Texture*, const engine::Vertex*, int count) override { vertices += count; }
+  void CopyTexture(const engine::Texture&, const engine::Rect&, const engine::Rect&) override { vertices += 6; }
   void SetClip(const engine::Rect*) override {}
   std::unique_ptr<engine::Texture> CreateTexture(int w, int h, const uint8_t*) override {
     struct Blank final : engine::Texture {

@@ -1,5 +1,7 @@
 #include "engine/render/camera.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "engine/assets/fields.h"
@@ -97,21 +99,19 @@ void Camera::Render(RenderDevice& device) const {
 }
 
 void Camera::DrawBackground(RenderDevice& device, const Sprite& sprite) {
-  // Cover the view: the picture's shorter side fits, the longer one is cropped evenly at both ends.
-  const float w = static_cast<float>(device.Width()), h = static_cast<float>(device.Height());
-  const float viewAspect = w / h;
-  Rect uv{0, 0, 1, 1};
-  if (sprite.Aspect() > viewAspect) {
-    uv.width = viewAspect / sprite.Aspect();
-    uv.x = (1 - uv.width) * 0.5f;
-  } else {
-    uv.height = sprite.Aspect() / viewAspect;
-    uv.y = (1 - uv.height) * 0.5f;
-  }
-  const Texture* texture = sprite.TextureFor(device, w / uv.width, h / uv.height);
+  // Cover the view: the picture's shorter side fits, the longer one is cropped evenly at both ends. It is
+  // rasterised at exactly the covering size, so the visible part maps 1:1 onto the output and is copied unscaled.
+  const int w = device.Width(), h = device.Height();
+  const float viewAspect = static_cast<float>(w) / static_cast<float>(h);
+  int tw = w, th = h;
+  if (sprite.Aspect() > viewAspect) tw = static_cast<int>(std::lround(h * sprite.Aspect()));
+  else th = static_cast<int>(std::lround(w / sprite.Aspect()));
+  const Texture* texture = sprite.TextureExact(device, tw, th);
   if (!texture) return;
-  const Vec2 corners[4] = {{0, h}, {w, h}, {w, 0}, {0, 0}};
-  DrawQuad(device, texture, corners, Color::White(), uv);
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  const Rect source{std::floor((static_cast<float>(texture->Width()) - fw) * 0.5f),
+                    std::floor((static_cast<float>(texture->Height()) - fh) * 0.5f), fw, fh};
+  device.CopyTexture(*texture, source, Rect{0, 0, fw, fh});
 }
 
 void Camera::OnActivate() { Statics<CameraList>().items.push_back(this); }

@@ -43,6 +43,9 @@ class RenderDevice {
   virtual void Clear(Color color) = 0;
   /// Draws `count` vertices as a triangle list (count divisible by 3); `texture` null draws flat colour.
   virtual void DrawTriangles(const Texture* texture, const Vertex* vertices, int count) = 0;
+  /// Copies the `source` pixels of `texture` onto `target` (device pixels), unrotated and untinted: the fast path
+  /// for pictures that cover the output, such as a background.
+  virtual void CopyTexture(const Texture& texture, const Rect& source, const Rect& target) = 0;
   /// Limits drawing to `pixels` (device pixels from the top-left); null removes the limit.
   virtual void SetClip(const Rect* pixels) = 0;
   /// Uploads straight-alpha RGBA8 pixels, rows top to bottom.

@@ -63,6 +63,16 @@ class SdlRenderDevice final : public RenderDevice {
     }
   }
 
+  void CopyTexture(const Texture& texture, const Rect& source, const Rect& target) override {
+    SDL_Texture* t = static_cast<const SdlTexture&>(texture).texture;
+    SDL_SetTextureColorMod(t, 255, 255, 255);
+    SDL_SetTextureAlphaMod(t, 255);
+    SDL_Rect src{static_cast<int>(source.x), static_cast<int>(source.y), static_cast<int>(source.width),
+                 static_cast<int>(source.height)};
+    SDL_FRect dst{target.x, target.y, target.width, target.height};
+    SDL_RenderCopyF(_renderer, t, &src, &dst);
+  }
+
   void SetClip(const Rect* pixels) override {
     if (!pixels) {
       SDL_RenderSetClipRect(_renderer, nullptr);

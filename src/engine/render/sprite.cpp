@@ -111,6 +111,15 @@ const Texture* Sprite::TextureFor(RenderDevice& device, float pixelWidth, float 
     w = static_cast<int>(_size.x);
     h = static_cast<int>(_size.y);
   }
+  return TextureExact(device, w, h);
+}
+
+const Texture* Sprite::TextureExact(RenderDevice& device, int w, int h) const {
+  if (_failed) return nullptr;
+  if (!IsVector()) {
+    w = static_cast<int>(_size.x);
+    h = static_cast<int>(_size.y);
+  }
   Key key{&device, w, h};
   if (auto it = _textures.find(key); it != _textures.end()) return it->second.get();
 

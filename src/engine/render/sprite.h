@@ -29,6 +29,10 @@ class Sprite {
   /// A texture for drawing the whole picture about `pixelWidth` × `pixelHeight` device pixels large.
   /// Returns null (after one error line) if the picture cannot be rasterised.
   const Texture* TextureFor(RenderDevice& device, float pixelWidth, float pixelHeight) const;
+  /// A texture rasterised at exactly `width` × `height` pixels (vector pictures; bitmaps keep their size), for
+  /// pictures drawn 1:1 every frame such as a full-screen background, which the software renderer then copies
+  /// without scaling.
+  const Texture* TextureExact(RenderDevice& device, int width, int height) const;
 
  private:
   std::string _path;

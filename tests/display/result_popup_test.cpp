@@ -1,0 +1,118 @@
+// The result popup on a real game scene: what a clear and a failure show, the count-up of the saved total, and
+// the restart that waits for the close animation.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "display/result_popup.h"
+#include "engine/core/scene_object.h"
+#include "game/game_scene_run.h"
+#include "game/stage_data.h"
+#include "ui/popup_utility.h"
+
+namespace {
+
+using game_test::GameSceneRun;
+using velmora::ResultPopup;
+using velmora::SaveDataManager;
+
+ResultPopup& Fill(int saved, int getNum, int total, bool clear) {
+  SaveDataManager::Instance().SetTotalApple(saved);
+  ResultPopup& popup = *velmora::PopupUtility::CreatePopup<ResultPopup>();
+  popup.GetAppleNum(getNum, total, clear);
+  return popup;
+}
+
+std::string Stars(const ResultPopup& popup) {
+  std::string s;
+  for (const auto& star : popup.stars) s += star->color == engine::Color::White() ? 'W' : (star->color == engine::Color::Black() ? 'B' : '?');
+  return s;
+}
+
+TEST(ResultPopup, AClearLightsAStarPerAppleAndCountsTheTotalUpAfterOpening) {
+  struct Case {
+    int getNum, total;
+    const char* stars;
+    const char* result;
+    bool eating;
+  };
+  for (Case c : {Case{2, 3, "WWB", "2/3", true}, Case{0, 3, "BBB", "0/3", false}, Case{5, 5, "WWW", "5/5", true}}) {
+    GameSceneRun run;
+    ResultPopup& popup = Fill(12, c.getNum, c.total, true);
+    EXPECT_EQ(Stars(popup), c.stars) << c.getNum;
+    EXPECT_EQ(popup.resultText->text, c.result);
+    EXPECT_EQ(popup.totalApple->text, std::to_string(12 - c.getNum));
+    EXPECT_EQ(popup.eatingRabbit->ActiveSelf(), c.eating);
+    EXPECT_EQ(popup.thinkingRabbit->ActiveSelf(), !c.eating);
+    EXPECT_FALSE(popup.hungryRabbit->ActiveSelf());
+    EXPECT_TRUE(popup.head->ActiveSelf());
+    EXPECT_TRUE(popup.nextButton->Object().ActiveSelf());
+    EXPECT_FALSE(popup.continueButton->Object().ActiveSelf());
+    bool opened = false;
+    popup.Open([&](velmora::PopupBase&) { opened = true; });
+    int openedAt = -1;
+    for (int frame = 0; frame < 300 && openedAt < 0; ++frame) {
+      run.Frame();
+      if (opened) openedAt = frame;
+    }
+    ASSERT_GE(openedAt, 0);
+    int previous = 12 - c.getNum;
+    for (int frame = 0; frame < 62; ++frame) {
+      int shown = std::stoi(popup.totalApple->text);
+      EXPECT_GE(shown, previous) << c.getNum;
+      previous = shown;
+      run.Frame();
+    }
+    EXPECT_EQ(popup.totalApple->text, "12") << "within a second of opening";
+  }
+}
+
+TEST(ResultPopup, AFailureShowsTheFailureSideAndNoCountUp) {
+  GameSceneRun run;
+  ResultPopup& popup = Fill(12, 0, 4, false);
+  EXPECT_EQ(Stars(popup), "BBB");
+  EXPECT_EQ(popup.resultText->text, "0/4");
+  EXPECT_EQ(popup.totalApple->text, "12");
+  EXPECT_TRUE(popup.failedImage->Object().ActiveSelf());
+  EXPECT_TRUE(popup.continueButton->Object().ActiveSelf());
+  EXPECT_TRUE(popup.hungryRabbit->ActiveSelf());
+  for (bool shown : {popup.head->ActiveSelf(), popup.clearImage->Object().ActiveSelf(),
+                     popup.nextButton->Object().ActiveSelf(), popup.appleResult->ActiveSelf(),
+                     popup.eatingRabbit->ActiveSelf(), popup.thinkingRabbit->ActiveSelf()})
+    EXPECT_FALSE(shown);
+  SaveDataManager::Instance().SetTotalApple(20);  // a count-up would read the total again
+  popup.Open();
+  run.Frames(150);
+  EXPECT_EQ(popup.totalApple->text, "12");
+}
+
+TEST(ResultPopup, OnlyTheFirstTotalIsCapped) {
+  GameSceneRun run;
+  ResultPopup& popup = Fill(100050, 2, 3, true);
+  EXPECT_EQ(popup.totalApple->text, "99999");
+  popup.Open();
+  run.Frames(150);
+  EXPECT_EQ(popup.totalApple->text, "100050");
+}
+
+TEST(ResultPopup, NextRestartsTheGameOnlyOnceTheCloseAnimationHasFinished) {
+  GameSceneRun run;
+  velmora::GameSceneManager& m = run.Manager();
+  m.Goal();
+  ResultPopup& popup = Fill(3, 0, 3, true);
+  engine::Ref<ResultPopup> ref(&popup);
+  popup.Open();
+  run.Frames(90);
+  m.SetApple(3);
+  popup.nextButton->onClick.Invoke();
+  run.Frame();
+  EXPECT_EQ(m.apple(), 3) << "not restarted while the popup closes";
+  EXPECT_EQ(m.status, velmora::StatusEnum::Goal);
+  run.Frames(120);
+  EXPECT_EQ(m.apple(), 0);
+  EXPECT_EQ(m.status, velmora::StatusEnum::Playing);
+  EXPECT_EQ(m.stageData()->id, 0) << "one stage: the last is placed again";
+  EXPECT_FALSE(ref) << "the closed popup is destroyed";
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// The game scene manager on a real game scene: where a stage start puts the camera, the life and apple rules,
+// the two ways an attempt ends, and which stage a stored number selects.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "camera/camera_window.h"
+#include "camera/follow_camera.h"
+#include "display/guage_viewer.h"
+#include "display/result_popup.h"
+#include "engine/core/scene_object.h"
+#include "engine/render/camera.h"
+#include "engine/widgets/text.h"
+#include "game/game_scene_run.h"
+#include "game/item_object.h"
+#include "game/rabbit.h"
+#include "game/rabbit_move.h"
+#include "game/stage_data.h"
+
+namespace {
+
+using game_test::GameSceneRun;
+using game_test::SceneSetup;
+using game_test::TestStage;
+using velmora::SaveDataManager;
+
+TEST(GameStart, TheCameraShowsTheStageWidthWithItsLowerEdgeAtMinusFive) {
+  struct Case {
+    float cameraWidth;
+    float size;
+    float y;
+  };
+  for (Case c : {Case{10, 10 * 0.5f * 1920 / 1080, 10 * 0.5f * 1920 / 1080 - 5}, Case{4, 4 * 0.5f * 1920 / 1080, 0}}) {
+    SceneSetup setup;
+    setup.stages = {TestStage{c.cameraWidth}};
+    GameSceneRun run(setup);
+    velmora::GameSceneManager& m = run.Manager();
+    engine::Camera& camera = *m.followCamera->camera();
+    EXPECT_NEAR(camera.OrthographicSize(), c.size, 1e-4f) << c.cameraWidth;
+    EXPECT_NEAR(m.followCamera->lowerLimitSize, c.size, 1e-4f) << c.cameraWidth;
+    engine::Vec3 p = camera.GetTransform().Position();
+    EXPECT_NEAR(p.x, 0, 1e-5f) << c.cameraWidth;
+    EXPECT_NEAR(p.y, c.y, 1e-4f) << c.cameraWidth;
+    EXPECT_FLOAT_EQ(p.z, -10) << "the camera keeps its z";
+    EXPECT_NEAR(m.cameraWindow->targetCameraPosition.y, c.y, 1e-4f) << c.cameraWidth;
+    auto* move = run.World().FindFirst<velmora::RabbitMove>();
+    EXPECT_NEAR(move->targetOrthographicSize, c.size, 1e-4f) << c.cameraWidth;
+    EXPECT_NEAR(move->targetCameraPosition.y, c.y, 1e-4f) << c.cameraWidth;
+    // The view settles where it was placed: the window and the zoom ease toward the same place.
+    run.Frames(30);
+    EXPECT_NEAR(camera.OrthographicSize(), c.size, 1e-3f) << c.cameraWidth;
+    EXPECT_NEAR(camera.GetTransform().Position().y, c.y, 1e-3f) << c.cameraWidth;
+  }
+}
+
+TEST(GameSceneLife, SetLifeClampsToTheLimitAndToZeroAndAlwaysUpdatesTheGauge) {
+  GameSceneRun run;
+  velmora::GameSceneManager& m = run.Manager();
+  auto* gauge = run.World().FindFirst<velmora::GuageViewer>();
+  EXPECT_FLOAT_EQ(m.life(), 10);
+  EXPECT_FLOAT_EQ(gauge->guageMaxNum, 10);
+  struct Case {
+    float set;
+    float life;
+  };
+  for (Case c : {Case{5, 5}, Case{15, 10}, Case{4, 4}, Case{-2, 0}, Case{10, 10}}) {
+    m.SetLife(c.set);
+    EXPECT_FLOAT_EQ(m.life(), c.life) << c.set;
+    EXPECT_FLOAT_EQ(gauge->GuagePer(), c.life / 10) << c.set;
+  }
+  // Above the limit the gauge is never asked for more than a full bar.
+  EXPECT_FALSE(engine::Log::Contains("!! guageper over 100% !!"));
+}
+
+TEST(GameSceneApples, SetAppleNeverGoesNegativeAndTheLabelShowsTimesAndTheCount) {
+  GameSceneRun run;
+  velmora::GameSceneManager& m = run.Manager();
+  auto* label = run.World().FindObject("Canvas")->Find("Hud/Apples/Count")->Get<engine::Text>();
+  m.SetApple(4);
+  EXPECT_EQ(label->text, "\u00D7 4");
+  m.SetApple(-3);
+  EXPECT_EQ(m.apple(), 0);
+  EXPECT_EQ(label->text, "\u00D7 0");
+}
+
+TEST(GameSceneApples, GetAppleAddsOneAppleAndItsLifeWithinTheLimit) {
+  GameSceneRun run;  // limit 10, 2 life per apple
+  velmora::GameSceneManager& m = run.Manager();
+  m.SetLife(9);
+  m.GetApple(1);
+  EXPECT_FLOAT_EQ(m.life(), 10);
+  EXPECT_EQ(m.apple(), 1);
+  m.SetLife(5);
+  m.GetApple(2);
+  EXPECT_FLOAT_EQ(m.life(), 9);
+  EXPECT_EQ(m.apple(), 3);
+}
+
+int Popups(engine::World& world) { return static_cast<int>(world.FindAll<velmora::ResultPopup>().size()); }
+
+TEST(GameSceneEnd, AGoalThenAGameOverOnlyClears) {
+  GameSceneRun run;
+  velmora::GameSceneManager& m = run.Manager();
+  SaveDataManager::Instance().SetTotalApple(5);
+  m.SetApple(2);
+  m.Goal();
+  EXPECT_EQ(m.status, velmora::StatusEnum::Goal);
+  EXPECT_EQ(SaveDataManager::Instance().GetNowStage(), 1);
+  EXPECT_EQ(SaveDataManager::Instance().GetTotalApple(), 7);
+  m.GameOver();
+  m.Goal();
+  EXPECT_EQ(Popups(run.World()), 0) << "a cleared attempt opens its result at the goal trigger, not here";
+  EXPECT_EQ(SaveDataManager::Instance().GetNowStage(), 1);
+  EXPECT_EQ(SaveDataManager::Instance().GetTotalApple(), 7) << "saved once";
+}
+
+TEST(GameSceneEnd, AGameOverThenAGoalOnlyFailsAndCountsNoApple) {
+  GameSceneRun run;
+  velmora::GameSceneManager& m = run.Manager();
+  SaveDataManager::Instance().SetTotalApple(5);
+  for (int i = 0; i < 3; ++i) m.items()[static_cast<size_t>(i)]->ItemGet();
+  EXPECT_EQ(m.apple(), 3);
+  m.GameOver();
+  m.Goal();
+  m.GameOver();
+  EXPECT_EQ(m.status, velmora::StatusEnum::Goal);
+  ASSERT_EQ(Popups(run.World()), 1);
+  auto* popup = run.World().FindFirst<velmora::ResultPopup>();
+  EXPECT_EQ(popup->resultText->text, "0/3") << "collected apples do not count in a failure";
+  EXPECT_EQ(SaveDataManager::Instance().GetNowStage(), 0);
+  EXPECT_EQ(SaveDataManager::Instance().GetTotalApple(), 5);
+  // The next start replays the same stage.
+  m.GameStart();
+  EXPECT_EQ(m.stageData()->id, 0);
+  EXPECT_EQ(m.status, velmora::StatusEnum::Playing);
+}
+
+TEST(GameStart, TheStoredStageIsClampedIntoTheStageList) {
+  struct Case {
+    int stored;
+    int placed;
+  };
+  for (Case c : {Case{7, 4}, Case{5, 4}, Case{4, 4}, Case{2, 2}, Case{-1, 0}, Case{-30, 0}}) {
+    SceneSetup setup;
+    setup.stages.assign(5, TestStage{});
+    setup.storedStage = c.stored;
+    GameSceneRun run(setup);
+    ASSERT_NE(run.Manager().stageData(), nullptr) << c.stored;
+    EXPECT_EQ(run.Manager().stageData()->id, c.placed) << c.stored;
+    EXPECT_EQ(run.Manager().rabbit(), run.Manager().stageData()->rabbit.Get()) << c.stored;
+  }
+}
+
+TEST(GameStart, ClearingTheLastStageStoresItsSuccessorAndPlacesTheLastStageAgain) {
+  SceneSetup setup;
+  setup.stages.assign(5, TestStage{});
+  setup.storedStage = 4;
+  GameSceneRun run(setup);
+  run.Manager().Goal();
+  EXPECT_EQ(SaveDataManager::Instance().GetNowStage(), 5);
+  run.Manager().GameStart();
+  run.Frame();
+  EXPECT_EQ(run.Manager().stageData()->id, 4);
+  // The old instance is gone: one stage, one camera target.
+  EXPECT_EQ(run.World().FindAll<velmora::StageData>().size(), 1u);
+  EXPECT_EQ(run.Manager().followCamera->Targets().size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// The real game scene on an in-memory configuration and in-memory stages, so a test chooses the life limit, the
+// apple gain, the number of stages, each stage's camera width and limits, the screen size and the stored stage
+// before the scene starts. Shared by the game, camera and display tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/assets/resources.h"
+#include "engine/assets/template.h"
+#include "engine/core/world.h"
+#include "game/game_scene_manager.h"
+#include "persistence/save_data_manager.h"
+#include "support/test_app.h"
+
+namespace game_test {
+
+struct TestStage {
+  float cameraWidth = 10;
+  float limitLeft = -10;
+  float limitRight = 40;
+  float limitUp = 30;
+  int apples = 3;
+};
+
+struct SceneSetup {
+  int width = 1080;
+  int height = 1920;
+  std::vector<TestStage> stages{TestStage{}};
+  int storedStage = 0;
+  int hpLimit = 10;
+  float appleAddPoint = 2;
+  float jumpPoint = -3;
+};
+
+// A flat floor with its top at y = -2, the rabbit standing on it inside the camera window at x = 0, apples high up and out of its
+// way, and a finish tape and goal far to the right.
+inline std::string StageText(int id, const TestStage& s) {
+  std::string apples;
+  for (int i = 0; i < s.apples; ++i) {
+    if (i) apples += ",";
+    apples += R"({"name": "Apple)" + std::to_string(i) + R"(", "template": "Items/Apple", "position": [)" +
+              std::to_string(20 + 3 * i) + ", 12]}";
+  }
+  return R"({"name": "TestStage)" + std::to_string(id) + R"(", "components": [
+      {"type": "StageData", "id": )" + std::to_string(id) + R"(, "itemRoot": "@Items", "rabbit": "@Rabbit#Rabbit",
+       "windowSize": [4, 2], "windowPosition": [0, -1], "cameraWidth": )" + std::to_string(s.cameraWidth) +
+         R"(, "limitLeft": )" + std::to_string(s.limitLeft) + R"(, "limitRight": )" + std::to_string(s.limitRight) +
+         R"(, "limitUp": )" + std::to_string(s.limitUp) + R"(, "limitDown": -5}],
+    "children": [
+      {"name": "Floor", "components": [{"type": "PolygonCollider", "points": [[-60, -8], [60, -8], [60, -2], [-60, -2]]}]},
+      {"name": "Items", "children": [)" + apples + R"(]},
+      {"name": "FinishLineTape", "position": [34, -2], "components": [{"type": "BoxCollider", "size": [0.6, 4], "isTrigger": true}]},
+      {"name": "Goal", "position": [38, -2], "components": [{"type": "BoxCollider", "size": [0.8, 3], "isTrigger": true}]},
+      {"name": "Rabbit", "template": "Characters/Rabbit", "position": [0, -1.55]}
+    ]})";
+}
+
+class GameSceneRun {
+ public:
+  explicit GameSceneRun(const SceneSetup& setup = {}) : _app("", setup.width, setup.height) {
+    EXPECT_TRUE(_app.Started()) << _app.Error();
+    std::string list;
+    for (size_t i = 0; i < setup.stages.size(); ++i) {
+      std::string path = "Tests/GameStage" + std::to_string(i);
+      engine::Resources::AddText(path + ".json", StageText(static_cast<int>(i), setup.stages[i]));
+      list += (i ? ", \"" : "\"") + path + "\"";
+    }
+    engine::Resources::AddText("Config/SettingConfig.json",
+                               "{\"_HPLimit\": " + std::to_string(setup.hpLimit) +
+                                   ", \"_jumpPoint\": " + std::to_string(setup.jumpPoint) +
+                                   ", \"_appleAddPoint\": " + std::to_string(setup.appleAddPoint) +
+                                   ", \"_stageDatas\": [" + list + "]}");
+    velmora::SaveDataManager::Instance().SetNowStage(setup.storedStage);
+    auto scene = engine::Resources::Load<engine::Template>("Scenes/GameScene");
+    EXPECT_TRUE(scene);
+    if (scene) _app.World().ReplaceScene("GameScene", *scene);
+  }
+
+  engine::World& World() { return _app.World(); }
+  void Frame() { _app.Frame(); }
+  void Frames(int n) { _app.Frames(n); }
+  velmora::GameSceneManager& Manager() { return *velmora::GameSceneManager::Instance(); }
+  /// Game time stands still: no physics steps, no animation, the frame hooks still run.
+  void FreezeTime() { World().Clock().timeScale = 0; }
+
+ private:
+  testing_support::TestApp _app;
+};
+
+}  // namespace game_test
