@@ -1,0 +1,74 @@
+// The launch input driven through the real pointer routing: the aiming zoom's limits, and a release that the
+// input guard refuses.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/app/input.h"
+#include "engine/widgets/event_system.h"
+#include "game/game_scene_run.h"
+#include "game/rabbit.h"
+#include "game/rabbit_move.h"
+
+namespace {
+
+using engine::InputEvent;
+using game_test::GameSceneRun;
+using game_test::SceneSetup;
+using game_test::TestStage;
+
+// At 1080 x 1920 one device pixel is one unit of drag space.
+void Pointer(InputEvent::Type type, float x, float y) {
+  InputEvent e;
+  e.type = type;
+  e.position = {x, y};
+  engine::Input::Feed({e});  // the primary pointer's position, as the frame loop would set it
+  engine::EventSystem::Current().Process({e});
+}
+
+void PressAndPull(float dx, float dy) {
+  Pointer(InputEvent::Type::PointerDown, 540, 600);
+  for (int i = 1; i <= 10; ++i) Pointer(InputEvent::Type::PointerMove, 540 + dx * i / 10, 600 + dy * i / 10);
+}
+
+velmora::RabbitMove& Input(GameSceneRun& run) { return *run.World().FindFirst<velmora::RabbitMove>(); }
+
+TEST(RabbitMove, TheAimingZoomStaysBetweenTheStartZoomAndTheStageWidth) {
+  struct Case {
+    float dx, dy;
+    float limitLeft, limitRight;
+    const char* expect;  // "start": the zoom the stage started with; "width": the widest the limits allow
+  };
+  for (Case c : {Case{0, 250, -10, 40, "start"}, Case{700, 700, -5, 8, "width"}}) {
+    SceneSetup setup;
+    setup.stages = {TestStage{10, c.limitLeft, c.limitRight, 30, 3}};
+    GameSceneRun run(setup);
+    run.Frames(3);
+    PressAndPull(c.dx, c.dy);
+    const float start = 10 * 0.5f * 1920 / 1080;
+    const float widest = (c.limitRight - c.limitLeft) * 1920 / 1080 * 0.5f;
+    const float expected = std::string(c.expect) == "start" ? start : widest;
+    EXPECT_NEAR(Input(run).targetOrthographicSize, expected, 1e-3f) << c.expect;
+    EXPECT_TRUE(Input(run).onDrag);
+  }
+}
+
+TEST(RabbitMove, AReleaseRefusedByTheGuardChangesNothing) {
+  GameSceneRun run;
+  run.Frames(3);
+  PressAndPull(300, 700);  // a long pull: the dots show and the aiming zoom moves
+  velmora::Rabbit& rabbit = *run.Manager().rabbit();
+  const float aimedZoom = Input(run).targetOrthographicSize;
+  ASSERT_TRUE(rabbit.orbits.front()->Object().ActiveSelf());
+
+  run.Manager().status = velmora::StatusEnum::Goal;  // the attempt has ended meanwhile
+  const float life = run.Manager().life();
+  Pointer(InputEvent::Type::PointerUp, 840, 1300);
+
+  EXPECT_TRUE(rabbit.orbits.front()->Object().ActiveSelf()) << "the dots stay as they were";
+  EXPECT_FLOAT_EQ(Input(run).targetOrthographicSize, aimedZoom) << "the saved camera targets are not restored";
+  EXPECT_EQ(rabbit.status, velmora::RabbitStatusEnum::Land);
+  EXPECT_FLOAT_EQ(run.Manager().life(), life);
+}
+
+}  // namespace
