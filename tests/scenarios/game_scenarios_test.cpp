@@ -193,3 +193,50 @@ TEST(GameScenarios, ASimulatedNotchPushesTheHudBelowIt) {
 }
 
 }  // namespace
+
+namespace {
+
+json Centre(const json& rect) {
+  return {rect[0].get<double>() + rect[2].get<double>() / 2, rect[1].get<double>() + rect[3].get<double>() / 2};
+}
+
+// The n-th active UI element named `name` in one trace line (the trace lists them in tree order).
+json FindUi(const json& line, const std::string& name, int n = 0) {
+  for (const json& ui : line["ui"])
+    if (ui["name"] == name && n-- == 0) return ui["rect"];
+  return nullptr;
+}
+
+void Tap(std::ofstream& out, int frame, const json& at) {
+  out << json{{"frame", frame}, {"event", "down"}, {"x", at[0]}, {"y", at[1]}}.dump() << "\n"
+      << json{{"frame", frame + 2}, {"event", "up"}, {"x", at[0]}, {"y", at[1]}}.dump() << "\n";
+}
+
+TEST(GameScenarios, TheDebugPopupOfADevelopmentBuildPlacesTheStageSubmitted) {
+  // The test build is a development build: its HUD has the debug button.
+  TempFolder dir;
+  json button = FindUi(RunWithTrace(dir, "--scene GameScene", 5).back(), "DebugButton");
+  ASSERT_TRUE(button.is_array());
+  {
+    std::ofstream out(dir / "open.jsonl");
+    Tap(out, 20, Centre(button));
+  }
+  std::vector<json> opened = RunWithTrace(dir, "--scene GameScene --replay " + (dir / "open.jsonl"), 60);
+  json field = FindUi(opened.back(), "Field"), submit = FindUi(opened.back(), "Submit");
+  ASSERT_TRUE(field.is_array() && submit.is_array()) << "the popup's first row is the stage row";
+  {
+    std::ofstream out(dir / "stage.jsonl");
+    Tap(out, 20, Centre(button));
+    Tap(out, 60, Centre(field));
+    for (int i = 0; i < 4; ++i) out << json{{"frame", 64 + i}, {"event", "key"}, {"key", "backspace"}}.dump() << "\n";
+    out << json{{"frame", 70}, {"event", "text"}, {"text", "2"}}.dump() << "\n";
+    Tap(out, 80, Centre(submit));
+  }
+  std::vector<json> run = RunWithTrace(dir, "--scene GameScene --replay " + (dir / "stage.jsonl"), 120);
+  ASSERT_EQ(run.size(), 120u);
+  EXPECT_EQ(run[79]["stage"], 0);
+  EXPECT_EQ(run.back()["stage"], 2) << "the submitted stage is placed";
+  EXPECT_EQ(run.back()["status"], "Playing");
+}
+
+}  // namespace

@@ -156,7 +156,7 @@ void App::RunFrame(bool draw) {
   std::vector<InputEvent> events;
   _platform->PollEvents(events);
   for (InputEvent e : _replay.EventsAt(clock.frameCount)) {
-    e.position = _platform->ToPixels(e.position);
+    e.position = _platform->ToPixels(e.position);  // text and key events carry no position
     events.push_back(e);
   }
   for (const InputEvent& e : events)

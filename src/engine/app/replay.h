@@ -1,7 +1,9 @@
 // Replays: pointer events by frame, one JSON object a line:
 //   {"frame": 12, "event": "down", "x": 270, "y": 700}
-// with `event` one of down, move, up and x, y in window pixels from the top-left. The events of frame F are
-// delivered at the start of frame F (frame 0 is the first frame of the run).
+// with `event` one of down, move, up and x, y in window pixels from the top-left; typing is
+//   {"frame": 40, "event": "text", "text": "2"}   and   {"frame": 41, "event": "key", "key": "return"}
+// (keys: return, backspace, delete, escape, tab, space). The events of frame F are delivered at the start of
+// frame F (frame 0 is the first frame of the run).
 #pragma once
 
 #include <map>
