@@ -12,6 +12,7 @@
 #include "camera/follow_camera.h"
 #include "display/guage_viewer.h"
 #include "display/particle_player.h"
+#include "display/pull_hint.h"
 #include "display/result_popup.h"
 #include "display/safe_area_panel.h"
 #include "display/stage_label.h"
@@ -52,6 +53,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<GuageViewer>("GuageViewer");
   registry.Add<ResultPopup>("ResultPopup");
   registry.Add<StageLabel>("StageLabel");
+  registry.Add<PullHint>("PullHint");
   registry.Add<ParticlePlayer>("ParticlePlayer");
   registry.Add<SafeAreaPanel>("SafeAreaPanel");
   registry.Add<SimplePopup>("SimplePopup");

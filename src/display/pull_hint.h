@@ -1,0 +1,23 @@
+// PullHint: shows a "press and pull down" hand over the game until the player's first launch of an attempt, so a
+// new player knows what to do. It only reads the game's state; the hint's own animation makes it bob.
+#pragma once
+
+#include "engine/assets/fields.h"
+#include "engine/core/component.h"
+
+namespace velmora {
+
+class RabbitMove;
+
+class PullHint : public engine::Component {
+ public:
+  /// The object shown and hidden (a child of this one, so this component keeps running).
+  engine::Ref<engine::SceneObject> hint;
+  /// The launch input: the hint steps aside while the player aims.
+  engine::Ref<RabbitMove> rabbitMove;
+
+  static void Describe(engine::Fields& f);
+  void OnFrame() override;
+};
+
+}  // namespace velmora
