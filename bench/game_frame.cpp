@@ -2,6 +2,8 @@
 // The rabbit is kept in flight (a launch every two seconds) so physics, the camera and the trajectory work.
 #include <benchmark/benchmark.h>
 
+#include "game_registry_once.h"
+
 #include <fstream>
 #include <string>
 
@@ -10,15 +12,6 @@
 #include "game/game_registry.h"
 
 namespace {
-
-const engine::ComponentRegistry& Registry() {
-  static const engine::ComponentRegistry r = [] {
-    engine::ComponentRegistry reg;
-    velmora::RegisterGameComponents(reg);
-    return reg;
-  }();
-  return r;
-}
 
 void GameFrame(benchmark::State& state, bool draw) {
   engine::AppOptions o;
@@ -40,7 +33,7 @@ void GameFrame(benchmark::State& state, bool draw) {
       replay << R"({"frame": )" << f + 12 << R"(, "event": "up", "x": 340, "y": 1000})" << "\n";
     }
   }
-  engine::App app(o, Registry(), velmora::MakeGameHooks());
+  engine::App app(o, bench::GameRegistry(), velmora::MakeGameHooks());
   int code = 0;
   std::string error;
   if (!app.Start(code, error)) {

@@ -4,6 +4,8 @@
 // world, so the difference is the engine's overhead: object sync, forces, write-back and contact delivery.
 #include <benchmark/benchmark.h>
 
+#include "game_registry_once.h"
+
 #include <cmath>
 #include <memory>
 
@@ -17,17 +19,8 @@ namespace {
 constexpr int kSteps = 250;
 constexpr float kStep = 0.02f;
 
-const engine::ComponentRegistry& Registry() {
-  static const engine::ComponentRegistry r = [] {
-    engine::ComponentRegistry reg;
-    velmora::RegisterGameComponents(reg);
-    return reg;
-  }();
-  return r;
-}
-
 std::unique_ptr<engine::World> BuildScene() {
-  auto world = std::make_unique<engine::World>(Registry());
+  auto world = std::make_unique<engine::World>(bench::GameRegistry());
   engine::SceneObject& terrain = world->Create("Terrain");
   auto& ground = terrain.Add<engine::PolygonCollider>();
   ground.points = {{-20, -5}, {20, -5}, {20, 8}, {16, 2}, {11, 4}, {7, 0.5f}, {3, 2}, {0, 0},
