@@ -1,0 +1,96 @@
+// Camera rooms: the camera jumps to a room's centre when the target enters it and stays while it moves inside.
+#include <gtest/gtest.h>
+
+#include "camera/camera_rooms.h"
+#include "camera/follow_camera.h"
+#include "engine/render/camera.h"
+#include "support/test_app.h"
+
+namespace {
+
+using engine::Rect;
+using engine::Vec3;
+using velmora::CameraRooms;
+using velmora::FollowCamera;
+using velmora::Room;
+
+struct RoomsRig {
+  testing_support::TestApp app;
+  engine::SceneObject* camera;
+  engine::SceneObject* target;
+  FollowCamera* follow;
+  CameraRooms* rooms;
+
+  explicit RoomsRig(std::vector<Rect> rects) {
+    engine::World& w = app.World();
+    camera = &w.Create("Camera");
+    camera->GetTransform().Position({0, 0, -10});
+    camera->Add<engine::Camera>();
+    follow = &camera->Add<FollowCamera>();
+    follow->roomsDriven = true;
+    target = &w.Create("Target");
+    follow->AddCameraTarget(target->GetTransform());
+    rooms = &camera->Add<CameraRooms>();
+    rooms->camera2D = follow;
+    for (const Rect& r : rects) {
+      Room room;
+      room.rect = r;
+      rooms->rooms.push_back(room);
+    }
+    rooms->Validate();
+  }
+  Vec3 At(Vec3 p) {
+    target->GetTransform().Position(p);
+    app.Frame();
+    return camera->GetTransform().Position();
+  }
+};
+
+TEST(CameraRooms, ARoomHasItsCornersAndEnteringItCentresTheCamera) {
+  RoomsRig rig({{10, 2, 8, 6}});
+  const auto& v = rig.rooms->rooms[0].vertexes();
+  EXPECT_EQ(v[0], Vec3(6, -1, 0));
+  EXPECT_EQ(v[1], Vec3(14, -1, 0));
+  EXPECT_EQ(v[2], Vec3(14, 5, 0));
+  EXPECT_EQ(v[3], Vec3(6, 5, 0));
+  EXPECT_EQ(rig.At({11, 3, 0}), Vec3(10, 2, -10));
+  EXPECT_EQ(rig.rooms->roomId, 0);
+}
+
+TEST(CameraRooms, MovingIntoTheNextRoomMovesTheCameraOnceAndBetweenRoomsItStays) {
+  RoomsRig rig({{0, 0, 10, 10}, {12, 0, 10, 10}});
+  EXPECT_EQ(rig.At({1, 1, 0}), Vec3(0, 0, -10));
+  rig.camera->GetTransform().Position({3, 3, -10});  // nudged by something else while the room is unchanged
+  EXPECT_EQ(rig.At({2, 1, 0}), Vec3(3, 3, -10)) << "staying in a room moves nothing";
+  EXPECT_EQ(rig.At({5.8f, 0, 0}), Vec3(3, 3, -10)) << "between the rooms the camera stays";
+  EXPECT_EQ(rig.rooms->roomId, -1);
+  EXPECT_EQ(rig.At({8, 0, 0}), Vec3(12, 0, -10)) << "the first frame in room 1 moves it";
+  EXPECT_EQ(rig.rooms->roomId, 1);
+  EXPECT_EQ(rig.At({1, 0, 0}), Vec3(0, 0, -10)) << "and back";
+}
+
+TEST(CameraRooms, WhereRoomsOverlapTheEarlierOneWins) {
+  RoomsRig rig({{0, 0, 10, 10}, {4, 0, 10, 10}});
+  EXPECT_EQ(rig.At({3, 0, 0}), Vec3(0, 0, -10));
+  EXPECT_EQ(rig.rooms->roomId, 0);
+}
+
+TEST(CameraRooms, RoomsOnAStageTakeTheSceneCameraAndGiveItBack) {
+  testing_support::TestApp app;
+  engine::World& w = app.World();
+  engine::SceneObject& camera = w.Create("Camera");
+  camera.Add<engine::Camera>();
+  FollowCamera& follow = camera.Add<FollowCamera>();
+  follow.windowDriven = true;
+  engine::SceneObject& stage = w.Create("Stage");
+  stage.Add<CameraRooms>();  // no camera2D: a stage template cannot name the scene's camera
+  app.Frame();
+  EXPECT_TRUE(follow.roomsDriven);
+  EXPECT_FALSE(follow.windowDriven);
+  w.Destroy(stage);
+  app.Frame();
+  EXPECT_FALSE(follow.roomsDriven);
+  EXPECT_TRUE(follow.windowDriven);
+}
+
+}  // namespace
