@@ -1,8 +1,10 @@
 // make_audio: synthesises the game's sounds and writes them to assets/Audio/ (run from the source tree):
 //   build/tools/make_audio assets/Audio
 // - click.wav: a short wooden tick for buttons.
+// - jump.wav, apple.wav, goal.wav: the launch's springy boing, an apple's bright crunch, the goal's little fanfare.
 // - theme_master.wav: a cheerful 128 bpm tune in C major, one bar of intro then a four-bar loop
 //   (C G Am F), cut into ThemeIntro and ThemeLoop by the Theme play list.
+// Effects peak at 0.45-0.5 and the music plays at 0.55 of its 0.8 peak, so an effect over the music never clips.
 // 24 kHz mono: half the mixer's 48 kHz, so every note and section boundary falls on a whole output frame.
 // Every note ends by its section's end, so the intro-to-loop join and the loop's own wrap never click.
 #include <algorithm>
@@ -169,6 +171,39 @@ int main(int argc, char** argv) {
     return env * (std::sin(2 * kPi * 1750 * t) + 0.5 * std::sin(2 * kPi * 2630 * t) * std::exp(-t / 0.006));
   });
 
+  // A spring: a sine whose pitch rises fast with a wobble, fading out.
+  Track jump(0.32);
+  jump.Add(0, 0.32, [](double t) {
+    // The pitch glides from 260 to 780 Hz; the phase is its integral.
+    double phase = 2 * kPi * (260 * t + 520 * (t + 0.09 * (std::exp(-t / 0.09) - 1)));
+    double wobble = 1 + 0.25 * std::sin(2 * kPi * 18 * t);
+    return Attack(t, 0.004) * std::exp(-t / 0.11) * wobble * (std::sin(phase) + 0.2 * std::sin(2 * phase));
+  });
+
+  // A bite: a crunch of noise under two bright bell notes a fifth apart.
+  Track apple(0.45);
+  apple.Add(0, 0.06, NoiseHit(0.5, 0.018, 0.5, 4242u));
+  for (auto [start, note] : {std::pair{0.0, 84}, std::pair{0.07, 91}}) {
+    double hz = MidiToHz(note);
+    apple.Add(start, 0.45, [hz](double t) {
+      return 0.6 * Attack(t, 0.002) * std::exp(-t / 0.12) * (std::sin(2 * kPi * hz * t) + 0.3 * std::sin(4 * kPi * hz * t));
+    });
+  }
+
+  // The burrow reached: a rising arpeggio of mallet notes ending on a held high C.
+  Track goal(1.3);
+  const int fanfare[] = {72, 76, 79, 84};
+  for (int i = 0; i < 4; ++i) {
+    double hz = MidiToHz(fanfare[i]);
+    double start = i * 0.11;
+    double length = i == 3 ? 1.3 - start : 0.4;
+    goal.Add(start, start + length, [hz, i](double t) {
+      double decay = i == 3 ? 0.45 : 0.16;
+      return Attack(t, 0.003) * std::exp(-t / decay) *
+             (std::sin(2 * kPi * hz * t) + 0.35 * std::sin(2 * kPi * 2 * hz * t) + 0.12 * std::sin(2 * kPi * 3 * hz * t));
+    });
+  }
+
   const Bar intro = {48, {60, 64, 67}, {{67, 0, 2}, {72, 2, 2}, {76, 4, 1}, {77, 5, 1}, {74, 6, 2}}};
   const Bar loop[kLoopBars] = {
       {48, {60, 64, 67}, {{76, 0, 1}, {79, 1, 1}, {84, 2, 2}, {83, 4, 1}, {79, 5, 1}, {76, 6, 2}}},
@@ -182,7 +217,10 @@ int main(int argc, char** argv) {
   RenderBar(theme, intro, 0, introEnd, /*full*/ false);
   for (int b = 0; b < kLoopBars; ++b) RenderBar(theme, loop[b], introEnd + b * kBar, loopEnd, true);
 
-  bool ok = Write(dir + "/click.wav", Normalised(click.Samples(), 0.7)) &&
+  bool ok = Write(dir + "/click.wav", Normalised(click.Samples(), 0.5)) &&
+            Write(dir + "/jump.wav", Normalised(jump.Samples(), 0.45)) &&
+            Write(dir + "/apple.wav", Normalised(apple.Samples(), 0.45)) &&
+            Write(dir + "/goal.wav", Normalised(goal.Samples(), 0.45)) &&
             Write(dir + "/theme_master.wav", Normalised(theme.Samples(), 0.8));
   std::printf("intro 0 - %.4f s, loop %.4f - %.4f s\n", introEnd, introEnd, loopEnd);
   return ok ? 0 : 1;

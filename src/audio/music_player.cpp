@@ -11,6 +11,7 @@ void MusicPlayer::Describe(engine::Fields& f) {
   Component::Describe(f);
   f("playList", &MusicPlayer::playList);
   f("changeAtOnce", &MusicPlayer::changeAtOnce);
+  f("volume", &MusicPlayer::volume);
 }
 
 void MusicPlayer::OnStart() { PlayMusic(); }
@@ -19,6 +20,7 @@ void MusicPlayer::PlayMusic() {
   if (!playList || !playList->Initialize()) return;
   SonavoManager& manager = SonavoManager::instance();
   SonavoBgmStream& stream = manager.bgmStream();
+  stream.Volume(volume);
   stream.Release();
   bool alreadyPlaying = std::any_of(stream.audioSources.begin(), stream.audioSources.end(), [&](const auto& ref) {
     const engine::AudioSource* s = ref.Get();

@@ -19,6 +19,8 @@ class MusicPlayer : public engine::Component {
   std::shared_ptr<const SonavoPlayList> playList;
   /// Other music stops at once; otherwise it ends its current pass first and this list follows it.
   bool changeAtOnce = true;
+  /// The music stream's volume while this player's scene runs: music sits under the sound effects.
+  float volume = 0.55f;
 
   void OnStart() override;
   /// Starts the list unless the manager's music stream is already playing one of its tracks.

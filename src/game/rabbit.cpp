@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/sound_effects.h"
 #include "camera/camera_window.h"
 #include "display/particle_player.h"
 #include "display/result_popup.h"
@@ -47,6 +48,7 @@ void Rabbit::OnTriggerEnter(engine::Collider& other) {
       engine::Vec3 at = o.GetTransform().Position();
       item->ItemGet();
       ParticlePlayer::PlayEffect("Effects/AppleEaten", at);
+      PlaySoundEffect("Audio/apple");
     }
   }
   if (o.Name() == "FinishLineTape") {
@@ -60,6 +62,7 @@ void Rabbit::OnTriggerEnter(engine::Collider& other) {
     StopWalk();
     root->SetActive(false);
     ParticlePlayer::PlayEffect("Effects/GoalReached", o.GetTransform().Position());
+    PlaySoundEffect("Audio/goal");
     ResultPopup* popup = PopupUtility::CreatePopup<ResultPopup>();
     GameSceneManager& manager = *GameSceneManager::Instance();
     int total = static_cast<int>(std::count_if(manager.items().begin(), manager.items().end(), [](auto& item) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/sound_effects.h"
 #include "camera/camera_window.h"
 #include "camera/follow_camera.h"
 #include "engine/core/screen.h"
@@ -135,6 +136,7 @@ void RabbitMove::OnPointerUp(const engine::PointerEventData& eventData) {
   rabbit->GetTransform().Rotation(engine::Quat::FromToRotation({0, 1, 0}, {force.x, force.y, 0}));
   rabbit->rigidbody->AddForce(force);
   rabbit->status = RabbitStatusEnum::Jump;
+  PlaySoundEffect("Audio/jump");
   GameSceneManager& manager = *GameSceneManager::Instance();
   manager.SetLife(VelmoraConfig::Load()->JumpPoint() + manager.life());
 }

@@ -20,6 +20,7 @@ TEST(Theme, IntroJoinsTheLoopSampleExactly) {
   ASSERT_EQ(master->Frequency() * 2, audio_testing::kRate) << "the check below reads every second output frame";
   MusicPlayer& player = app.World().Create("Music").Add<MusicPlayer>();
   player.playList = engine::Resources::Load<SonavoPlayList>("Audio/Theme");
+  player.volume = 1;  // at full volume the output can be compared with the master sample for sample
   ASSERT_TRUE(player.playList);
   app.Frame();  // OnStart plays the list, at this frame's audio time
   double start = engine::Time::AudioTime();

@@ -1,10 +1,12 @@
-// The launch input driven through the real pointer routing: the aiming zoom's limits, and a release that the
-// input guard refuses.
+// The launch input driven through the real pointer routing: the aiming zoom's limits, a release that the input
+// guard refuses, and the launch's sound.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "audio/sonavo_manager.h"
 #include "engine/app/input.h"
+#include "engine/audio/audio_source.h"
 #include "engine/widgets/event_system.h"
 #include "game/game_scene_run.h"
 #include "game/rabbit.h"
@@ -69,6 +71,30 @@ TEST(RabbitMove, AReleaseRefusedByTheGuardChangesNothing) {
   EXPECT_FLOAT_EQ(Input(run).targetOrthographicSize, aimedZoom) << "the saved camera targets are not restored";
   EXPECT_EQ(rabbit.status, velmora::RabbitStatusEnum::Land);
   EXPECT_FLOAT_EQ(run.Manager().life(), life);
+}
+
+}  // namespace
+
+
+namespace {
+
+bool EffectPlaying(const std::string& path) {
+  for (const auto& source : velmora::SonavoManager::instance().seStream().audioSources)
+    if (source && source->Clip() && source->Clip()->Path() == path) return true;
+  return false;
+}
+
+TEST(RabbitMove, ALaunchSpringsWithItsSoundAndACancelledPullIsSilent) {
+  GameSceneRun run;
+  run.Frames(3);
+  PressAndPull(0, 150);  // too short: no launch
+  Pointer(InputEvent::Type::PointerUp, 540, 750);
+  run.Frame();
+  EXPECT_FALSE(EffectPlaying("Audio/jump"));
+  PressAndPull(-200, 500);
+  Pointer(InputEvent::Type::PointerUp, 340, 1100);
+  run.Frame();
+  EXPECT_TRUE(EffectPlaying("Audio/jump"));
 }
 
 }  // namespace

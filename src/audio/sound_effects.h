@@ -1,0 +1,9 @@
+// The game's sound effects by asset path, played once through the audio manager: the launch, an apple, the goal.
+#pragma once
+
+namespace velmora {
+
+/// Plays the effect at `path` ("Audio/jump") once; a missing clip logs one line and plays nothing.
+void PlaySoundEffect(const char* path);
+
+}  // namespace velmora
