@@ -38,6 +38,8 @@ class GameSceneManager : public SceneBase {
   int apple() const { return _apple; }
   const std::vector<engine::Ref<ItemObject>>& items() const { return _items; }
   StageData* stageData() const;
+  /// The apple items of the current stage instance, collected or not (what a result shows as the stage's apples).
+  int ApplesInStage() const;
 
   /// The start-up sequence: configuration, then the first stage.
   /// (Named apart from SceneBase::Initialize, which cannot be overridden with a task.)
@@ -55,7 +57,6 @@ class GameSceneManager : public SceneBase {
   void OnCreate() override;
 
  private:
-  int ApplesInStage() const;
   /// The analytics start-up: consent where required, both wrappers, a wait for the app-event one only.
   engine::Task Setup();
   /// Sends one stage event through every analytics wrapper that is ready.

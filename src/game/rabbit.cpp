@@ -1,6 +1,5 @@
 #include "game/rabbit.h"
 
-#include <algorithm>
 
 #include "audio/sound_effects.h"
 #include "camera/camera_window.h"
@@ -65,10 +64,7 @@ void Rabbit::OnTriggerEnter(engine::Collider& other) {
     PlaySoundEffect("Audio/goal");
     ResultPopup* popup = PopupUtility::CreatePopup<ResultPopup>();
     GameSceneManager& manager = *GameSceneManager::Instance();
-    int total = static_cast<int>(std::count_if(manager.items().begin(), manager.items().end(), [](auto& item) {
-      return item && item->type == ItemTypeEnum::Apple;
-    }));
-    popup->GetAppleNum(manager.apple(), total, true);
+    popup->GetAppleNum(manager.apple(), manager.ApplesInStage(), true);
     popup->Open();
   }
 }
