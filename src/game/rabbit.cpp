@@ -1,6 +1,5 @@
 #include "game/rabbit.h"
 
-
 #include "audio/sound_effects.h"
 #include "camera/camera_window.h"
 #include "display/particle_player.h"
