@@ -2,8 +2,6 @@
 // The rabbit is kept in flight (a launch every two seconds) so physics, the camera and the trajectory work.
 #include <benchmark/benchmark.h>
 
-#include "game_registry_once.h"
-
 #include <fstream>
 #include <string>
 
@@ -33,7 +31,7 @@ void GameFrame(benchmark::State& state, bool draw) {
       replay << R"({"frame": )" << f + 12 << R"(, "event": "up", "x": 340, "y": 1000})" << "\n";
     }
   }
-  engine::App app(o, bench::GameRegistry(), velmora::MakeGameHooks());
+  engine::App app(o, velmora::GameRegistry(), velmora::MakeGameHooks());
   int code = 0;
   std::string error;
   if (!app.Start(code, error)) {

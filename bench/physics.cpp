@@ -4,8 +4,6 @@
 // world, so the difference is the engine's overhead: object sync, forces, write-back and contact delivery.
 #include <benchmark/benchmark.h>
 
-#include "game_registry_once.h"
-
 #include <cmath>
 #include <memory>
 
@@ -20,7 +18,7 @@ constexpr int kSteps = 250;
 constexpr float kStep = 0.02f;
 
 std::unique_ptr<engine::World> BuildScene() {
-  auto world = std::make_unique<engine::World>(bench::GameRegistry());
+  auto world = std::make_unique<engine::World>(velmora::GameRegistry());
   engine::SceneObject& terrain = world->Create("Terrain");
   auto& ground = terrain.Add<engine::PolygonCollider>();
   ground.points = {{-20, -5}, {20, -5}, {20, 8}, {16, 2}, {11, 4}, {7, 0.5f}, {3, 2}, {0, 0},

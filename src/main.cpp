@@ -11,8 +11,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velmora: %s\n", error.c_str());
     return 1;
   }
-  engine::ComponentRegistry registry;
-  velmora::RegisterGameComponents(registry);
-  engine::App app(options, registry, velmora::MakeGameHooks());
+  engine::App app(options, velmora::GameRegistry(), velmora::MakeGameHooks());
   return app.Run();
 }

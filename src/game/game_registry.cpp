@@ -78,6 +78,15 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<FastFlickScrollRect>("FastFlickScrollRect");
 }
 
+const engine::ComponentRegistry& GameRegistry() {
+  static const engine::ComponentRegistry registry = [] {
+    engine::ComponentRegistry r;
+    RegisterGameComponents(r);
+    return r;
+  }();
+  return registry;
+}
+
 engine::GameHooks MakeGameHooks() { return {.trace = AddGameTrace}; }
 
 }  // namespace velmora

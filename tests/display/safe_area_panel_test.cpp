@@ -37,7 +37,7 @@ std::unique_ptr<engine::App> StartApp(int width, int height, std::optional<engin
   o.height = height;
   o.safeArea = safeArea;
   o.dataDir = ::testing::TempDir() + "velmora-safe-area";
-  auto app = std::make_unique<engine::App>(o, testing_support::GameRegistry());
+  auto app = std::make_unique<engine::App>(o, velmora::GameRegistry());
   int code = 0;
   std::string error;
   EXPECT_TRUE(app->Start(code, error)) << error;

@@ -20,14 +20,7 @@ namespace physics_testing {
 
 using engine::Vec2;
 
-inline const engine::ComponentRegistry& Registry() {
-  static const engine::ComponentRegistry r = [] {
-    engine::ComponentRegistry reg;
-    velmora::RegisterGameComponents(reg);
-    return reg;
-  }();
-  return r;
-}
+inline const engine::ComponentRegistry& Registry() { return velmora::GameRegistry(); }
 
 /// Records contact hooks. Collisions are copied with their raw pointers: read them while both objects live.
 class ContactSpy : public engine::Component {

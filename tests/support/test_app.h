@@ -19,19 +19,10 @@
 
 namespace testing_support {
 
-inline const engine::ComponentRegistry& GameRegistry() {
-  static const engine::ComponentRegistry registry = [] {
-    engine::ComponentRegistry r;
-    velmora::RegisterGameComponents(r);
-    return r;
-  }();
-  return registry;
-}
-
 class TestApp {
  public:
   explicit TestApp(std::string scene = "", int width = 540, int height = 960,
-                   const engine::ComponentRegistry& registry = GameRegistry()) {
+                   const engine::ComponentRegistry& registry = velmora::GameRegistry()) {
     engine::AppOptions o;
     o.headless = true;
     o.mute = true;

@@ -35,7 +35,7 @@ void PrintTo(const ScriptCase& c, std::ostream* os) { *os << c.name; }
 class ThrottleScript : public ::testing::TestWithParam<ScriptCase> {};
 
 TEST_P(ThrottleScript, RunsOnlyOutsideTheInterval) {
-  engine::World world(testing_support::GameRegistry());
+  engine::World world(velmora::GameRegistry());
   for (const Step& s : GetParam().steps) {
     world.Clock().unscaledTime = s.clock;
     bool ran = false;
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(ActionPrevention, ThrottleScript,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ActionPrevention, TheFormsWithoutAGroupUseDefault) {
-  engine::World world(testing_support::GameRegistry());
+  engine::World world(velmora::GameRegistry());
   int runs = 0;
   ActionPrevention::Invoke([&] { ++runs; }, 2);
   ActionPrevention::Invoke(kDefault, [&] { ++runs; });
@@ -105,7 +105,7 @@ TEST(ActionPrevention, TheFormsWithoutAGroupUseDefault) {
 }
 
 TEST(ActionPrevention, GroupsAreMadeOnFirstUseAndKeepTheirInterval) {
-  engine::World world(testing_support::GameRegistry());
+  engine::World world(velmora::GameRegistry());
   EXPECT_EQ(ActionPrevention::Count(), 0);
   EXPECT_EQ(ActionPrevention::Find("shop"), nullptr);
 
@@ -128,10 +128,10 @@ TEST(ActionPrevention, GroupsAreMadeOnFirstUseAndKeepTheirInterval) {
 
 TEST(ActionPrevention, GroupsArePerWorld) {
   {
-    engine::World world(testing_support::GameRegistry());
+    engine::World world(velmora::GameRegistry());
     ActionPrevention::Invoke(kClick, [] {});
   }
-  engine::World fresh(testing_support::GameRegistry());
+  engine::World fresh(velmora::GameRegistry());
   bool ran = false;
   ActionPrevention::Invoke(kClick, [&] { ran = true; });
   EXPECT_TRUE(ran);
@@ -139,7 +139,7 @@ TEST(ActionPrevention, GroupsArePerWorld) {
 }
 
 TEST(ActionPrevention, AThrowingActionIsLoggedRethrownAndStillRestartsTheInterval) {
-  engine::World world(testing_support::GameRegistry());
+  engine::World world(velmora::GameRegistry());
   engine::Log::EchoToStderr(false);
   EXPECT_THROW(ActionPrevention::Invoke(kClick, [] { throw std::runtime_error("shop closed"); }),
                std::runtime_error);
@@ -153,7 +153,7 @@ TEST(ActionPrevention, AThrowingActionIsLoggedRethrownAndStillRestartsTheInterva
 }
 
 TEST(ActionPrevention, AnActionMayRemoveItsOwnGroup) {
-  engine::World world(testing_support::GameRegistry());
+  engine::World world(velmora::GameRegistry());
   bool ran = false;
   ActionPrevention::Invoke("once", [&] {
     ActionPrevention::Remove("once");

@@ -47,7 +47,7 @@ struct Phone {
     return n;
   }
 
-  engine::World world{testing_support::GameRegistry()};
+  engine::World world{velmora::GameRegistry()};
   std::shared_ptr<engine::StandInAndroidRuntime> device = std::make_shared<engine::StandInAndroidRuntime>();
 };
 
@@ -158,7 +158,7 @@ TEST(VibratePluginDummy, EachPatternLogsOneLineThatSaysWhetherItWasMuted) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line);
     engine::Log::EchoToStderr(false);
-    engine::World world(testing_support::GameRegistry());
+    engine::World world(velmora::GameRegistry());
     VibratePluginDummy& plugin = VibratePluginDummy::Instance();
     EXPECT_TRUE(plugin.IsInitialized());
     EXPECT_FALSE(plugin.HasVibrator());
@@ -268,7 +268,7 @@ TEST(VibratePluginAndroid, InstanceRetriesAFailedSetUpOnce) {
 
 TEST(VibratePluginAndroid, WithoutAnAndroidRuntimeTheSetUpFailsLikeABrokenBridge) {
   engine::Log::EchoToStderr(false);
-  engine::World world(testing_support::GameRegistry());
+  engine::World world(velmora::GameRegistry());
   auto& plugin = world.Create("Vibration").Add<VibratePluginAndroid>();
 
   EXPECT_FALSE(plugin.IsInitialized());
@@ -374,7 +374,7 @@ TEST(VibratePlugin, GivesTheAndroidPlugInWhereThereIsARuntimeAndTheDummyOnADeskt
     Phone phone;
     EXPECT_NE(dynamic_cast<VibratePluginAndroid*>(&velmora::VibratePlugin::Instance()), nullptr);
   }
-  engine::World desktop(testing_support::GameRegistry());
+  engine::World desktop(velmora::GameRegistry());
   velmora::IVibratePlugin& plugin = velmora::VibratePlugin::Instance();
   auto* dummy = dynamic_cast<VibratePluginDummy*>(&plugin);
   ASSERT_NE(dummy, nullptr);
