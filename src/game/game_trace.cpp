@@ -2,11 +2,15 @@
 
 #include <cmath>
 
+#include "camera/follow_camera.h"
 #include "engine/assets/component_registry.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 #include "engine/widgets/rect_transform.h"
 #include "engine/widgets/selectable.h"
-#include "game/game_state_trace.h"
+#include "game/game_scene_manager.h"
+#include "game/rabbit.h"
+#include "game/stage_data.h"
 #include "ui/popup_base.h"
 
 namespace velmora {
@@ -26,6 +30,26 @@ nlohmann::ordered_json WindowRect(engine::World& world, const engine::Rect& scre
   auto tenths = [](float v) { return std::round(static_cast<double>(v) * 10) / 10; };
   float top = static_cast<float>(s.height) - (screen.y + screen.height);
   return {tenths(screen.x / k), tenths(top / k), tenths(screen.width / k), tenths(screen.height / k)};
+}
+
+// The game scene's own state; nothing outside the game scene.
+void AddGameState(nlohmann::ordered_json& line) {
+
+  GameSceneManager* manager = GameSceneManager::Instance();
+  if (!manager || !manager->stageData()) return;
+  line["status"] = engine::EnumToString(manager->status);
+  line["life"] = manager->life();
+  line["apple"] = manager->apple();
+  line["stage"] = manager->stageData()->id;
+  if (Rabbit* rabbit = manager->rabbit()) {
+    engine::Vec3 p = rabbit->GetTransform().Position();
+    engine::Vec2 v = rabbit->rigidbody ? rabbit->rigidbody->Velocity() : engine::Vec2{};
+    line["rabbit"] = {{"x", p.x}, {"y", p.y}, {"vx", v.x}, {"vy", v.y}, {"status", engine::EnumToString(rabbit->status)}};
+  }
+  if (engine::Camera* camera = manager->followCamera ? manager->followCamera->camera() : nullptr) {
+    engine::Vec3 c = camera->GetTransform().Position();
+    line["camera"] = {{"x", c.x}, {"y", c.y}, {"size", camera->OrthographicSize()}};
+  }
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 
 namespace velmora {
 
-/// Adds to `line`:
+/// Adds to `line`, in the game scene: "status", "life", "apple", "stage", "rabbit" {x, y, vx, vy, status} and
+/// "camera" {x, y, size}; everywhere:
 ///   "popups": the class names of the popups on screen, oldest first;
 ///   "ui": every active button, toggle and input field as {"name", "type", "rect": [x, y, w, h],
 ///         "interactable"}, the rect in window pixels from the top-left corner (what a replay presses).
