@@ -3,21 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "display/pull_hint.h"
-#include "engine/app/input.h"
-#include "engine/widgets/event_system.h"
 #include "game/game_scene_run.h"
 
 namespace {
 
 using engine::InputEvent;
-
-void Pointer(InputEvent::Type type, float x, float y) {
-  InputEvent e;
-  e.type = type;
-  e.position = {x, y};
-  engine::Input::Feed({e});
-  engine::EventSystem::Current().Process({e});
-}
+using game_test::Pointer;
 
 TEST(PullHint, ShowsUntilTheFirstLaunchOfAnAttempt) {
   game_test::GameSceneRun run;

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/input.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/core/world.h"
+#include "engine/widgets/event_system.h"
 #include "game/game_scene_manager.h"
 #include "persistence/save_data_manager.h"
 #include "support/test_app.h"
@@ -89,5 +91,15 @@ class GameSceneRun {
  private:
   testing_support::TestApp _app;
 };
+
+/// Delivers one pointer event the way the frame loop does: the primary pointer's position, then the routing.
+/// Positions are device pixels from the top-left (one drag-space unit each at 1080 x 1920).
+inline void Pointer(engine::InputEvent::Type type, float x, float y) {
+  engine::InputEvent e;
+  e.type = type;
+  e.position = {x, y};
+  engine::Input::Feed({e});
+  engine::EventSystem::Current().Process({e});
+}
 
 }  // namespace game_test

@@ -5,9 +5,7 @@
 #include <vector>
 
 #include "audio/sonavo_manager.h"
-#include "engine/app/input.h"
 #include "engine/audio/audio_source.h"
-#include "engine/widgets/event_system.h"
 #include "game/game_scene_run.h"
 #include "game/rabbit.h"
 #include "game/rabbit_move.h"
@@ -15,18 +13,10 @@
 namespace {
 
 using engine::InputEvent;
+using game_test::Pointer;
 using game_test::GameSceneRun;
 using game_test::SceneSetup;
 using game_test::TestStage;
-
-// At 1080 x 1920 one device pixel is one unit of drag space.
-void Pointer(InputEvent::Type type, float x, float y) {
-  InputEvent e;
-  e.type = type;
-  e.position = {x, y};
-  engine::Input::Feed({e});  // the primary pointer's position, as the frame loop would set it
-  engine::EventSystem::Current().Process({e});
-}
 
 void PressAndPull(float dx, float dy) {
   Pointer(InputEvent::Type::PointerDown, 540, 600);
