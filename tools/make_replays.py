@@ -21,14 +21,16 @@ PRESS = (90, 100)           # where each pull starts, in window pixels
 NEXT_BUTTON = (90, 265)     # the result popup's button
 ANGLES = [25, 35, 45, 55, 65, 75, 85, 100, 120]
 FORCES = [260, 360, 460, 560, 680, 800]
-STAGES = 6
 
 
 def finish_positions():
-    here = os.path.dirname(os.path.abspath(__file__))
+    """The finish tape's x of every stage the configuration ships, in play order."""
+    assets = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+    with open(os.path.join(assets, "Config", "SettingConfig.json")) as f:
+        paths = json.load(f)["_stageDatas"]
     xs = []
-    for i in range(STAGES):
-        with open(os.path.join(here, "..", "assets", "Stages", f"Stage{i + 1:02d}.json")) as f:
+    for path in paths:
+        with open(os.path.join(assets, path + ".json")) as f:
             stage = json.load(f)
         finish = next(c for c in stage["children"] if c["name"] == "Finish")
         xs.append(next(c for c in finish["children"] if c["name"] == "FinishLineTape")["position"][0])
@@ -36,6 +38,7 @@ def finish_positions():
 
 
 FINISH_X = finish_positions()
+STAGES = len(FINISH_X)
 
 
 def pull_events(frame, angle, force):
