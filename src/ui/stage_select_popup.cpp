@@ -18,6 +18,7 @@ void StageCell::Describe(engine::Fields& f) {
   f("button", &StageCell::button);
   f("number", &StageCell::number);
   f("stars", &StageCell::stars);
+  f("starRow", &StageCell::starRow);
   f("launches", &StageCell::launches);
   f("lock", &StageCell::lock);
 }
@@ -25,9 +26,9 @@ void StageCell::Describe(engine::Fields& f) {
 void StageCell::Show(int index, bool open, int bestApple, int bestLaunch) {
   if (number) number->text = std::to_string(index + 1);
   const int lit = StarsOf(bestApple);
+  if (starRow) starRow->SetActive(open);
   for (size_t i = 0; i < stars.size(); ++i)
     if (stars[i]) {
-      stars[i]->Object().SetActive(open);
       stars[i]->color = static_cast<int>(i) < lit ? engine::Color::White() : engine::Color{0.25f, 0.2f, 0.15f, 1};
     }
   if (launches) {
@@ -61,7 +62,10 @@ void StageSelectPopup::Initialize() {
   const int count = static_cast<int>(config->stageDatas().size());
   // The save's next new stage, as stage placement reads it: past the end means every stage is open.
   const int open = std::clamp(save.GetNowStage(), 0, count - 1);
-  const int cols = std::max(columns, 1);
+  // A wide screen (landscape) fits more columns than authored: as many as the grid's width holds.
+  const float across = content->Rect().width + spacing.x;
+  const int fit = static_cast<int>(across / (cellSize.x + spacing.x));
+  const int cols = std::clamp(fit, std::max(columns, 1), std::max(count, std::max(columns, 1)));
   const int rows = (count + cols - 1) / cols;
   content->sizeDelta.y = static_cast<float>(rows) * (cellSize.y + spacing.y) + spacing.y;
 

@@ -25,6 +25,8 @@ class StageCell : public engine::Component {
   engine::Ref<engine::Text> number;
   /// Lit (white) one per best apple; unlit ones are tinted dark over their grey empty-star picture.
   std::vector<engine::Ref<engine::Image>> stars;
+  /// The stars with their empty slots, hidden on a locked stage. May be absent.
+  engine::Ref<engine::SceneObject> starRow;
   engine::Ref<engine::Text> launches;
   /// Shown on a locked stage, over a dimmed cell.
   engine::Ref<engine::SceneObject> lock;
@@ -44,6 +46,7 @@ class StageSelectPopup : public MenuPopup {
   /// "Stars 7 / 18": the stars gathered over all stages.
   engine::Ref<engine::Text> summary;
   std::string cellTemplate = "UI/StageCell";
+  /// The fewest columns; a wider grid (landscape) takes as many as fit its width.
   int columns = 3;
   engine::Vec2 cellSize{260, 320};
   engine::Vec2 spacing{30, 30};
