@@ -62,6 +62,14 @@ struct Replay {
   }
 };
 
+// Whether any frame logged `text` (the desktop's vibration plug-in logs each pattern).
+bool Logged(const std::vector<json>& trace, const std::string& text) {
+  for (const json& line : trace)
+    for (const json& l : line["log"])
+      if (l == text) return true;
+  return false;
+}
+
 json Body(const json& line) {
   json r = line["rabbit"];
   return {r["x"], r["y"], r["vx"], r["vy"]};
@@ -125,6 +133,7 @@ TEST(PauseAndProgress, LosingFocusPausesAndRetryPlacesTheStageAgainWithFullLife)
   std::vector<json> menu = RunWithTrace(dir, kGame + "--replay " + replay.Write(dir, "menu.jsonl"), 160);
   ASSERT_EQ(menu.back()["status"], "Pause");
   EXPECT_EQ(menu.back()["life"], 80) << "one hop spent";
+  EXPECT_TRUE(Logged(menu, "vibrate : short")) << "a launch vibrates briefly";
   json retry = Rect(menu.back(), "RetryButton");
   ASSERT_TRUE(retry.is_object());
 
@@ -194,6 +203,7 @@ TEST(PauseAndProgress, ReplayingTheFirstStageAfterTheFourthKeepsTheNextNewStage)
   bool cleared = false;
   for (const json& line : run) cleared |= line["stage"] == 0 && line["status"] == "Goal" && line["life"] > 0;
   ASSERT_TRUE(cleared) << "the first stage is cleared again";
+  EXPECT_TRUE(Logged(run, "vibrate : long impact")) << "a clear vibrates long";
   EXPECT_EQ(run.back()["stage"], 1) << "Next goes on from the replayed stage";
 
   json ints = SavedInts(dir);
