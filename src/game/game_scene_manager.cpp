@@ -218,6 +218,8 @@ void GameSceneManager::OnFrame() {
         Pause();
       } else if (PausePopup* popup = PausePopup::Showing()) {
         popup->ResumeGame();
+      } else if (auto* menu = dynamic_cast<MenuPopup*>(MenuPopup::Topmost())) {
+        menu->CloseThen(nullptr);  // back from the settings or the stage select to the pause menu
       }
     }
   }

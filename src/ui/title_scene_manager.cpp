@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/anim/animator.h"
+#include "engine/app/input.h"
 #include "engine/core/scene_object.h"
 #include "engine/widgets/rect_transform.h"
 #include "game/game_scene_manager.h"
@@ -13,6 +14,7 @@
 #include "persistence/save_data_manager.h"
 #include "ui/action_prevention.h"
 #include "ui/game_settings.h"
+#include "ui/menu_popup.h"
 #include "ui/now_loading_popup.h"
 #include "ui/popup_utility.h"
 #include "ui/scene_enum.h"
@@ -33,6 +35,12 @@ void TitleSceneManager::Describe(engine::Fields& f) {
 
 void TitleSceneManager::OnCreate() {
   if (!IsInitialized()) Initialize();
+}
+
+void TitleSceneManager::OnFrame() {
+  for (const engine::InputEvent& e : engine::Input::Events())
+    if (e.type == engine::InputEvent::Type::KeyDown && e.key == engine::kKeyEscape)
+      if (auto* menu = dynamic_cast<MenuPopup*>(MenuPopup::Topmost())) menu->CloseThen(nullptr);
 }
 
 void TitleSceneManager::CanStart(bool value) {

@@ -32,6 +32,8 @@ class TitleSceneManager : public SceneBase {
   void OnOpeningEnd() { CanStart(true); }
 
   void OnCreate() override;
+  /// Escape (or Android's back key) closes the settings or the stage select.
+  void OnFrame() override;
   static void Describe(engine::Fields& f);
 
  private:
