@@ -1,14 +1,15 @@
 // make_audio: synthesises the game's sounds and writes them to assets/Audio/ (run from the source tree):
 //   build/tools/make_audio assets/Audio
 // - click.wav: a short wooden tick for buttons.
-// - jump.wav, apple.wav, goal.wav: the launch's springy boing, an apple's bright crunch, the goal's little fanfare.
+// - jump.wav, apple.wav, goal.wav: the launch's springy boing, an apple's bright crunch, the goal's little
+// fanfare.
 // - land.wav, bounce.wav: a soft thud on the ground, a woody tock off a wall or ceiling.
 // - fail.wav: three falling notes when the life runs out; popup.wav: a soft rising pop as a menu opens.
 // - theme_master.wav: a cheerful 128 bpm tune in C major, one bar of intro then a four-bar loop
 //   (C G Am F), cut into ThemeIntro and ThemeLoop by the Theme play list.
-// Effects peak at 0.45-0.5 and the music plays at 0.55 of its 0.8 peak, so an effect over the music never clips.
-// 24 kHz mono: half the mixer's 48 kHz, so every note and section boundary falls on a whole output frame.
-// Every note ends by its section's end, so the intro-to-loop join and the loop's own wrap never click.
+// Effects peak at 0.45-0.5 and the music plays at 0.55 of its 0.8 peak, so an effect over the music never
+// clips. 24 kHz mono: half the mixer's 48 kHz, so every note and section boundary falls on a whole output
+// frame. Every note ends by its section's end, so the intro-to-loop join and the loop's own wrap never click.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

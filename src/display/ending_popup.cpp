@@ -40,7 +40,8 @@ void EndingPopup::Initialize() {
   OnPress(titleButton, [this] {
     CloseThen([] {
       GameSceneManager::ChooseStage(-1);
-      if (NowLoadingPopup* cover = PopupUtility::CreatePopup<NowLoadingPopup>()) cover->LoadScene(SceneEnum::TitleScene);
+      if (NowLoadingPopup* cover = PopupUtility::CreatePopup<NowLoadingPopup>())
+        cover->LoadScene(SceneEnum::TitleScene);
     });
   });
   IsInitialized(true);

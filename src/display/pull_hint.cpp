@@ -22,8 +22,9 @@ void PullHint::OnFrame() {
   Rabbit* rabbit = manager ? manager->rabbit() : nullptr;
   // Full life while standing and playing means no launch has been made in this attempt yet.
   bool show = rabbit && config && manager->status == StatusEnum::Playing &&
-              rabbit->status == RabbitStatusEnum::Land && manager->life() >= static_cast<float>(config->HPLimit()) &&
-              manager->apple() == 0 && !(rabbitMove && rabbitMove->onDrag) &&
+              rabbit->status == RabbitStatusEnum::Land &&
+              manager->life() >= static_cast<float>(config->HPLimit()) && manager->apple() == 0 &&
+              !(rabbitMove && rabbitMove->onDrag) &&
               SaveDataManager::Instance().GetTotalLaunch() < untilLaunches;
   if (hint->ActiveSelf() != show) hint->SetActive(show);
 }

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "display/ending_popup.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
-#include "display/ending_popup.h"
 #include "game/game_scene_manager.h"
 #include "persistence/save_data_manager.h"
 #include "ui/popup_utility.h"
@@ -71,8 +71,10 @@ void ResultPopup::Initialize() {
       });
     });
   onClose = [](PopupBase& popup) {
-    if (static_cast<ResultPopup&>(popup)._ending) EndingPopup::Show();
-    else GameSceneManager::Instance()->GameStart();
+    if (static_cast<ResultPopup&>(popup)._ending)
+      EndingPopup::Show();
+    else
+      GameSceneManager::Instance()->GameStart();
   };
   IsInitialized(true);
 }

@@ -1,11 +1,11 @@
 // ResultPopup: ends every attempt. After a clear it shows the clear picture, a star per apple collected, the
 // apples out of the stage's apples and the saved apple total counting up; after a failure the failure picture
-// and the counters without the count-up. Its main button (Next or Retry) closes it, and closing starts the next
-// attempt. Beside it a Stages button opens the stage select over it; a pick closes the result and places the
-// picked stage. After the last stage a Finish button takes Next's place and closing opens the ending.
+// and the counters without the count-up. Its main button (Next or Retry) closes it, and closing starts the
+// next attempt. Beside it a Stages button opens the stage select over it; a pick closes the result and places
+// the picked stage. After the last stage a Finish button takes Next's place and closing opens the ending.
 //
-// Unlit stars keep their black tint; each star has a grey empty-star slot behind it (authored in the template),
-// so an unlit star reads as an empty place rather than a hole.
+// Unlit stars keep their black tint; each star has a grey empty-star slot behind it (authored in the
+// template), so an unlit star reads as an empty place rather than a hole.
 #pragma once
 
 #include <vector>

@@ -12,9 +12,9 @@
 #include "camera/follow_camera.h"
 #include "display/guage_viewer.h"
 #include "display/result_popup.h"
+#include "engine/app/input.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
-#include "engine/app/input.h"
 #include "engine/core/statics.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigid_body.h"
@@ -42,7 +42,9 @@ struct StageChoice {
 };
 }  // namespace
 
-void GameSceneManager::ChooseStage(int stage) { engine::Statics<StageChoice>().stage = stage < 0 ? -1 : stage; }
+void GameSceneManager::ChooseStage(int stage) {
+  engine::Statics<StageChoice>().stage = stage < 0 ? -1 : stage;
+}
 int GameSceneManager::ChosenStage() { return engine::Statics<StageChoice>().stage; }
 
 GameSceneManager* GameSceneManager::Instance() {
@@ -194,7 +196,9 @@ void GameSceneManager::Goal() {
   Report([stage](IAnalytics& a) { a.SendGameStageClearEvent(stage); });
 }
 
-int GameSceneManager::StageCount() const { return config ? static_cast<int>(config->stageDatas().size()) : 0; }
+int GameSceneManager::StageCount() const {
+  return config ? static_cast<int>(config->stageDatas().size()) : 0;
+}
 
 bool GameSceneManager::IsLastStage() const { return _stageData && _stageData->id >= StageCount() - 1; }
 

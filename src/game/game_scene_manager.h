@@ -81,8 +81,8 @@ class GameSceneManager : public SceneBase {
 
   static void Describe(engine::Fields& f);
   void OnCreate() override;
-  /// Escape (or Android's back key) and focus loss pause; while paused Escape steps back: it closes the settings
-  /// or the stage select over the pause menu, or the pause menu itself, which resumes.
+  /// Escape (or Android's back key) and focus loss pause; while paused Escape steps back: it closes the
+  /// settings or the stage select over the pause menu, or the pause menu itself, which resumes.
   void OnFrame() override;
   void OnDestroy() override;
 

@@ -25,7 +25,8 @@ void RabbitRigidbody::OnCollisionBegin(const engine::Collision& collision) {
   engine::Vec2 v = Response(c.point.y, GetTransform().Position().y, b, c.relativeVelocity);
   rig2D->Velocity(v);
   // Heard only for a real impact: the walk to the goal rolls over ground seams with new contacts too.
-  if (c.relativeVelocity.Magnitude() > kQuietImpact) PlaySoundEffect(v == engine::Vec2{} ? "Audio/land" : "Audio/bounce");
+  if (c.relativeVelocity.Magnitude() > kQuietImpact)
+    PlaySoundEffect(v == engine::Vec2{} ? "Audio/land" : "Audio/bounce");
   // Lean along the new direction, never upside down; upright when at rest.
   engine::Transform& body = rig2D->GetTransform();
   if (v == engine::Vec2{}) body.Rotation(engine::Quat::Identity());

@@ -33,7 +33,8 @@ void SaveDataManager::RecordClear(int32_t stage, int32_t apples, int32_t launche
   launches = std::max(launches, 1);
   const bool first = !IsCleared(stage);
   if (first || apples > GetBestApple(stage)) GamePrefs::SetInt(StageName(best_apple_prefix, stage), apples);
-  if (first || launches < GetBestLaunch(stage)) GamePrefs::SetInt(StageName(best_launch_prefix, stage), launches);
+  if (first || launches < GetBestLaunch(stage))
+    GamePrefs::SetInt(StageName(best_launch_prefix, stage), launches);
 }
 
 bool SaveDataManager::IsCleared(int32_t stage) { return GetBestLaunch(stage) > 0; }

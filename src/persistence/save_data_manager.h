@@ -25,8 +25,8 @@ class SaveDataManager {
   /// 0 when never stored.
   int32_t GetTotalApple();
 
-  // Best results per stage, by stage index (the index of `last_clear_stage`). A stage counts as cleared once a
-  // best launch count is stored: every clear takes at least one launch.
+  // Best results per stage, by stage index (the index of `last_clear_stage`). A stage counts as cleared once
+  // a best launch count is stored: every clear takes at least one launch.
   /// Stores the apples and launches of a clear of `stage` where they beat the stored best (more apples, fewer
   /// launches); the first clear of a stage stores both.
   void RecordClear(int32_t stage, int32_t apples, int32_t launches);
@@ -57,8 +57,8 @@ class SaveDataManager {
   static constexpr const char* last_clear_stage = "last_clear_stage";
   static constexpr const char* is_all_play = "is_all_play";  // reserved: nothing reads or writes it yet
   static constexpr const char* total_apple_num = "total_apple_num";
-  // Later names, appended after the ones above so that a save from an older build reads unchanged and an older
-  // build keeps (and writes back) names it does not know. Per-stage names end in the stage index.
+  // Later names, appended after the ones above so that a save from an older build reads unchanged and an
+  // older build keeps (and writes back) names it does not know. Per-stage names end in the stage index.
   static constexpr const char* best_apple_prefix = "best_apple_";
   static constexpr const char* best_launch_prefix = "best_launch_";
   static constexpr const char* total_launch_num = "total_launch_num";

@@ -9,9 +9,12 @@ namespace velmora {
 bool GameSettings::IsOn(Switch which) {
   SaveDataManager& save = SaveDataManager::Instance();
   switch (which) {
-    case Switch::Music: return save.IsMusicOn();
-    case Switch::Sound: return save.IsSoundOn();
-    case Switch::Vibration: return save.IsVibrationOn();
+    case Switch::Music:
+      return save.IsMusicOn();
+    case Switch::Sound:
+      return save.IsSoundOn();
+    case Switch::Vibration:
+      return save.IsVibrationOn();
   }
   return true;
 }
@@ -19,9 +22,15 @@ bool GameSettings::IsOn(Switch which) {
 void GameSettings::Set(Switch which, bool on) {
   SaveDataManager& save = SaveDataManager::Instance();
   switch (which) {
-    case Switch::Music: save.IsMusicOn(on); break;
-    case Switch::Sound: save.IsSoundOn(on); break;
-    case Switch::Vibration: save.IsVibrationOn(on); break;
+    case Switch::Music:
+      save.IsMusicOn(on);
+      break;
+    case Switch::Sound:
+      save.IsSoundOn(on);
+      break;
+    case Switch::Vibration:
+      save.IsVibrationOn(on);
+      break;
   }
   Apply();
 }

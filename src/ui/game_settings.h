@@ -1,5 +1,6 @@
-// GameSettings: the player's music, sound-effect and vibration switches, stored with the save data and applied
-// at once to the audio manager and the vibration plug-in. `--mute` still wins: switches only ever silence.
+// GameSettings: the player's music, sound-effect and vibration switches, stored with the save data and
+// applied at once to the audio manager and the vibration plug-in. `--mute` still wins: switches only ever
+// silence.
 #pragma once
 
 namespace velmora {

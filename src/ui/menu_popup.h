@@ -1,7 +1,8 @@
 // MenuPopup: the base of the game's menu popups (pause, settings, stage select, ending). They live in the
 // Normal layer and destroy themselves after closing; their buttons act through the "buttonclick" throttle
-// group and stop acting once the popup has begun to close, so a burst of taps runs one action. Their templates
-// run the animator on unscaled time ("unscaledTime": true) so they open and close over a paused game.
+// group and stop acting once the popup has begun to close, so a burst of taps runs one action. Their
+// templates run the animator on unscaled time ("unscaledTime": true) so they open and close over a paused
+// game.
 #pragma once
 
 #include <functional>

@@ -37,7 +37,8 @@ void PausePopup::Initialize() {
     CloseThen([] {
       if (GameSceneManager* manager = GameSceneManager::Instance()) manager->Resume();
       GameSceneManager::ChooseStage(-1);
-      if (NowLoadingPopup* cover = PopupUtility::CreatePopup<NowLoadingPopup>()) cover->LoadScene(SceneEnum::TitleScene);
+      if (NowLoadingPopup* cover = PopupUtility::CreatePopup<NowLoadingPopup>())
+        cover->LoadScene(SceneEnum::TitleScene);
     });
   });
   IsInitialized(true);

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <functional>
-
 #include <memory>
 
 #include "engine/anim/animator.h"

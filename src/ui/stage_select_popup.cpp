@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/assets/resources.h"
+#include "engine/assets/template.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
-#include "engine/assets/template.h"
 #include "game/velmora_config.h"
 #include "persistence/save_data_manager.h"
 #include "ui/popup_utility.h"
@@ -29,7 +29,8 @@ void StageCell::Show(int index, bool open, int bestApple, int bestLaunch) {
   if (starRow) starRow->SetActive(open);
   for (size_t i = 0; i < stars.size(); ++i)
     if (stars[i]) {
-      stars[i]->color = static_cast<int>(i) < lit ? engine::Color::White() : engine::Color{0.25f, 0.2f, 0.15f, 1};
+      stars[i]->color =
+          static_cast<int>(i) < lit ? engine::Color::White() : engine::Color{0.25f, 0.2f, 0.15f, 1};
     }
   if (launches) {
     launches->Object().SetActive(open);
@@ -84,8 +85,9 @@ void StageSelectPopup::Initialize() {
       rect->pivot = {0.5f, 1};
       rect->sizeDelta = cellSize;
       const float width = static_cast<float>(cols) * cellSize.x + static_cast<float>(cols - 1) * spacing.x;
-      rect->anchoredPosition = {-width * 0.5f + cellSize.x * 0.5f + static_cast<float>(col) * (cellSize.x + spacing.x),
-                                -spacing.y - static_cast<float>(row) * (cellSize.y + spacing.y)};
+      rect->anchoredPosition = {
+          -width * 0.5f + cellSize.x * 0.5f + static_cast<float>(col) * (cellSize.x + spacing.x),
+          -spacing.y - static_cast<float>(row) * (cellSize.y + spacing.y)};
     }
     const int best = save.GetBestApple(i);
     c->Show(i, i <= open, best, save.GetBestLaunch(i));

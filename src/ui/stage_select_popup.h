@@ -31,7 +31,8 @@ class StageCell : public engine::Component {
   /// Shown on a locked stage, over a dimmed cell.
   engine::Ref<engine::SceneObject> lock;
 
-  /// Fills the cell for stage `index` (0-based): open or locked, and its best results (0 launches: not cleared).
+  /// Fills the cell for stage `index` (0-based): open or locked, and its best results (0 launches: not
+  /// cleared).
   void Show(int index, bool open, int bestApple, int bestLaunch);
 
   static void Describe(engine::Fields& f);

@@ -57,9 +57,10 @@ void TitleSceneManager::Initialize() {
     });
   }
   // Each press runs through the shared click throttle, like every menu button.
-  auto press = [this](const engine::Ref<engine::Button>& button, std::function<void()> action) {
+  auto press = [](const engine::Ref<engine::Button>& button, std::function<void()> action) {
     if (engine::Button* b = button.Get())
-      b->onClick.AddListener([action = std::move(action)] { ActionPrevention::Invoke(ActionPrevention::ButtonClick, action); });
+      b->onClick.AddListener(
+          [action = std::move(action)] { ActionPrevention::Invoke(ActionPrevention::ButtonClick, action); });
   };
   press(stagesButton, [this] {
     StageSelectPopup::OpenOver([owner = engine::Ref<TitleSceneManager>(this)](int stage) {

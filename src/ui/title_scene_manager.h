@@ -5,9 +5,9 @@
 // animator ends with the "OnOpeningEnd" event, which raises CanStart. A controller without an animator (or
 // with no controller on it) has no opening and raises CanStart at the end of Initialize.
 //
-// The title also shows the progress: Start reads "Continue - Stage N" once a stage has been cleared, the apple
-// total is shown, and the Stages and Settings buttons open the stage select (a pick starts the game at that
-// stage, through the same loading cover) and the settings.
+// The title also shows the progress: Start reads "Continue - Stage N" once a stage has been cleared, the
+// apple total is shown, and the Stages and Settings buttons open the stage select (a pick starts the game at
+// that stage, through the same loading cover) and the settings.
 #pragma once
 
 #include "engine/assets/fields.h"

@@ -1,8 +1,9 @@
-// The first-launch hint: shown while a fresh attempt waits for its first pull, out of the way while aiming, gone
-// after the launch, back after a restart, and no more once the player has launched a few times in all.
+// The first-launch hint: shown while a fresh attempt waits for its first pull, out of the way while aiming,
+// gone after the launch, back after a restart, and no more once the player has launched a few times in all.
+#include "display/pull_hint.h"
+
 #include <gtest/gtest.h>
 
-#include "display/pull_hint.h"
 #include "game/game_scene_run.h"
 #include "persistence/save_data_manager.h"
 

@@ -1,11 +1,10 @@
 // The records added after the first release (best results per stage, the launch count, the settings) live as
-// new names in the same preference record: a save from before them reads unchanged, and a save with them still
-// reads, and keeps them, the way a build that knows only the first names uses it.
+// new names in the same preference record: a save from before them reads unchanged, and a save with them
+// still reads, and keeps them, the way a build that knows only the first names uses it.
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/storage/preference_store.h"
 #include "persistence/prefs_world.h"
@@ -44,7 +43,8 @@ TEST_F(BestResultsTest, AnOldSaveReadsUnchangedAndGainsTheNewNamesAfterItsOwn) {
   EXPECT_EQ(save.GetTotalApple(), 41);
   EXPECT_FALSE(save.IsCleared(0));
   EXPECT_EQ(save.GetTotalLaunch(), 0);
-  EXPECT_TRUE(save.IsMusicOn() && save.IsSoundOn() && save.IsVibrationOn()) << "an old save plays with everything on";
+  EXPECT_TRUE(save.IsMusicOn() && save.IsSoundOn() && save.IsVibrationOn())
+      << "an old save plays with everything on";
 
   save.RecordClear(0, 2, 4);
   json ints = Stored()["intValues"];
@@ -63,7 +63,8 @@ TEST_F(BestResultsTest, ANewSaveKeepsWorkingForABuildThatKnowsOnlyTheFirstNames)
     SaveDataManager::Instance().SetTotalApple(5);
   }
   json ints = Stored()["intValues"];
-  EXPECT_EQ(ints["keys"], json::parse(kNewSave)["intValues"]["keys"]) << "names it does not know survive its writes";
+  EXPECT_EQ(ints["keys"], json::parse(kNewSave)["intValues"]["keys"])
+      << "names it does not know survive its writes";
   EXPECT_EQ(ints["values"], json({2, 5, 5, 2, 3, 1}));
 
   PrefsWorld newer(folder.Path());

@@ -1,7 +1,7 @@
 // Whole-program runs of the game around the stages, driven by replays whose button presses are found in the
-// trace of a shorter run first: the pause holding the rabbit mid-flight, Retry from the pause menu, an earlier
-// stage replayed from the stage select without moving the next new stage back, and settings that survive a
-// restart and silence the mixed sound.
+// trace of a shorter run first: the pause holding the rabbit mid-flight, Retry from the pause menu, an
+// earlier stage replayed from the stage select without moving the next new stage back, and settings that
+// survive a restart and silence the mixed sound.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,12 +9,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 #include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "support/program_run.h"
 #include "support/temp_folder.h"
@@ -46,12 +45,15 @@ struct Replay {
     lines.push_back({{"frame", frame}, {"event", "down"}, {"x", at[0]}, {"y", at[1]}});
     lines.push_back({{"frame", frame + 2}, {"event", "up"}, {"x", at[0]}, {"y", at[1]}});
   }
-  void Key(int frame, const std::string& key) { lines.push_back({{"frame", frame}, {"event", "key"}, {"key", key}}); }
+  void Key(int frame, const std::string& key) {
+    lines.push_back({{"frame", frame}, {"event", "key"}, {"key", key}});
+  }
   void FocusLost(int frame) { lines.push_back({{"frame", frame}, {"event", "focus_lost"}}); }
   // A small hop straight up (20 life), pressed at `frame`.
   void Hop(int frame) {
     lines.push_back({{"frame", frame}, {"event", "down"}, {"x", 90}, {"y", 100}});
-    for (int i = 1; i <= 10; ++i) lines.push_back({{"frame", frame + i}, {"event", "move"}, {"x", 90}, {"y", 100 + 4 * i}});
+    for (int i = 1; i <= 10; ++i)
+      lines.push_back({{"frame", frame + i}, {"event", "move"}, {"x", 90}, {"y", 100 + 4 * i}});
     lines.push_back({{"frame", frame + 12}, {"event", "up"}, {"x", 90}, {"y", 140}});
   }
   std::string Write(const TempFolder& dir, const std::string& name) const {
@@ -88,7 +90,8 @@ json SavedInts(const TempFolder& dir) {
   if (!in) return out;
   json record = json::parse(json::parse(in)["GamePrefs"].get<std::string>());
   const json& ints = record["intValues"];
-  for (size_t i = 0; i < ints["keys"].size(); ++i) out[ints["keys"][i].get<std::string>()] = ints["values"][i];
+  for (size_t i = 0; i < ints["keys"].size(); ++i)
+    out[ints["keys"][i].get<std::string>()] = ints["values"][i];
   return out;
 }
 
@@ -114,7 +117,8 @@ TEST(PauseAndProgress, PauseHoldsTheRabbitMidFlightAndResumeContinuesItExactly) 
   ASSERT_NE(reference[60]["rabbit"]["status"], "Land") << "the pause must catch the rabbit in the air";
 
   for (int f = p; f < q; ++f) {
-    EXPECT_EQ(Body(run[f]), Body(reference[p])) << "frame " << f << ": the rabbit is held where the pause caught it";
+    EXPECT_EQ(Body(run[f]), Body(reference[p]))
+        << "frame " << f << ": the rabbit is held where the pause caught it";
     EXPECT_EQ(run[f]["camera"], reference[p]["camera"]) << f;
   }
   const int held = q - p;
@@ -181,7 +185,8 @@ TEST(PauseAndProgress, ReplayingTheFirstStageAfterTheFourthKeepsTheNextNewStage)
   replay.Tap(50, Centre(stages));
   StoreSave(dir, save);
   std::vector<json> grid = RunWithTrace(dir, kGame + "--replay " + replay.Write(dir, "b.jsonl"), 90);
-  json first = Rect(grid.back(), "Stage1"), fifth = Rect(grid.back(), "Stage5"), sixth = Rect(grid.back(), "Stage6");
+  json first = Rect(grid.back(), "Stage1"), fifth = Rect(grid.back(), "Stage5"),
+       sixth = Rect(grid.back(), "Stage6");
   ASSERT_TRUE(first.is_object() && fifth.is_object() && sixth.is_object());
   EXPECT_TRUE(first["interactable"]);
   EXPECT_TRUE(fifth["interactable"]) << "the next new stage is open";

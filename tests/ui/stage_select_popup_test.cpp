@@ -1,5 +1,7 @@
 // The stage select from its shipped template, over a stored save: a cell per configured stage with the best
 // results, stages past the next new stage locked, and a pick handed to the opener once.
+#include "ui/stage_select_popup.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +13,6 @@
 #include "engine/storage/preference_store.h"
 #include "game/velmora_config.h"
 #include "support/test_app.h"
-#include "ui/stage_select_popup.h"
 
 namespace {
 
@@ -25,7 +26,8 @@ constexpr const char* kSave =
 
 int LitStars(const StageCell& cell) {
   int lit = 0;
-  for (const auto& star : cell.stars) lit += star->Object().ActiveInHierarchy() && star->color == engine::Color::White();
+  for (const auto& star : cell.stars)
+    lit += star->Object().ActiveInHierarchy() && star->color == engine::Color::White();
   return lit;
 }
 

@@ -15,8 +15,8 @@ namespace {
 using testing_support::TestApp;
 
 std::string Record(int nextStage, int apples) {
-  return R"({"intValues":{"keys":["last_clear_stage","total_apple_num"],"values":[)" + std::to_string(nextStage) +
-         "," + std::to_string(apples) +
+  return R"({"intValues":{"keys":["last_clear_stage","total_apple_num"],"values":[)" +
+         std::to_string(nextStage) + "," + std::to_string(apples) +
          R"(]},"floatValues":{"keys":[],"values":[]},"boolValues":{"keys":[],"values":[]},"stringValues":{"keys":[],"values":[]}})";
 }
 

@@ -28,7 +28,8 @@ void AdvanceAll(std::vector<Ref<T>>& list, Delta delta) {
 
 void AnimationSystem::Advance(float deltaTime, float unscaledDeltaTime) {
   Lists& lists = Get();
-  AdvanceAll(lists.animators, [&](const Animator& a) { return a.unscaledTime ? unscaledDeltaTime : deltaTime; });
+  AdvanceAll(lists.animators,
+             [&](const Animator& a) { return a.unscaledTime ? unscaledDeltaTime : deltaTime; });
   AdvanceAll(lists.particles, [&](const ParticleSystem&) { return deltaTime; });
 }
 

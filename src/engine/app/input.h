@@ -11,8 +11,8 @@
 namespace engine {
 
 struct InputEvent {
-  // FocusLost: the program lost the player's attention (focus gone, minimised, sent to the background, a hidden
-  // browser tab); games pause on it.
+  // FocusLost: the program lost the player's attention (focus gone, minimised, sent to the background, a
+  // hidden browser tab); games pause on it.
   enum class Type { PointerDown, PointerMove, PointerUp, PointerCancel, KeyDown, Text, Quit, FocusLost };
   Type type = Type::PointerMove;
   Vec2 position;     // device pixels from the top-left (pointer events)

@@ -33,7 +33,8 @@ bool Replay::Parse(const std::string& text, const std::string& name, std::string
     if (j.is_discarded() || !j.is_object()) return fail("expected a JSON object");
     if (!j.contains("frame") || !j["frame"].is_number_integer() || j["frame"].get<int64_t>() < 0)
       return fail("\"frame\" must be a whole number from 0");
-    if (!j.contains("event") || !j["event"].is_string()) return fail("\"event\" must be down, move, up, text, key or focus_lost");
+    if (!j.contains("event") || !j["event"].is_string())
+      return fail("\"event\" must be down, move, up, text, key or focus_lost");
     InputEvent e;
     std::string kind = j["event"].get<std::string>();
     if (kind == "text") {
@@ -59,7 +60,8 @@ bool Replay::Parse(const std::string& text, const std::string& name, std::string
       if (kind == "down") e.type = InputEvent::Type::PointerDown;
       else if (kind == "move") e.type = InputEvent::Type::PointerMove;
       else if (kind == "up") e.type = InputEvent::Type::PointerUp;
-      else return fail("\"event\" must be down, move, up, text, key or focus_lost, got \"" + kind + "\"");
+      else
+        return fail("\"event\" must be down, move, up, text, key or focus_lost, got \"" + kind + "\"");
       e.position = {j["x"].get<float>(), j["y"].get<float>()};
     }
     _events[j["frame"].get<int64_t>()].push_back(e);
