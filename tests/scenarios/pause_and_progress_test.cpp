@@ -218,6 +218,29 @@ TEST(PauseAndProgress, ReplayingTheFirstStageAfterTheFourthKeepsTheNextNewStage)
   EXPECT_EQ(ints["total_apple_num"], 12);
 }
 
+TEST(PauseAndProgress, AStagePickedOnTheTitleIsPlayedBehindTheLoadingCover) {
+  TempFolder dir;
+  const std::string save =
+      R"({"intValues":{"keys":["last_clear_stage","total_apple_num"],"values":[3,5]},"floatValues":{"keys":[],"values":[]},"boolValues":{"keys":[],"values":[]},"stringValues":{"keys":[],"values":[]}})";
+  StoreSave(dir, save);
+  std::vector<json> title = RunWithTrace(dir, kWindow, 100);
+  json stages = Rect(title.back(), "StagesButton");
+  ASSERT_TRUE(stages.is_object());
+  Replay replay;
+  replay.Tap(100, Centre(stages));
+  std::vector<json> grid = RunWithTrace(dir, kWindow + "--replay " + replay.Write(dir, "a.jsonl"), 140);
+  json second = Rect(grid.back(), "Stage2");
+  ASSERT_TRUE(second.is_object());
+  replay.Tap(140, Centre(second));
+  std::vector<json> run = RunWithTrace(dir, kWindow + "--replay " + replay.Write(dir, "b.jsonl"), 240);
+  const json& end = run.back();
+  EXPECT_EQ(end["scene"], "GameScene");
+  EXPECT_EQ(end["stage"], 1) << "the picked stage, not the next new one (the fourth)";
+  EXPECT_EQ(end["status"], "Playing");
+  EXPECT_TRUE(end["popups"].empty());
+  EXPECT_EQ(SavedInts(dir)["last_clear_stage"], 3);
+}
+
 // The samples of a float WAV written by --audio-out.
 std::vector<float> Samples(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
