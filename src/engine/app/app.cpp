@@ -1,9 +1,5 @@
 #include "engine/app/app.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
-#include <SDL2/SDL_ttf.h>
-
 #include <cstdlib>
 #include <filesystem>
 
@@ -44,32 +40,16 @@ App::App(AppOptions options, const ComponentRegistry& registry, GameHooks hooks)
 App::~App() {
   _world.reset();  // objects (and their textures, sounds) before the platform that made them
   _platform.reset();
-  if (_ttfStarted) TTF_Quit();  // after the World: its fonts close first
-  if (_sdlStarted) {
-    IMG_Quit();
-    SDL_Quit();
-  }
 }
 
 bool App::Start(int& exitCode, std::string& error) {
   exitCode = 2;
-  if (_options.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-  if (SDL_Init(_options.headless ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = std::string("cannot start SDL: ") + SDL_GetError();
-    return false;
-  }
-  _sdlStarted = true;
-  IMG_Init(IMG_INIT_PNG);
-  if (TTF_Init() != 0) {
-    error = std::string("cannot start SDL2_ttf: ") + TTF_GetError();
-    return false;
-  }
-  _ttfStarted = true;
   _platform = _options.headless ? CreateHeadlessPlatform(_options.width, _options.height, error)
                                 : CreateWindowPlatform(_options.width, _options.height, error);
   if (!_platform) return false;
 
   _world = std::make_unique<World>(_registry);
+  _world->Scenes(&_scenes);
   Environment& env = Statics<Environment>();
   env.dataDir = _options.dataDir.empty() ? DefaultDataFolder() : _options.dataDir;
   env.headless = _options.headless;
@@ -79,7 +59,7 @@ bool App::Start(int& exitCode, std::string& error) {
   exitCode = 1;
   if (!FontLibrary::Locate(error)) return false;
   // Sound: the sound card for a windowed, unmuted run; otherwise the offline device the frame clock advances.
-  if (!AudioSystem::Get().Open({!env.headless && !env.mute, _options.audioOut}, error)) return false;
+  if (!AudioSystem::Get().Open({!env.headless && !env.mute ? _platform->SoundCard() : nullptr, _options.audioOut}, error)) return false;
   if (!_options.replay.empty() && !_replay.Load(_options.replay, error)) return false;
   if (!_options.trace.empty()) {
     _trace.open(_options.trace, std::ios::trunc);

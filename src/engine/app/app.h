@@ -16,6 +16,7 @@
 #include "engine/app/command_line.h"
 #include "engine/app/platform.h"
 #include "engine/app/replay.h"
+#include "engine/assets/scene_files.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -54,11 +55,10 @@ class App {
   const ComponentRegistry& _registry;
   GameHooks _hooks;
   std::unique_ptr<Platform> _platform;
+  SceneFiles _scenes;
   std::unique_ptr<World> _world;
   Replay _replay;
   std::ofstream _trace;
-  bool _sdlStarted = false;
-  bool _ttfStarted = false;
   bool _quit = false;
 };
 
