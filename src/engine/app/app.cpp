@@ -28,10 +28,10 @@ std::string DefaultAssetsFolder(const char* argv0) {
   return ec ? std::string("assets") : beside.string();
 }
 
-std::string DefaultDataFolder() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/velmora";
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/velmora";
-  return ".velmora";
+std::string DefaultDataFolder(const std::string& name) {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/" + name;
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/" + name;
+  return "." + name;
 }
 
 App::App(AppOptions options, const ComponentRegistry& registry, GameHooks hooks)
@@ -47,11 +47,12 @@ bool App::Start(int& exitCode, std::string& error) {
   _platform = _options.headless ? CreateHeadlessPlatform(_options.width, _options.height, error)
                                 : CreateWindowPlatform(_options.width, _options.height, error);
   if (!_platform) return false;
+  _platform->Title(_options.windowTitle);
 
   _world = std::make_unique<World>(_registry);
   _world->Scenes(&_scenes);
   Environment& env = Statics<Environment>();
-  env.dataDir = _options.dataDir.empty() ? DefaultDataFolder() : _options.dataDir;
+  env.dataDir = _options.dataDir.empty() ? DefaultDataFolder(_options.programName) : _options.dataDir;
   env.headless = _options.headless;
   env.mute = _options.mute;
   Resources::Root(_options.assets.empty() ? DefaultAssetsFolder(nullptr) : _options.assets);
@@ -90,12 +91,12 @@ int App::Run() {
   std::string error;
   try {
     if (!Start(code, error)) {
-      std::fprintf(stderr, "velmora: %s\n", error.c_str());
+      std::fprintf(stderr, "%s: %s\n", _options.programName.c_str(), error.c_str());
       return code;
     }
     while (!_quit && (_options.frames < 0 || _world->Clock().frameCount < _options.frames)) RunFrame();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "velmora: internal error: %s\n", e.what());
+    std::fprintf(stderr, "%s: internal error: %s\n", _options.programName.c_str(), e.what());
     return 2;
   }
   return 0;

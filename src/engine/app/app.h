@@ -64,7 +64,7 @@ class App {
 
 /// The assets folder to use when none is given: the source tree's, else "assets" beside the program.
 std::string DefaultAssetsFolder(const char* argv0);
-/// The data folder to use when none is given: $XDG_DATA_HOME/velmora or ~/.local/share/velmora.
-std::string DefaultDataFolder();
+/// The data folder to use when none is given: $XDG_DATA_HOME/`name` or ~/.local/share/`name`.
+std::string DefaultDataFolder(const std::string& name);
 
 }  // namespace engine

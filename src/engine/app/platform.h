@@ -25,6 +25,8 @@ class Platform {
   virtual float PixelScale() const = 0;
   /// How to open the sound card, or null where there is none (headless).
   virtual AudioDeviceOpener SoundCard() const = 0;
+  /// Names the window, where there is one.
+  virtual void Title(const std::string& /*title*/) {}
   /// Converts window coordinates (events, --safe-area) to device pixels.
   Vec2 ToPixels(Vec2 window) const { return window * PixelScale(); }
 };

@@ -77,6 +77,7 @@ class WindowPlatform final : public Platform {
     return w > 0 ? static_cast<float>(_device->Width()) / static_cast<float>(w) : 1.0f;
   }
   AudioDeviceOpener SoundCard() const override { return &OpenSdlAudioDevice; }
+  void Title(const std::string& title) override { SDL_SetWindowTitle(_window, title.c_str()); }
 
   void PollEvents(std::vector<InputEvent>& out) override {
     SDL_Event e;
@@ -204,7 +205,7 @@ std::unique_ptr<Platform> CreateWindowPlatform(int width, int height, std::strin
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  SDL_Window* window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+  SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
     error = std::string("cannot open a window: ") + SDL_GetError();
