@@ -12,7 +12,7 @@
 #include "camera/follow_camera.h"
 #include "display/guage_viewer.h"
 #include "display/result_popup.h"
-#include "engine/app/input.h"
+#include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/core/statics.h"

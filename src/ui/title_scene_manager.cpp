@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/anim/animator.h"
-#include "engine/app/input.h"
+#include "engine/core/input.h"
 #include "engine/core/scene_object.h"
 #include "engine/widgets/rect_transform.h"
 #include "game/game_scene_manager.h"
