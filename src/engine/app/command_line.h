@@ -17,6 +17,7 @@ struct ScreenshotRequest {
 
 struct AppOptions {
   bool headless = false;
+  bool fixedFrameTime = false;  // 1/60 s a frame in a window too (headless runs always), so replays repeat
   int frames = -1;  // stop after this many frames; -1 runs until the window closes
   int width = 540;
   int height = 960;

@@ -1,0 +1,49 @@
+# The browser build (emscripten): the same engine and game as the desktop program, compiled to WebAssembly, with
+# the page, its manifest and service worker around it. scripts/web configures it with the libraries' prefix on
+# CMAKE_FIND_ROOT_PATH; the output (build-web/) is a folder any static file server can serve.
+set(WEB_DIR ${CMAKE_SOURCE_DIR}/src/engine/platform/web)
+
+# Emscripten's libc++ 13 lacks <coroutine> and the floating-point <charconv>: the compat headers come first.
+target_include_directories(velmora_engine BEFORE PUBLIC ${WEB_DIR}/compat)
+# The game catches exceptions (bad authored data, internal errors): they must be real ones, not aborts.
+target_compile_options(velmora_engine PUBLIC -fexceptions)
+
+# The fonts carry only the glyphs the game can show, so the download stays small.
+set(WEB_FONTS ${CMAKE_BINARY_DIR}/web-fonts)
+file(GLOB_RECURSE WEB_TEXT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*.json ${CMAKE_SOURCE_DIR}/src/*.cpp)
+add_custom_command(
+  OUTPUT ${WEB_FONTS}/DejaVuSans.ttf ${WEB_FONTS}/DejaVuSans-Bold.ttf
+  COMMAND python3 ${WEB_DIR}/subset_fonts.py ${WEB_FONTS} ${CMAKE_SOURCE_DIR}
+  DEPENDS ${WEB_DIR}/subset_fonts.py ${WEB_TEXT_SOURCES}
+  COMMENT "Subsetting the fonts to the game's glyphs")
+add_custom_target(web_fonts DEPENDS ${WEB_FONTS}/DejaVuSans.ttf ${WEB_FONTS}/DejaVuSans-Bold.ttf)
+add_dependencies(velmora web_fonts)
+
+file(GLOB_RECURSE WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
+set(WEB_JS ${WEB_DIR}/saves.js ${WEB_DIR}/page_bridge.js)
+target_link_options(velmora PRIVATE
+  -fexceptions
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sINITIAL_MEMORY=64MB
+  -sMIN_WEBGL_VERSION=1
+  # SDL's browser audio calls these from its inline JavaScript, which the linker cannot see.
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB_DIR}/library_funcs.json
+  -lidbfs.js
+  # SHELL: keeps each option with its value (CMake would merge the repeated option names).
+  "SHELL:--pre-js ${WEB_DIR}/saves.js"
+  "SHELL:--pre-js ${WEB_DIR}/page_bridge.js"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
+  "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/assets/Tests"
+  "SHELL:--preload-file ${WEB_FONTS}@/assets/Fonts")
+set_target_properties(velmora PROPERTIES LINK_DEPENDS "${WEB_JS};${WEB_ASSETS}")
+
+# The page around the program: the shell, its script, the manifest, the service worker and the icons, with the
+# file sizes (for the loading bar) and a content hash (the service worker's cache name) written in.
+file(GLOB WEB_PAGE_FILES CONFIGURE_DEPENDS ${WEB_DIR}/page/*)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/index.html
+  COMMAND python3 ${WEB_DIR}/make_page.py ${WEB_DIR}/page ${CMAKE_BINARY_DIR}
+  DEPENDS velmora ${WEB_DIR}/make_page.py ${WEB_PAGE_FILES}
+  COMMENT "Writing the page")
+add_custom_target(web_page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html)
