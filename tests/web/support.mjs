@@ -161,6 +161,24 @@ export function decodePng(buffer) {
   return {width, height, rgba};
 }
 
+/// The picture with each `factor` x `factor` block averaged into one pixel.
+export function downscale(picture, factor) {
+  const width = Math.floor(picture.width / factor), height = Math.floor(picture.height / factor);
+  const rgba = new Uint8Array(width * height * 4);
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      for (let k = 0; k < 4; ++k) {
+        let sum = 0;
+        for (let dy = 0; dy < factor; ++dy) {
+          for (let dx = 0; dx < factor; ++dx) sum += picture.rgba[((y * factor + dy) * picture.width + x * factor + dx) * 4 + k];
+        }
+        rgba[(y * width + x) * 4 + k] = Math.round(sum / (factor * factor));
+      }
+    }
+  }
+  return {width, height, rgba};
+}
+
 /// Mean absolute difference per channel (0-255) between two pictures of the same size, over cells of
 /// `cell` pixels averaged first, so that one-pixel shifts of edges and anti-aliasing count little.
 export function pictureDistance(a, b, cell = 8) {

@@ -1,7 +1,8 @@
 // The page's side of the browser build: checks that the browser has what the game needs, sizes the canvas,
 // downloads the program and its data with a real progress bar, starts it, and shows a clear message if anything
 // goes wrong. URL options for tests and authors: ?trace (trace lines to window.velmoraTrace), ?replay=FILE,
-// ?scene=NAME, ?frames=N, ?mute, ?fixed (1/60 s a frame).
+// ?scene=NAME, ?frames=N, ?mute, ?fixed (1/60 s a frame), ?screenshot=FRAME (the game's capture of that
+// frame, in /screenshot.png of its file system).
 (function () {
   'use strict';
   var SIZES = @VELMORA_SIZES@;  // bytes of each file, written in by the build
@@ -92,6 +93,7 @@
     if (params.get('scene')) args.push('--scene', params.get('scene'));
     if (params.get('frames')) args.push('--frames', params.get('frames'));
     if (params.has('mute')) args.push('--mute');
+    if (params.get('screenshot')) args.push('--screenshot', '/screenshot.png@' + params.get('screenshot'));
     // A replay holds only with the clock it was made with: 1/60 s a frame, whatever the display's rate.
     if (replay !== null) args.push('--replay', '/replay.jsonl', '--fixed-frame-time');
     else if (params.has('fixed')) args.push('--fixed-frame-time');
