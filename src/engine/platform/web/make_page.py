@@ -11,7 +11,7 @@ import os
 import shutil
 import sys
 
-PROGRAM = ["velmora.js", "velmora.wasm", "velmora.data"]
+PROGRAM = ["velmora.js", "velmora.wasm", "velmora.data"]  # the icons (icon-*.png) are written beside them
 
 
 def main():
@@ -31,7 +31,8 @@ def main():
         digest.update(name.encode() + data)
         texts[name] = data
     version = digest.hexdigest()[:16]
-    offline = ["./"] + [n for n in page_files if n != "sw.js"] + PROGRAM
+    icons = sorted(n for n in os.listdir(build_dir) if n.startswith("icon-") and n.endswith(".png"))
+    offline = ["./"] + [n for n in page_files if n != "sw.js"] + icons + PROGRAM
     replacements = {
         b"@VELMORA_SIZES@": json.dumps(sizes).encode(),
         b"@VELMORA_VERSION@": version.encode(),

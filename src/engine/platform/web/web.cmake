@@ -38,12 +38,27 @@ target_link_options(velmora PRIVATE
   "SHELL:--preload-file ${WEB_FONTS}@/assets/Fonts")
 set_target_properties(velmora PROPERTIES LINK_DEPENDS "${WEB_JS};${WEB_ASSETS}")
 
+# Home screens want PNG icons: the SVG icon rasterised by a small node program, with SDL2_image as in the game.
+add_executable(make_icon ${WEB_DIR}/make_icon.cpp)
+target_link_libraries(make_icon PRIVATE PkgConfig::SDL2)
+target_link_options(make_icon PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+set(WEB_ICONS)
+foreach(size 192 512)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/icon-${size}.png
+    COMMAND node --no-experimental-fetch ${CMAKE_BINARY_DIR}/make_icon.js ${WEB_DIR}/page/icon.svg ${size}
+            ${CMAKE_BINARY_DIR}/icon-${size}.png
+    DEPENDS make_icon ${WEB_DIR}/page/icon.svg
+    COMMENT "Rasterising the ${size} px icon")
+  list(APPEND WEB_ICONS ${CMAKE_BINARY_DIR}/icon-${size}.png)
+endforeach()
+
 # The page around the program: the shell, its script, the manifest, the service worker and the icons, with the
 # file sizes (for the loading bar) and a content hash (the service worker's cache name) written in.
 file(GLOB WEB_PAGE_FILES CONFIGURE_DEPENDS ${WEB_DIR}/page/*)
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/index.html
   COMMAND python3 ${WEB_DIR}/make_page.py ${WEB_DIR}/page ${CMAKE_BINARY_DIR}
-  DEPENDS velmora ${WEB_DIR}/make_page.py ${WEB_PAGE_FILES}
+  DEPENDS velmora ${WEB_DIR}/make_page.py ${WEB_PAGE_FILES} ${WEB_ICONS}
   COMMENT "Writing the page")
 add_custom_target(web_page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html)
