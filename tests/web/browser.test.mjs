@@ -138,6 +138,32 @@ describe('in Chromium', () => {
     }
   });
 
+  test('after the first visit the page starts without the server (the offline copy)', async () => {
+    const own = await serve();
+    const browser = await launchChromium(path.join(scratch, 'offline-profile'));
+    try {
+      const page = await browser.newPage();
+      const errors = watchErrors(page);
+      await page.setViewport({width: 540, height: 960});
+      await page.goto(own.url);
+      await page.waitForFunction(async () => {
+        const names = await caches.keys();
+        for (const name of names) {
+          const cache = await caches.open(name);
+          if (await cache.match('velmora.data') && await cache.match('velmora.wasm')) return true;
+        }
+        return false;
+      }, {timeout: 30000, polling: 250});
+      await own.close();
+      await page.reload();
+      await waitForFrames(page, 30);
+      assert.equal(await page.evaluate(() => window.velmoraStats.error), null);
+      assert.deepEqual(errors, [], 'no console errors');
+    } finally {
+      await browser.close();
+    }
+  });
+
   test('the title on a phone and the game on a desktop look like the native program', {skip: !nativeProgram &&
        'no native program built (build-test/ or build/)'}, async t => {
     const browser = await launchChromium(path.join(scratch, 'picture-profile'));

@@ -45,7 +45,11 @@ export async function serve(extra = {}) {
     response.end(body);
   });
   await new Promise(resolve => server.listen(0, '127.0.0.1', resolve));
-  return {url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise(r => server.close(r))};
+  const close = () => {
+    server.closeAllConnections();  // the browser keeps its connections open
+    return new Promise(r => server.close(r));
+  };
+  return {url: `http://127.0.0.1:${server.address().port}/`, close};
 }
 
 export const chromiumPath = '/usr/bin/chromium';

@@ -121,6 +121,7 @@
         if (stats.firstFrameMs === null) {
           stats.firstFrameMs = now;
           cover.classList.add('gone');
+          setTimeout(keepOffline, 1000);
         }
         stats.frames++;
         stats.workMs.push(workMs);
@@ -163,9 +164,9 @@
     fail('Velmora could not be loaded (' + e.message + '). Check the connection and reload the page.');
   });
 
-  if ('serviceWorker' in navigator && window.isSecureContext) {
-    window.addEventListener('load', function () {
-      navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('velmora: no offline copy: ' + e); });
-    });
+  // The offline copy is made once the game runs, so that it never competes with the first download.
+  function keepOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('velmora: no offline copy: ' + e); });
   }
 })();
