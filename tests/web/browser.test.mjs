@@ -164,6 +164,21 @@ describe('in Chromium', () => {
     }
   });
 
+  test('a browser without WebAssembly gets one clear message instead of the game', async () => {
+    const browser = await launchChromium(path.join(scratch, 'old-browser-profile'));
+    try {
+      const page = await browser.newPage();
+      await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+      await page.goto(server.url);
+      await page.waitForSelector('#message:not([hidden])', {timeout: 10000});
+      const text = await page.$eval('#message', m => m.textContent);
+      assert.match(text, /cannot run in this browser: it needs WebAssembly/);
+      assert.equal(await page.evaluate(() => window.velmoraStats.state), 'failed');
+    } finally {
+      await browser.close();
+    }
+  });
+
   test('the title on a phone and the game on a desktop look like the native program', {skip: !nativeProgram &&
        'no native program built (build-test/ or build/)'}, async t => {
     const browser = await launchChromium(path.join(scratch, 'picture-profile'));
