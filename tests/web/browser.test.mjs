@@ -105,6 +105,29 @@ describe('in Chromium', () => {
     }
   });
 
+  test('a drag is cancelled when the tab is hidden, so letting go later launches nothing', async () => {
+    const browser = await launchChromium(path.join(scratch, 'hidden-profile'));
+    try {
+      const {page, errors} = await open(browser, phone, '?scene=GameScene&trace');
+      const box = await canvasBox(page);
+      const ready = await waitForTrace(page, `l.scene === 'GameScene' && l.rabbit === 'Land' && l.life > 0`);
+      await page.touchscreen.touchStart(box.x + 195, box.y + 300);
+      for (let i = 1; i <= 8; ++i) await page.touchscreen.touchMove(box.x + 195 - 7 * i, box.y + 300 + 12 * i);
+      const other = await browser.newPage();
+      await other.bringToFront();
+      assert.equal(await page.evaluate(() => document.visibilityState), 'hidden');
+      await page.bringToFront();
+      await page.touchscreen.touchEnd();
+      await waitForFrames(page, (await page.evaluate(() => window.velmoraStats.frames)) + 30);
+      const now = await lastTrace(page);
+      assert.equal(now.rabbit, 'Land', 'no launch from a drag that the hidden tab cancelled');
+      assert.equal(now.life, ready.life);
+      assert.deepEqual(errors, [], 'no console errors');
+    } finally {
+      await browser.close();
+    }
+  });
+
   test('on a desktop: a replayed route clears the first stage, and the progress outlives a reload and a restart',
        async () => {
     const profile = path.join(scratch, 'desktop-profile');
