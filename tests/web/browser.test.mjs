@@ -85,9 +85,11 @@ describe('in Chromium', () => {
       assert.deepEqual(pixels, [1170, 2532], 'drawn at the device pixel ratio');
 
       const title = await waitForTrace(page, `l.ui && l.ui.some(u => u.name === 'StartButton' && u.interactable)`);
+      const audio = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
       const [x, y, w, h] = title.ui.find(u => u.name === 'StartButton').rect;
       await page.touchscreen.tap(box.x + x + w / 2, box.y + y + h / 2);
       const game = await waitForTrace(page, `l.scene === 'GameScene' && l.rabbit === 'Land' && l.life > 0`);
+      assert.equal(await audio(), 'running', 'the sound plays after the Start tap');
 
       // Pull down and back from the middle of the screen, and let go: the rabbit takes off.
       const from = {x: box.x + 195, y: box.y + 300};

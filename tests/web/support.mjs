@@ -58,7 +58,7 @@ export const firefoxPath = '/usr/bin/firefox-esr';
 /// Debian's Chromium, headless, with a profile folder of its own (reused to test a browser restart).
 export function launchChromium(userDataDir) {
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-                '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'];
+                '--disable-component-update', '--disable-sync'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // Chromium's sandbox refuses root
   return puppeteer.launch({executablePath: chromiumPath, headless: true, userDataDir, args});
 }
