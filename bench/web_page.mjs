@@ -35,7 +35,7 @@ const server = await serve();
 const browser = await launchChromium(undefined);
 try {
   // First frame: fresh contexts, so that nothing comes from a cache or the offline copy.
-  const first = [];
+  const first = [], parts = [];
   for (let i = 0; i < runs; ++i) {
     const context = await browser.createBrowserContext();
     const tab = await context.newPage();
@@ -43,10 +43,13 @@ try {
     await tab.goto(server.url);
     await tab.waitForFunction('window.velmoraStats.firstFrameMs !== null', {timeout: 30000});
     first.push(await tab.evaluate(() => window.velmoraStats.firstFrameMs));
+    parts.push(await tab.evaluate(() => [window.velmoraStats.downloadedMs, window.velmoraStats.startedMs]));
     await context.close();
   }
   console.log(`first title frame after navigation: median ${median(first).toFixed(0)} ms of ${runs} ` +
               `(${first.map(t => t.toFixed(0)).join(', ')}; budget 1500 ms)`);
+  console.log(`  of which downloads done at ${median(parts.map(p => p[0])).toFixed(0)} ms, program started ` +
+              `(scene loaded) at ${median(parts.map(p => p[1])).toFixed(0)} ms`);
 
   for (const [label, viewport] of [
     ['540 x 960', {width: 540, height: 960}],

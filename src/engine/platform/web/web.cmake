@@ -42,11 +42,12 @@ set_target_properties(velmora PROPERTIES LINK_DEPENDS "${WEB_JS};${WEB_ASSETS}")
 add_executable(make_icon ${WEB_DIR}/make_icon.cpp)
 target_link_libraries(make_icon PRIVATE PkgConfig::SDL2)
 target_link_options(make_icon PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+set_target_properties(make_icon PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)  # not served
 set(WEB_ICONS)
 foreach(size 192 512)
   add_custom_command(
     OUTPUT ${CMAKE_BINARY_DIR}/icon-${size}.png
-    COMMAND node --no-experimental-fetch ${CMAKE_BINARY_DIR}/make_icon.js ${WEB_DIR}/page/icon.svg ${size}
+    COMMAND node --no-experimental-fetch ${CMAKE_BINARY_DIR}/tools/make_icon.js ${WEB_DIR}/page/icon.svg ${size}
             ${CMAKE_BINARY_DIR}/icon-${size}.png
     DEPENDS make_icon ${WEB_DIR}/page/icon.svg
     COMMENT "Rasterising the ${size} px icon")

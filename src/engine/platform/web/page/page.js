@@ -17,7 +17,7 @@
 
   // What the page and tests can read: load and frame timings, and whether the game is running.
   var stats = window.velmoraStats = {
-    state: 'loading', firstFrameMs: null, frames: 0, workMs: [], frameStamps: [], exitCode: null, error: null
+    state: 'loading', downloadedMs: null, startedMs: null, firstFrameMs: null, frames: 0, workMs: [], frameStamps: [], exitCode: null, error: null
   };
   var kKeptFrames = 1200;
 
@@ -115,7 +115,10 @@
       getPreloadedPackage: function () { return files['velmora.data'].buffer; },
       setStatus: function () {},
       onAbort: function (what) { fail('Velmora stopped because of an internal error (' + what + '). Reload the page to play again.'); },
-      onVelmoraStarted: function () { stats.state = 'running'; },
+      onVelmoraStarted: function () {
+        stats.state = 'running';
+        stats.startedMs = performance.now();
+      },
       onVelmoraFrame: function (workMs) {
         var now = performance.now();
         if (stats.firstFrameMs === null) {
@@ -159,6 +162,7 @@
     return download(name).then(function (bytes) { files[name] = bytes; });
   })).then(function () { return replayText; }).then(function (text) {
     statusLine.textContent = 'Starting…';
+    stats.downloadedMs = performance.now();
     start(files, text);
   }).catch(function (e) {
     fail('Velmora could not be loaded (' + e.message + '). Check the connection and reload the page.');
