@@ -87,8 +87,30 @@
     });
   }
 
+  // A phone's notch and rounded corners (the page covers them: viewport-fit=cover) become the game's safe area,
+  // in window pixels, which are CSS pixels here.
+  function safeArea(size) {
+    var probe = document.createElement('div');
+    probe.style.cssText = 'position:fixed;visibility:hidden;padding:env(safe-area-inset-top) ' +
+        'env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)';
+    document.body.appendChild(probe);
+    var style = getComputedStyle(probe);
+    var inset = ['Top', 'Right', 'Bottom', 'Left'].map(function (side) {
+      return parseFloat(style['padding' + side]) || 0;
+    });
+    document.body.removeChild(probe);
+    if (inset.every(function (v) { return v === 0; })) return null;
+    // The column may be narrower than the screen; only the insets that reach into it count.
+    var box = column.getBoundingClientRect();
+    var left = Math.max(0, inset[3] - box.left);
+    var right = Math.max(0, inset[1] - (window.innerWidth - box.right));
+    return [left, inset[0], size[0] - left - right, size[1] - inset[0] - inset[2]];
+  }
+
   function arguments_(size, replay) {
     var args = ['--assets', '/assets', '--data-dir', '/data', '--window', size[0] + 'x' + size[1]];
+    var area = safeArea(size);
+    if (area) args.push('--safe-area', area.map(function (v) { return v.toFixed(1); }).join(','));
     if (params.has('trace')) args.push('--trace', '/dev/velmora-trace');
     if (params.get('scene')) args.push('--scene', params.get('scene'));
     if (params.get('frames')) args.push('--frames', params.get('frames'));
