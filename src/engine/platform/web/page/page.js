@@ -26,8 +26,8 @@
     stats.error = text;
     message.textContent = text;
     message.hidden = false;
-    bar.style.visibility = 'hidden';
-    statusLine.textContent = '';
+    bar.style.display = 'none';
+    statusLine.style.display = 'none';
     cover.classList.remove('gone');
   }
 
