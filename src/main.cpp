@@ -4,14 +4,16 @@
 #include "engine/app/app.h"
 #include "game/game_registry.h"
 #ifdef __EMSCRIPTEN__
-#include "engine/platform/web/browser_main.h"
+#include "engine/app/browser_app.h"
 #endif
 
 int main(int argc, char** argv) {
   engine::AppOptions options;
+  options.programName = "velmora";
+  options.windowTitle = "Velmora";
   std::string error;
   if (!engine::ParseCommandLine(argc, argv, options, error)) {
-    std::fprintf(stderr, "velmora: %s\n", error.c_str());
+    std::fprintf(stderr, "%s: %s\n", options.programName.c_str(), error.c_str());
     return 1;
   }
 #ifdef __EMSCRIPTEN__

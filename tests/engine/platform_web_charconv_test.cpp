@@ -15,9 +15,9 @@ namespace {
 template <class T>
 std::string Std(T value, int style) {
   char buffer[512];
-  std::to_chars_result r = style < 0 ? std::to_chars(buffer, buffer + sizeof buffer, value)
-                                     : std::to_chars(buffer, buffer + sizeof buffer, value,
-                                                     static_cast<std::chars_format>(style));
+  std::to_chars_result r =
+      style < 0 ? std::to_chars(buffer, buffer + sizeof buffer, value)
+                : std::to_chars(buffer, buffer + sizeof buffer, value, static_cast<std::chars_format>(style));
   return std::string(buffer, r.ptr);
 }
 
@@ -41,8 +41,9 @@ void ExpectSameText(T value) {
 }
 
 TEST(WebCharconv, ShortestTextMatchesTheStandardLibrary) {
-  const float floats[] = {0.0f, -0.0f, 1.0f, -1.5f, 0.1f, 0.3f, 2.5f, 100.0f, 1e-5f, 1e-4f, 123456.0f, 1234567.0f,
-                          1e7f, 1e10f, 3.4028235e38f, 1.17549435e-38f, 1.4e-45f, 16777216.0f, 0.000123f, 9.5f};
+  const float floats[] = {0.0f,          -0.0f,           1.0f,     -1.5f,       0.1f,       0.3f, 2.5f,
+                          100.0f,        1e-5f,           1e-4f,    123456.0f,   1234567.0f, 1e7f, 1e10f,
+                          3.4028235e38f, 1.17549435e-38f, 1.4e-45f, 16777216.0f, 0.000123f,  9.5f};
   for (float f : floats) ExpectSameText(f);
   const double doubles[] = {0.0, 0.1, 1.0 / 3.0, 1e22, 1e23, 5e-324, 1.7976931348623157e308, 123.456, -2e-7};
   for (double d : doubles) ExpectSameText(d);
@@ -75,12 +76,14 @@ TEST(WebCharconv, ParsingMatchesTheStandardLibrary) {
   const auto general = std::chars_format::general, fixed = std::chars_format::fixed,
              scientific = std::chars_format::scientific, hex = std::chars_format::hex;
   const Case cases[] = {
-      {"2.5", general}, {"-3", general}, {"+1", general}, {" 1", general}, {".5", general}, {"5.", general},
-      {".", general}, {"-", general}, {"", general}, {"1e3", general}, {"1e3", fixed}, {"1e3", scientific},
-      {"12", scientific}, {"1e", general}, {"1e+", general}, {"1E-2x", general}, {"0x10", general},
-      {"1f", hex}, {"1.8p1", hex}, {"inf", general}, {"-Infinity", general}, {"nan", general},
-      {"nan(123)", general}, {"nan(", general}, {"1e400", general}, {"1e-400", general}, {"3.4e39", general},
-      {"0.000001", general}, {"123abc", general}, {"0.1e-2.5", general},
+      {"2.5", general},       {"-3", general},       {"+1", general},       {" 1", general},
+      {".5", general},        {"5.", general},       {".", general},        {"-", general},
+      {"", general},          {"1e3", general},      {"1e3", fixed},        {"1e3", scientific},
+      {"12", scientific},     {"1e", general},       {"1e+", general},      {"1E-2x", general},
+      {"0x10", general},      {"1f", hex},           {"1.8p1", hex},        {"inf", general},
+      {"-Infinity", general}, {"nan", general},      {"nan(123)", general}, {"nan(", general},
+      {"1e400", general},     {"1e-400", general},   {"3.4e39", general},   {"0.000001", general},
+      {"123abc", general},    {"0.1e-2.5", general},
   };
   for (const Case& c : cases) {
     const char* last = c.text + std::strlen(c.text);

@@ -13,10 +13,10 @@
 #include <exception>
 #include <memory>
 
-// Symmetric transfer (an await_suspend that returns the coroutine to run next) relies on guaranteed tail calls.
-// WebAssembly without the tail-call extension (older browsers) has none, so there a child task runs from inside
-// its parent's await_suspend, and a child that finishes in a later frame resumes its parent itself; the stack
-// then grows with the nesting of tasks, never with the number of awaits.
+// Symmetric transfer (an await_suspend that returns the coroutine to run next) relies on guaranteed tail
+// calls. WebAssembly without the tail-call extension (older browsers) has none, so there a child task runs
+// from inside its parent's await_suspend, and a child that finishes in a later frame resumes its parent
+// itself; the stack then grows with the nesting of tasks, never with the number of awaits.
 #ifndef VELMORA_TASK_TAIL_CALLS
 #if defined(__wasm__) && !defined(__wasm_tail_call__)
 #define VELMORA_TASK_TAIL_CALLS 0
@@ -154,10 +154,5 @@ void TaskHandle::await_suspend(std::coroutine_handle<P> h) const {
 
 /// Waits `seconds` of scaled game time (at least one frame).
 Task WaitSeconds(float seconds);
-/// Waits until `condition()` is true, checking once a frame (not at all when it is already true).
-template <class F>
-Task WaitUntil(F condition) {
-  while (!condition()) co_await NextFrame{};
-}
 
 }  // namespace engine

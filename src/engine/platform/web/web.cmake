@@ -4,9 +4,15 @@
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/src/engine/platform/web)
 
 # Emscripten's libc++ 13 lacks <coroutine> and the floating-point <charconv>: the compat headers come first.
-target_include_directories(velmora_engine BEFORE PUBLIC ${WEB_DIR}/compat)
+target_include_directories(engine_core BEFORE PUBLIC ${WEB_DIR}/compat)
 # The game catches exceptions (bad authored data, internal errors): they must be real ones, not aborts.
-target_compile_options(velmora_engine PUBLIC -fexceptions)
+target_compile_options(engine_core PUBLIC -fexceptions)
+
+# The browser's frame loop and page hooks, and the App's way of running in them.
+add_library(engine_platform_web STATIC ${WEB_DIR}/browser_loop.cpp)
+target_link_libraries(engine_platform_web PUBLIC engine_core)
+target_sources(engine_app PRIVATE ${CMAKE_SOURCE_DIR}/src/engine/app/browser_app.cpp)
+target_link_libraries(engine_app PUBLIC engine_platform_web)
 
 # The fonts carry only the glyphs the game can show, so the download stays small.
 set(WEB_FONTS ${CMAKE_BINARY_DIR}/web-fonts)
@@ -39,7 +45,7 @@ target_link_options(velmora PRIVATE
 set_target_properties(velmora PROPERTIES LINK_DEPENDS "${WEB_JS};${WEB_ASSETS}")
 
 # Home screens want PNG icons: the SVG icon rasterised by a small node program, with SDL2_image as in the game.
-add_executable(make_icon ${WEB_DIR}/make_icon.cpp)
+add_executable(make_icon ${CMAKE_SOURCE_DIR}/src/engine/platform/sdl/make_icon.cpp)
 target_link_libraries(make_icon PRIVATE PkgConfig::SDL2)
 target_link_options(make_icon PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
 set_target_properties(make_icon PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)  # not served

@@ -1,7 +1,7 @@
-// Floating-point text conversion with the behaviour of std::from_chars / std::to_chars (C++17), built on strtod
-// and snprintf. Emscripten's libc++ 13 has only the integer overloads; the browser build's <charconv> adds these
-// under the standard names. Shortest output is the fewest significant digits that read back to the same value,
-// as the standard asks; the C library rounds correctly, so that is also the closest such text.
+// Floating-point text conversion with the behaviour of std::from_chars / std::to_chars (C++17), built on
+// strtod and snprintf. Emscripten's libc++ 13 has only the integer overloads; the browser build's <charconv>
+// adds these under the standard names. Shortest output is the fewest significant digits that read back to the
+// same value, as the standard asks; the C library rounds correctly, so that is also the closest such text.
 #pragma once
 
 #include <cerrno>
@@ -33,8 +33,10 @@ inline bool StartsWithNoCase(const char* first, const char* last, const char* wo
 
 template <class T>
 T ReadBack(const char* text, char** end) {
-  if constexpr (std::is_same_v<T, float>) return std::strtof(text, end);
-  else return std::strtod(text, end);
+  if constexpr (std::is_same_v<T, float>)
+    return std::strtof(text, end);
+  else
+    return std::strtod(text, end);
 }
 
 // The significant digits (no point) and decimal exponent of the shortest %e text that reads back as `value`.
@@ -55,8 +57,8 @@ void ShortestDigits(T value, std::string& digits, int& exponent) {
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 }
 
-// Fixed notation prints the decimals the shortest digits need; an integer part beyond them is printed exactly,
-// as printf's %f does (and as the standard specifies through it).
+// Fixed notation prints the decimals the shortest digits need; an integer part beyond them is printed
+// exactly, as printf's %f does (and as the standard specifies through it).
 template <class T>
 std::string FixedText(T value, const std::string& digits, int exponent) {
   int decimals = static_cast<int>(digits.size()) - 1 - exponent;
@@ -90,14 +92,19 @@ std::to_chars_result ToChars(char* first, char* last, T value, Style style, int 
   if (std::isinf(value)) return Copy(first, last, value < 0 ? "-inf" : "inf");
   std::string sign = std::signbit(value) ? "-" : "";
   if (style == Style::Hex || precision >= 0) {
-    char conversion = style == Style::Fixed ? 'f' : style == Style::Scientific ? 'e' : style == Style::Hex ? 'a' : 'g';
+    char conversion = style == Style::Fixed        ? 'f'
+                      : style == Style::Scientific ? 'e'
+                      : style == Style::Hex        ? 'a'
+                                                   : 'g';
     const char format[] = {'%', '.', '*', conversion, 0};
     const char shortest[] = {'%', conversion, 0};
     int size = precision >= 0 ? std::snprintf(nullptr, 0, format, precision, static_cast<double>(value))
                               : std::snprintf(nullptr, 0, shortest, static_cast<double>(value));
     std::string text(static_cast<size_t>(size) + 1, '\0');
-    if (precision >= 0) std::snprintf(text.data(), text.size(), format, precision, static_cast<double>(value));
-    else std::snprintf(text.data(), text.size(), shortest, static_cast<double>(value));
+    if (precision >= 0)
+      std::snprintf(text.data(), text.size(), format, precision, static_cast<double>(value));
+    else
+      std::snprintf(text.data(), text.size(), shortest, static_cast<double>(value));
     text.resize(static_cast<size_t>(size));
     if (style == Style::Hex) {  // to_chars writes hex without the 0x prefix
       size_t x = text.find("0x");
@@ -111,14 +118,17 @@ std::to_chars_result ToChars(char* first, char* last, T value, Style style, int 
   std::string fixed = sign + FixedText(std::fabs(value), digits, exponent);
   std::string scientific = sign + ScientificText(digits, exponent);
   switch (style) {
-    case Style::Fixed: return Copy(first, last, fixed);
-    case Style::Scientific: return Copy(first, last, scientific);
+    case Style::Fixed:
+      return Copy(first, last, fixed);
+    case Style::Scientific:
+      return Copy(first, last, scientific);
     case Style::General: {
       // %g's rule with its default precision of 6, which is what the standard's "as if by %g" comes to.
       bool useScientific = exponent < -4 || exponent >= 6;
       return Copy(first, last, useScientific ? scientific : fixed);
     }
-    default: return Copy(first, last, fixed.size() <= scientific.size() ? fixed : scientific);
+    default:
+      return Copy(first, last, fixed.size() <= scientific.size() ? fixed : scientific);
   }
 }
 
@@ -177,10 +187,14 @@ std::from_chars_result FromChars(const char* first, const char* last, T& value, 
 
 inline Style StyleOf(std::chars_format format) {
   switch (format) {
-    case std::chars_format::fixed: return Style::Fixed;
-    case std::chars_format::scientific: return Style::Scientific;
-    case std::chars_format::hex: return Style::Hex;
-    default: return Style::General;
+    case std::chars_format::fixed:
+      return Style::Fixed;
+    case std::chars_format::scientific:
+      return Style::Scientific;
+    case std::chars_format::hex:
+      return Style::Hex;
+    default:
+      return Style::General;
   }
 }
 

@@ -1,8 +1,9 @@
-// Rasterises the page's SVG icon to the PNG sizes home screens ask for, with the same SVG renderer the game
-// uses (SDL2_image's). Built for node with the web toolchain and run during the web build:
+// Rasterises the web page's SVG icon to the PNG sizes home screens ask for, with the same SVG renderer the
+// game uses (SDL2_image's). Built for node with the web toolchain and run during the web build:
 //   node make_icon.js icon.svg 192 icon-192.png
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+
 #include <cstdio>
 #include <cstdlib>
 
