@@ -63,11 +63,10 @@ template <class T>
 std::string FixedText(T value, const std::string& digits, int exponent) {
   int decimals = static_cast<int>(digits.size()) - 1 - exponent;
   if (decimals < 0) decimals = 0;
-  int size = std::snprintf(nullptr, 0, "%.*f", decimals, static_cast<double>(value));
-  std::string text(static_cast<size_t>(size) + 1, '\0');
-  std::snprintf(text.data(), text.size(), "%.*f", decimals, static_cast<double>(value));
-  text.resize(static_cast<size_t>(size));
-  return text;
+  // The longest is a double's smallest denormal, "0." and 324 decimals, or its largest value, 309 digits.
+  char text[400];
+  int size = std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(value));
+  return std::string(text, static_cast<size_t>(size > 0 && size < static_cast<int>(sizeof text) ? size : 0));
 }
 
 inline std::string ScientificText(const std::string& digits, int exponent) {
