@@ -10,6 +10,7 @@
 #include "engine/core/math.h"
 #include "engine/core/task.h"
 #include "engine/widgets/text.h"
+#include "game/stage_bounds.h"
 #include "game/status_enum.h"
 #include "ui/scene_base.h"
 
@@ -40,6 +41,8 @@ class GameSceneManager : public SceneBase {
   StageData* stageData() const;
   /// The apple items of the current stage instance, collected or not (what a result shows as the stage's apples).
   int ApplesInStage() const;
+  /// Where the current stage's rabbit may be during play (set with the stage by GameStart).
+  const StageBounds& bounds() const { return _bounds; }
 
   /// The start-up sequence: configuration, then the first stage.
   /// (Named apart from SceneBase::Initialize, which cannot be overridden with a task.)
@@ -71,6 +74,7 @@ class GameSceneManager : public SceneBase {
   engine::Ref<GuageViewer> guage;
   std::vector<engine::Ref<ItemObject>> _items;
   engine::Ref<StageData> _stageData;
+  StageBounds _bounds;
   const VelmoraConfig* config = nullptr;
 };
 
