@@ -40,7 +40,7 @@ class Rabbit : public engine::Component {
   engine::Vec3 LastStand() const { return _lastStand; }
 
   /// Seconds a rabbit may spend off the ground (flying, sliding, wedged or rocking) before it is brought back.
-  /// The highest full-force flight of the shipped stages lasts about 3.3 s.
+  /// The longest full-force flight of the shipped stages lasts about 3.3 s.
   static constexpr float kLongestFlight = 6;
 
   static void Describe(engine::Fields& f);
