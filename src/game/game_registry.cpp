@@ -87,6 +87,11 @@ const engine::ComponentRegistry& GameRegistry() {
   return registry;
 }
 
-engine::GameHooks MakeGameHooks() { return {.trace = AddGameTrace}; }
+engine::GameHooks MakeGameHooks() {
+  // A portrait phone game: from a tall phone's 9:21 to 9:16, with the rest of any window in the game's colours.
+  return {.trace = AddGameTrace,
+          .view = {.narrowest = 9.0f / 21.0f, .widest = 9.0f / 16.0f, .backdrop = "Sprites/letterbox",
+                   .barColor = engine::Color::Hex(0x4E93CC)}};
+}
 
 }  // namespace velmora
