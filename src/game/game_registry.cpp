@@ -14,6 +14,7 @@
 #include "display/particle_player.h"
 #include "display/pull_hint.h"
 #include "display/result_popup.h"
+#include "display/safe_area_fit.h"
 #include "display/safe_area_panel.h"
 #include "display/stage_label.h"
 #include "game/game_scene_manager.h"
@@ -56,6 +57,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<PullHint>("PullHint");
   registry.Add<ParticlePlayer>("ParticlePlayer");
   registry.Add<SafeAreaPanel>("SafeAreaPanel");
+  registry.Add<SafeAreaFit>("SafeAreaFit");
   registry.Add<SimplePopup>("SimplePopup");
   registry.Add<SimpleMessagePopup>("SimpleMessagePopup");
   registry.Add<SimpleTwoSelectPopup>("SimpleTwoSelectPopup");
