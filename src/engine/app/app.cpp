@@ -13,6 +13,7 @@
 #include "engine/assets/template.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/environment.h"
+#include "engine/core/log.h"
 #include "engine/device/device_callbacks.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
@@ -54,12 +55,28 @@ App::~App() {
 
 bool App::Start(int& exitCode, std::string& error) {
   exitCode = 2;
+  Log::Verbose(_options.verbose);
   if (_options.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
   if (SDL_Init(_options.headless ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = std::string("cannot start SDL: ") + SDL_GetError();
+    if (!_options.headless) {
+      exitCode = 1;
+      error = std::string("cannot open a window: no display (") + SDL_GetError() + "); use --headless to run without one";
+    } else {
+      error = std::string("cannot start SDL: ") + SDL_GetError();
+    }
     return false;
   }
   _sdlStarted = true;
+  // With no display SDL falls back to drivers that draw nowhere: the game would run unseen and seem to work.
+  if (!_options.headless) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if (name == "offscreen" || name == "dummy") {
+      exitCode = 1;
+      error = "cannot open a window: no display (set DISPLAY or WAYLAND_DISPLAY); use --headless to run without one";
+      return false;
+    }
+  }
   IMG_Init(IMG_INIT_PNG);
   if (TTF_Init() != 0) {
     error = std::string("cannot start SDL2_ttf: ") + TTF_GetError();

@@ -24,7 +24,7 @@ bool ParseFloat(const std::string& text, float& out) {
 std::string UsageText() {
   return "usage: velmora [--headless] [--frames N] [--window WxH] [--scene NAME] [--assets DIR] "
          "[--data-dir DIR] [--replay FILE] [--trace FILE] [--screenshot FILE@FRAME]... [--mute] "
-         "[--audio-out FILE.wav] [--safe-area X,Y,W,H]";
+         "[--audio-out FILE.wav] [--safe-area X,Y,W,H] [--verbose]";
 }
 
 bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::string& error) {
@@ -43,6 +43,8 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
       o.headless = true;
     } else if (opt == "--mute") {
       o.mute = true;
+    } else if (opt == "--verbose") {
+      o.verbose = true;
     } else if (opt == "--frames") {
       if (!value(v)) return false;
       if (!ParseInt(v, o.frames) || o.frames < 1) {
