@@ -56,7 +56,9 @@ TEST(GameView, APressOnABarIsHeldBackWithItsDragAndAPressInTheViewIsFollowedAnyw
   for (const Step& s : steps) {
     InputEvent e = s.event;
     EXPECT_EQ(pointer.Map(e, view), s.passes) << s.event.position.x << "," << s.event.position.y;
-    if (s.passes) EXPECT_EQ(e.position, s.at);
+    if (s.passes) {
+      EXPECT_EQ(e.position, s.at);
+    }
   }
   InputEvent key;
   key.type = T::KeyDown;

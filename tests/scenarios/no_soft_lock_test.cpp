@@ -116,7 +116,9 @@ TEST(NoSoftLock, FullForceLaunchesInEveryDirectionOnEveryStageEndStandingOrInARe
       const std::string where = "stage " + std::to_string(stage + 1) + ", " + std::to_string(angle) + " degrees" +
                                 (last ? ", last life" : "");
       ASSERT_TRUE(o.ended) << where << ": still " << engine::EnumToString(run.Manager().rabbit()->status);
-      if (last && run.Manager().apple() == 0) EXPECT_TRUE(o.result) << where << ": the landing with no life ends it";
+      if (last && run.Manager().apple() == 0) {
+        EXPECT_TRUE(o.result) << where << ": the landing with no life ends it";
+      }
       if (o.result) {
         // A clear walks to the burrow and opens the result; nothing waits forever on the way.
         int frames = 0;
