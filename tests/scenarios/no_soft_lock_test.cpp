@@ -7,7 +7,7 @@
 #include <string>
 
 #include "display/result_popup.h"
-#include "engine/app/input.h"
+#include "engine/core/input.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/core/log.h"

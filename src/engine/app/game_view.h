@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "engine/app/input.h"
+#include "engine/core/input.h"
 #include "engine/core/math.h"
 
 namespace engine {
