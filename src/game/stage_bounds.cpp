@@ -11,14 +11,15 @@ namespace velmora {
 
 namespace {
 
-// The lowest world y of any solid shape under `root`, leaving out moving bodies (the rabbit itself); `fallback`
-// when there is none.
+// The lowest world y of any solid shape under `root`, leaving out moving bodies (the rabbit itself);
+// `fallback` when there is none.
 float LowestSolid(const engine::SceneObject& root, float fallback) {
   float lowest = fallback;
   bool found = false;
   for (const engine::Collider* c : root.GetAllInChildren<engine::Collider>()) {
     if (c->isTrigger) continue;
-    if (const engine::RigidBody* body = c->AttachedRigidBody(); body && body->Type() == engine::BodyType::Dynamic)
+    if (const engine::RigidBody* body = c->AttachedRigidBody();
+        body && body->Type() == engine::BodyType::Dynamic)
       continue;
     const engine::Transform& t = c->GetTransform();
     for (const engine::ColliderShape& shape : c->Shapes()) {
@@ -27,7 +28,8 @@ float LowestSolid(const engine::SceneObject& root, float fallback) {
         lowest = found ? std::min(lowest, y) : y;
         found = true;
       };
-      if (shape.kind == engine::ColliderShape::Kind::Circle) take(shape.center - engine::Vec2{0, shape.radius});
+      if (shape.kind == engine::ColliderShape::Kind::Circle)
+        take(shape.center - engine::Vec2{0, shape.radius});
       for (engine::Vec2 p : shape.points) take(p);
     }
   }

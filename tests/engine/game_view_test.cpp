@@ -1,8 +1,8 @@
 // The game's view inside the window: its shape for any output, and pointer events moved into it, with a press
 // that begins on a bar held back from the game.
-#include <gtest/gtest.h>
-
 #include "engine/app/game_view.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -22,8 +22,8 @@ TEST(GameView, KeepsItsShapeBetweenATallPhoneAndNineBySixteenCentredInTheOutput)
                  Case{1280, 720, {437, 0, 405, 720}}, Case{1920, 1080, {656, 0, 608, 1080}},
                  Case{1024, 768, {296, 0, 432, 768}}, Case{400, 1200, {0, 133, 400, 933}}}) {
     Rect v = engine::FitGameView(c.width, c.height, kPortrait);
-    EXPECT_EQ(v, c.view) << c.width << "x" << c.height << ": got " << v.x << "," << v.y << " " << v.width << "x"
-                         << v.height;
+    EXPECT_EQ(v, c.view) << c.width << "x" << c.height << ": got " << v.x << "," << v.y << " " << v.width
+                         << "x" << v.height;
   }
   EXPECT_EQ(engine::FitGameView(1280, 720, {}), (Rect{0, 0, 1280, 720})) << "no limits: the whole output";
 }

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "display/result_popup.h"
-#include "engine/core/input.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
+#include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics_world.h"
@@ -51,8 +51,8 @@ class ShippedStage {
   testing_support::TestApp _app;
 };
 
-// A press, a pull over ten frames and a release, launching toward `degrees` (0 = right, 90 = straight up) at the
-// full force: 500 pixels is 1000 drag units at this size, past the 800 at which the force stops growing.
+// A press, a pull over ten frames and a release, launching toward `degrees` (0 = right, 90 = straight up) at
+// the full force: 500 pixels is 1000 drag units at this size, past the 800 at which the force stops growing.
 template <class Run>
 void Launch(Run& run, float degrees) {
   const float rad = degrees * 3.14159265f / 180.0f;
@@ -73,7 +73,8 @@ struct Outcome {
   float seconds = 0;      // from the release to the outcome
 };
 
-// Runs frames after a release until the rabbit stands again or the attempt has ended, for at most `limit` seconds.
+// Runs frames after a release until the rabbit stands again or the attempt has ended, for at most `limit`
+// seconds.
 template <class Run>
 Outcome Follow(Run& run, float limit) {
   Outcome o;
@@ -91,7 +92,8 @@ Outcome Follow(Run& run, float limit) {
       break;
     }
   }
-  for (size_t i = logged; i < engine::Log::Lines().size(); ++i) o.returned |= engine::Log::Lines()[i].text == kReturned;
+  for (size_t i = logged; i < engine::Log::Lines().size(); ++i)
+    o.returned |= engine::Log::Lines()[i].text == kReturned;
   return o;
 }
 
@@ -113,8 +115,8 @@ TEST(NoSoftLock, FullForceLaunchesInEveryDirectionOnEveryStageEndStandingOrInARe
       if (last) run.Manager().SetLife(-velmora::VelmoraConfig::Load()->JumpPoint());
       Launch(run, angle);
       Outcome o = Follow(run, Rabbit::kLongestFlight + 2);
-      const std::string where = "stage " + std::to_string(stage + 1) + ", " + std::to_string(angle) + " degrees" +
-                                (last ? ", last life" : "");
+      const std::string where = "stage " + std::to_string(stage + 1) + ", " + std::to_string(angle) +
+                                " degrees" + (last ? ", last life" : "");
       ASSERT_TRUE(o.ended) << where << ": still " << engine::EnumToString(run.Manager().rabbit()->status);
       if (last && run.Manager().apple() == 0) {
         EXPECT_TRUE(o.result) << where << ": the landing with no life ends it";
@@ -122,8 +124,8 @@ TEST(NoSoftLock, FullForceLaunchesInEveryDirectionOnEveryStageEndStandingOrInARe
       if (o.result) {
         // A clear walks to the burrow and opens the result; nothing waits forever on the way.
         int frames = 0;
-        while (run.Manager().status == StatusEnum::Goal && engine::World::Current().FindAll<velmora::ResultPopup>().empty() &&
-               frames++ < 8 * 60)
+        while (run.Manager().status == StatusEnum::Goal &&
+               engine::World::Current().FindAll<velmora::ResultPopup>().empty() && frames++ < 8 * 60)
           run.Frames(1);
         EXPECT_FALSE(engine::World::Current().FindAll<velmora::ResultPopup>().empty()) << where;
         continue;
@@ -138,22 +140,22 @@ TEST(NoSoftLock, FullForceLaunchesInEveryDirectionOnEveryStageEndStandingOrInARe
   }
 }
 
-// The rule does not depend on walls: a stage with open ends, left past its camera limit, off the end of its floor
-// into the void, or above its top limit.
+// The rule does not depend on walls: a stage with open ends, left past its camera limit, off the end of its
+// floor into the void, or above its top limit.
 TEST(NoSoftLock, ARabbitThatLeavesAStageWithOpenEndsIsBroughtBackAndTheLaunchStaysSpent) {
   struct Case {
     const char* name;
     game_test::TestStage stage;
     float angle;
   };
-  game_test::TestStage pastTheLimit;                // the floor runs on past the left limit at -10
-  game_test::TestStage offTheFloor;                 // the floor ends at x = -6, the limit is far beyond it
+  game_test::TestStage pastTheLimit;  // the floor runs on past the left limit at -10
+  game_test::TestStage offTheFloor;   // the floor ends at x = -6, the limit is far beyond it
   offTheFloor.floorLeft = -6;
   offTheFloor.limitLeft = -40;
-  game_test::TestStage aboveTheTop;                 // a low sky
+  game_test::TestStage aboveTheTop;  // a low sky
   aboveTheTop.limitUp = 3;
-  for (const Case& c : {Case{"past the left limit", pastTheLimit, 150}, Case{"off the floor", offTheFloor, 150},
-                        Case{"above the top", aboveTheTop, 90}}) {
+  for (const Case& c : {Case{"past the left limit", pastTheLimit, 150},
+                        Case{"off the floor", offTheFloor, 150}, Case{"above the top", aboveTheTop, 90}}) {
     for (bool last : {false, true}) {
       game_test::SceneSetup setup;
       setup.width = 540;

@@ -1,13 +1,13 @@
 // Every window shape plays the same portrait game: the view keeps its shape inside the window, and the result
-// popup's button lies inside both, where a replay in window pixels presses it. Presses on the bars do nothing.
+// popup's button lies inside both, where a replay in window pixels presses it. Presses on the bars do
+// nothing.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "support/program_run.h"
 #include "support/temp_folder.h"
@@ -23,11 +23,14 @@ struct Window {
   float viewX, viewY, viewWidth, viewHeight;  // the game's view inside it, window pixels
 };
 
-// 9:16 at most and 9:21 at least, centred; the reference shape and a tall phone fill their windows. The shapes of
-// 1280 x 720, 1024 x 768, 540 x 960 and 540 x 1170 run at a half or a third of that size (quicker to draw), and
-// a window taller than any phone.
-const Window kWindows[] = {{640, 360, 218, 0, 203, 360}, {512, 384, 148, 0, 216, 384}, {180, 320, 0, 0, 180, 320},
-                           {180, 390, 0, 0, 180, 390},   {300, 900, 0, 100, 300, 700}};
+// 9:16 at most and 9:21 at least, centred; the reference shape and a tall phone fill their windows. The
+// shapes of 1280 x 720, 1024 x 768, 540 x 960 and 540 x 1170 run at a half or a third of that size (quicker
+// to draw), and a window taller than any phone.
+const Window kWindows[] = {{640, 360, 218, 0, 203, 360},
+                           {512, 384, 148, 0, 216, 384},
+                           {180, 320, 0, 0, 180, 320},
+                           {180, 390, 0, 0, 180, 390},
+                           {300, 900, 0, 100, 300, 700}};
 
 json Event(int frame, const char* type, double x, double y) {
   return {{"frame", frame}, {"event", type}, {"x", x}, {"y", y}};
@@ -75,8 +78,10 @@ TEST(WindowShapes, TheResultPopupsButtonLiesInsideTheViewAndAReplayPressesItAtEv
     {
       std::ofstream out(dir / "hops.jsonl", std::ios::app);
       if (w.viewX > 0 || w.viewY > 0) {
-        const double barX = w.viewX > 0 ? w.viewX / 2 : x + bw / 2, barY = w.viewX > 0 ? y + bh / 2 : w.viewY / 2;
-        out << Event(failed, "down", barX, barY).dump() << "\n" << Event(failed + 2, "up", barX, barY).dump() << "\n";
+        const double barX = w.viewX > 0 ? w.viewX / 2 : x + bw / 2,
+                     barY = w.viewX > 0 ? y + bh / 2 : w.viewY / 2;
+        out << Event(failed, "down", barX, barY).dump() << "\n"
+            << Event(failed + 2, "up", barX, barY).dump() << "\n";
       }
       out << Event(failed + 60, "down", x + bw / 2, y + bh / 2).dump() << "\n"
           << Event(failed + 62, "up", x + bw / 2, y + bh / 2).dump() << "\n";

@@ -12,7 +12,8 @@ Rect FitGameView(int width, int height, const ViewShape& shape) {
   const float w = static_cast<float>(width), h = static_cast<float>(height);
   Rect view{0, 0, w, h};
   if (width <= 0 || height <= 0) return view;
-  // Compared as products so that an output of exactly the limiting shape (540 × 960 for 9:16) keeps every pixel.
+  // Compared as products so that an output of exactly the limiting shape (540 × 960 for 9:16) keeps every
+  // pixel.
   if (shape.widest > 0 && w > h * shape.widest + 0.5f) {
     view.width = std::round(h * shape.widest);
     view.x = std::floor((w - view.width) * 0.5f);
@@ -31,14 +32,17 @@ bool ViewPointer::Map(InputEvent& e, const Rect& view) {
   const Vec2 output = e.position;
   e.position = {output.x - view.x, output.y - view.y};
   switch (e.type) {
-    case Type::PointerDown: _heldBack = !Rect{0, 0, view.width, view.height}.Contains(e.position); return !_heldBack;
+    case Type::PointerDown:
+      _heldBack = !Rect{0, 0, view.width, view.height}.Contains(e.position);
+      return !_heldBack;
     case Type::PointerUp:
     case Type::PointerCancel: {
       const bool pass = !_heldBack;
       _heldBack = false;
       return pass;
     }
-    default: return !_heldBack;
+    default:
+      return !_heldBack;
   }
 }
 
@@ -47,7 +51,8 @@ void DrawViewBars(RenderDevice& device, const Rect& view, const ViewShape& shape
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
   // The bars: left and right of the view, or above and below it.
   Rect bars[2] = {{0, 0, view.x, fh}, {view.x + view.width, 0, fw - view.x - view.width, fh}};
-  if (view.width >= fw) bars[0] = {0, 0, fw, view.y}, bars[1] = {0, view.y + view.height, fw, fh - view.y - view.height};
+  if (view.width >= fw)
+    bars[0] = {0, 0, fw, view.y}, bars[1] = {0, view.y + view.height, fw, fh - view.y - view.height};
   if (bars[0].width <= 0 && bars[0].height <= 0) return;
 
   const Texture* texture = nullptr;
@@ -56,8 +61,10 @@ void DrawViewBars(RenderDevice& device, const Rect& view, const ViewShape& shape
     if (auto sprite = Resources::TryLoad<Sprite>(shape.backdrop)) {
       // Rasterised once per output size at the covering size, then only the bars' parts are copied, unscaled.
       int tw = w, th = h;
-      if (sprite->Aspect() > fw / fh) tw = static_cast<int>(std::lround(fh * sprite->Aspect()));
-      else th = static_cast<int>(std::lround(fw / sprite->Aspect()));
+      if (sprite->Aspect() > fw / fh)
+        tw = static_cast<int>(std::lround(fh * sprite->Aspect()));
+      else
+        th = static_cast<int>(std::lround(fw / sprite->Aspect()));
       texture = sprite->TextureExact(device, tw, th);
       if (texture) {
         offsetX = std::floor((static_cast<float>(texture->Width()) - fw) * 0.5f);
