@@ -9,7 +9,8 @@ namespace {
 using engine::InputEvent;
 using engine::Rect;
 
-const engine::ViewShape kPortrait{.narrowest = 9.0f / 21.0f, .widest = 9.0f / 16.0f};
+const engine::ViewShape kPortrait{
+    .narrowest = 9.0f / 21.0f, .widest = 9.0f / 16.0f, .backdrop = "", .barColor = engine::Color::Black()};
 
 TEST(GameView, KeepsItsShapeBetweenATallPhoneAndNineBySixteenCentredInTheOutput) {
   struct Case {

@@ -27,7 +27,7 @@ struct TestStage {
   int apples = 3;
   float floorLeft = -60;  // the floor's ends (its top is at y = -2)
   float floorRight = 60;
-  std::string terrain;  // more children for the stage, as JSON objects separated by commas
+  std::string terrain = "";  // more children for the stage, as JSON objects separated by commas
 };
 
 struct SceneSetup {

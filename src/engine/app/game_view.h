@@ -24,7 +24,7 @@ class RenderDevice;
 struct ViewShape {
   float narrowest = 0;   // a taller output gets bars above and below
   float widest = 0;      // a wider output gets bars left and right
-  std::string backdrop;  // sprite path for the bars; empty: the bars are cleared to `barColor`
+  std::string backdrop = "";  // sprite path for the bars; empty: the bars are cleared to `barColor`
   Color barColor = Color::Black();
 };
 
