@@ -5,6 +5,7 @@
 // fanfare.
 // - land.wav, bounce.wav: a soft thud on the ground, a woody tock off a wall or ceiling.
 // - fail.wav: three falling notes when the life runs out; popup.wav: a soft rising pop as a menu opens.
+// - return.wav: a soft whoosh and a pop, as a rabbit that left the stage is put back where it stood.
 // - theme_master.wav: a cheerful 128 bpm tune in C major, one bar of intro then a four-bar loop
 //   (C G Am F), cut into ThemeIntro and ThemeLoop by the Theme play list.
 // Effects peak at 0.45-0.5 and the music plays at 0.55 of its 0.8 peak, so an effect over the music never
@@ -242,6 +243,21 @@ int main(int argc, char** argv) {
     return Attack(t, 0.003) * std::exp(-t / 0.04) * std::sin(phase);
   });
 
+  // Put back: a breathy falling whoosh, then a round pop as the rabbit reappears.
+  Track back(0.42);
+  {
+    Noise noise;
+    noise.state = 777u;
+    back.Add(0, 0.22, [noise](double t) mutable {
+      double env = Attack(t, 0.03) * std::exp(-t / 0.08);
+      return 0.35 * env * noise.Next() * (0.6 + 0.4 * std::sin(2 * kPi * (900 * t - 1500 * t * t)));
+    });
+    back.Add(0.2, 0.42, [](double t) {
+      double phase = 2 * kPi * (520 * t + 900 * (0.03 * (1 - std::exp(-t / 0.03))));
+      return Attack(t, 0.002) * std::exp(-t / 0.06) * (std::sin(phase) + 0.25 * std::sin(2 * phase));
+    });
+  }
+
   const Bar intro = {48, {60, 64, 67}, {{67, 0, 2}, {72, 2, 2}, {76, 4, 1}, {77, 5, 1}, {74, 6, 2}}};
   const Bar loop[kLoopBars] = {
       {48, {60, 64, 67}, {{76, 0, 1}, {79, 1, 1}, {84, 2, 2}, {83, 4, 1}, {79, 5, 1}, {76, 6, 2}}},
@@ -263,6 +279,7 @@ int main(int argc, char** argv) {
             Write(dir + "/bounce.wav", Normalised(bounce.Samples(), 0.35)) &&
             Write(dir + "/fail.wav", Normalised(fail.Samples(), 0.45)) &&
             Write(dir + "/popup.wav", Normalised(popup.Samples(), 0.3)) &&
+            Write(dir + "/return.wav", Normalised(back.Samples(), 0.45)) &&
             Write(dir + "/theme_master.wav", Normalised(theme.Samples(), 0.8));
   std::printf("intro 0 - %.4f s, loop %.4f - %.4f s\n", introEnd, introEnd, loopEnd);
   return ok ? 0 : 1;

@@ -15,6 +15,7 @@
 #include "display/particle_player.h"
 #include "display/pull_hint.h"
 #include "display/result_popup.h"
+#include "display/safe_area_fit.h"
 #include "display/safe_area_panel.h"
 #include "display/stage_label.h"
 #include "game/game_scene_manager.h"
@@ -63,6 +64,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<PullHint>("PullHint");
   registry.Add<ParticlePlayer>("ParticlePlayer");
   registry.Add<SafeAreaPanel>("SafeAreaPanel");
+  registry.Add<SafeAreaFit>("SafeAreaFit");
   registry.Add<SimplePopup>("SimplePopup");
   registry.Add<SimpleMessagePopup>("SimpleMessagePopup");
   registry.Add<SimpleTwoSelectPopup>("SimpleTwoSelectPopup");
@@ -100,6 +102,11 @@ const engine::ComponentRegistry& GameRegistry() {
   return registry;
 }
 
-engine::GameHooks MakeGameHooks() { return {.trace = AddGameTrace}; }
+engine::GameHooks MakeGameHooks() {
+  // A portrait phone game: from a tall phone's 9:21 to 9:16, with the rest of any window in the game's colours.
+  return {.trace = AddGameTrace,
+          .view = {.narrowest = 9.0f / 21.0f, .widest = 9.0f / 16.0f, .backdrop = "Sprites/letterbox",
+                   .barColor = engine::Color::Hex(0x4E93CC)}};
+}
 
 }  // namespace velmora

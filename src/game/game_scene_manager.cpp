@@ -142,6 +142,8 @@ void GameSceneManager::GameStart() {
     for (ItemObject* item : root->GetAllInChildren<ItemObject>()) _items.emplace_back(item);
 
   _rabbit = _stageData->rabbit;
+  const engine::Vec3 start = _rabbit->GetTransform().Position();
+  _bounds = StageBounds::Of(*_stageData, {start.x, start.y});
   rabbitMove->rabbit = _rabbit;
   followCamera->AddCameraTarget(_rabbit->GetTransform());
   status = StatusEnum::Playing;

@@ -10,6 +10,7 @@
 #include "engine/core/math.h"
 #include "engine/core/task.h"
 #include "engine/widgets/text.h"
+#include "game/stage_bounds.h"
 #include "game/status_enum.h"
 #include "ui/scene_base.h"
 
@@ -66,6 +67,8 @@ class GameSceneManager : public SceneBase {
   /// Lets the game run on from where Pause stopped it.
   void Resume();
   bool IsPaused() const { return _paused; }
+  /// Where the current stage's rabbit may be during play (set with the stage by GameStart).
+  const StageBounds& bounds() const { return _bounds; }
 
   /// The start-up sequence: configuration, then the first stage.
   /// (Named apart from SceneBase::Initialize, which cannot be overridden with a task.)
@@ -101,6 +104,7 @@ class GameSceneManager : public SceneBase {
   engine::Ref<GuageViewer> guage;
   std::vector<engine::Ref<ItemObject>> _items;
   engine::Ref<StageData> _stageData;
+  StageBounds _bounds;
   const VelmoraConfig* config = nullptr;
   int _launches = 0;
   bool _paused = false;

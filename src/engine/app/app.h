@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/app/command_line.h"
+#include "engine/app/game_view.h"
 #include "engine/app/platform.h"
 #include "engine/app/replay.h"
 #include "engine/assets/scene_files.h"
@@ -24,6 +25,9 @@ namespace engine {
 struct GameHooks {
   /// Adds the game's state to one trace line (called after each frame's work).
   std::function<void(nlohmann::ordered_json& line)> trace;
+  /// The shapes the game's view may take in the window and what fills the rest; by default the view is the
+  /// whole window.
+  ViewShape view;
 };
 
 class App {
@@ -61,6 +65,7 @@ class App {
   SceneFiles _scenes;
   std::unique_ptr<World> _world;
   Replay _replay;
+  ViewPointer _viewPointer;
   std::ofstream _trace;
   bool _quit = false;
   int _exitCode = 0;

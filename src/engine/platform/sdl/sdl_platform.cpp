@@ -23,10 +23,18 @@ class SdlLibraries {
   static std::unique_ptr<SdlLibraries> Start(bool headless, std::string& error) {
     if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     if (SDL_Init(headless ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      error = std::string("cannot start SDL: ") + SDL_GetError();
+      error = headless ? std::string("cannot start SDL: ") + SDL_GetError()
+                       : std::string("cannot open a window: no display (") + SDL_GetError() +
+                             "); use --headless to run without one";
       return nullptr;
     }
     auto libraries = std::unique_ptr<SdlLibraries>(new SdlLibraries);
+    // With no display SDL falls back to drivers that show nothing: the game would run unseen and seem to work.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!headless && (driver == "offscreen" || driver == "dummy")) {
+      error = "cannot open a window: no display (set DISPLAY or WAYLAND_DISPLAY); use --headless to run without one";
+      return nullptr;
+    }
     IMG_Init(IMG_INIT_PNG);
     if (TTF_Init() != 0) {
       error = std::string("cannot start SDL2_ttf: ") + TTF_GetError();
