@@ -15,6 +15,7 @@
 #include "engine/device/device_callbacks.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
+#include "engine/render/null_render_device.h"
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/event_system.h"
 #include "engine/widgets/font_library.h"
@@ -43,6 +44,7 @@ App::App(AppOptions options, const ComponentRegistry& registry, GameHooks hooks)
 
 App::~App() {
   _world.reset();  // objects (and their textures, sounds) before the platform that made them
+  _unseen.reset();
   _platform.reset();
   if (_ttfStarted) TTF_Quit();  // after the World: its fonts close first
   if (_sdlStarted) {
@@ -68,6 +70,7 @@ bool App::Start(int& exitCode, std::string& error) {
   _platform = _options.headless ? CreateHeadlessPlatform(_options.width, _options.height, error)
                                 : CreateWindowPlatform(_options.width, _options.height, error);
   if (!_platform) return false;
+  _unseen = std::make_unique<NullRenderDevice>(_platform->Device());
 
   _world = std::make_unique<World>(_registry);
   Environment& env = Statics<Environment>();
@@ -141,7 +144,7 @@ void App::BeginFrame() {
   }
 }
 
-void App::RunFrame(bool draw) {
+void App::RunFrame() {
   World& world = *_world;
   TimeState& clock = world.Clock();
   if (clock.frameCount > 0) {
@@ -186,11 +189,14 @@ void App::RunFrame(bool draw) {
   // 6. Late hooks (cameras follow what moved this frame).
   world.RunLateFrameHooks();
 
-  // 7-8. Draw, capture, then tasks waiting for the end of the frame.
-  if (draw) {
-    Draw();
+  // 7-8. Draw, capture, then tasks waiting for the end of the frame. A frame nobody looks at walks the same
+  // drawing into a device that draws nothing, so what drawing finds wrong is still reported at this frame.
+  if (LookedAt()) {
+    Draw(_platform->Device());
     TakeScreenshots();
     _platform->Device().Present();
+  } else {
+    Draw(*_unseen);
   }
   world.ResumeTasks(detail::TaskQueue::EndOfFrame);
 
@@ -202,8 +208,14 @@ void App::RunFrame(bool draw) {
   ++clock.frameCount;
 }
 
-void App::Draw() {
-  RenderDevice& device = _platform->Device();
+bool App::LookedAt() const {
+  if (!_options.headless || _drawEveryFrame) return true;
+  for (const ScreenshotRequest& s : _options.screenshots)
+    if (s.frame == _world->Clock().frameCount) return true;
+  return false;
+}
+
+void App::Draw(RenderDevice& device) {
   // The world pass: the main camera clears to its background and draws the sorted sprites and shapes.
   if (const Camera* camera = Camera::Main()) camera->Render(device);
   else device.Clear(kBackground);

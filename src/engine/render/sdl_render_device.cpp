@@ -14,7 +14,7 @@ namespace {
 
 class SdlTexture final : public Texture {
  public:
-  SdlTexture(SDL_Texture* t, int w, int h) : Texture(w, h), texture(t) {}
+  SdlTexture(SDL_Texture* t, int w, int h, bool opaque) : Texture(w, h, opaque), texture(t) {}
   ~SdlTexture() override { SDL_DestroyTexture(texture); }
   SDL_Texture* texture;
 };
@@ -95,7 +95,7 @@ class SdlRenderDevice final : public RenderDevice {
     for (size_t i = 3, n = static_cast<size_t>(width) * height * 4; i < n && opaque; i += 4) opaque = rgba[i] == 255;
     SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    return std::make_unique<SdlTexture>(t, width, height);
+    return std::make_unique<SdlTexture>(t, width, height, opaque);
   }
 
   bool ReadPixels(std::vector<uint8_t>& rgba) override {

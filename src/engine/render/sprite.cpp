@@ -124,11 +124,16 @@ const Texture* Sprite::TextureExact(RenderDevice& device, int w, int h) const {
   if (auto it = _textures.find(key); it != _textures.end()) return it->second.get();
 
   std::unique_ptr<Texture> texture;
-  if (IsVector()) {
+  if (!device.Draws()) {
+    // Nobody sees these pixels: decoding the picture once, small, finds what rasterising it would.
+    if (!Decodes()) return nullptr;
+    texture = device.CreateTexture(w, h, nullptr);
+  } else if (IsVector()) {
     SDL_RWops* rw = SDL_RWFromConstMem(_svg.data(), static_cast<int>(_svg.size()));
     SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, h);
     SDL_RWclose(rw);
     if (surface) {
+      _decodes = true;
       std::vector<uint8_t> rgba = SurfaceToRgba(surface);
       texture = device.CreateTexture(surface->w, surface->h, rgba.data());
       SDL_FreeSurface(surface);
@@ -142,6 +147,23 @@ const Texture* Sprite::TextureExact(RenderDevice& device, int w, int h) const {
     return nullptr;
   }
   return (_textures[key] = std::move(texture)).get();
+}
+
+bool Sprite::Decodes() const {
+  if (_decodes || !IsVector()) return true;
+  // The smallest raster that keeps the aspect: the whole file is parsed either way.
+  int h = 8, w = std::max(1, static_cast<int>(std::lround(h * Aspect())));
+  if (w > 64) w = 64, h = std::max(1, static_cast<int>(std::lround(w / Aspect())));
+  SDL_RWops* rw = SDL_RWFromConstMem(_svg.data(), static_cast<int>(_svg.size()));
+  SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, h);
+  SDL_RWclose(rw);
+  if (!surface) {
+    Log::Error(_path + ": cannot rasterise the picture");
+    _failed = true;
+    return false;
+  }
+  SDL_FreeSurface(surface);
+  return _decodes = true;
 }
 
 namespace {

@@ -46,8 +46,12 @@ class Sprite {
       return device != o.device ? device < o.device : width != o.width ? width < o.width : height < o.height;
     }
   };
+  /// Whether the picture decodes (vector pictures are tried once, small); false after one error line.
+  bool Decodes() const;
+
   mutable std::map<Key, std::unique_ptr<Texture>> _textures;
   mutable bool _failed = false;
+  mutable bool _decodes = false;  // a vector picture has been rasterised once
 };
 
 /// Draws a textured quad: `corners` in device pixels (bottom-left, bottom-right, top-right, top-left of the

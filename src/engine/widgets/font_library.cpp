@@ -123,6 +123,10 @@ int FontLibrary::LineWidth(std::string_view text, int pixelSize, bool bold) {
   return w;
 }
 
+bool FontLibrary::Opens(int pixelSize, bool bold) {
+  return pixelSize > 0 && Statics<FontLibrary>().Font(pixelSize, bold) != nullptr;
+}
+
 int FontLibrary::LineHeight(int pixelSize, bool bold) {
   if (pixelSize <= 0) return 0;
   TTF_Font* font = Statics<FontLibrary>().Font(pixelSize, bold);

@@ -54,6 +54,8 @@ void Text::DrawUi(const UiDrawContext& context, const UiFrame& frame) {
   int wrapWidth = wrap ? std::max(1, static_cast<int>(std::floor(frame.rect.width * s))) : 0;
   TextAlign align = HorizontalAlign();
   if (px <= 0) return;
+  // Nobody sees these pixels: opening the font is all that can fail.
+  if (!context.device.Draws()) return void(FontLibrary::Opens(px, bold));
   if (_cache.device != &context.device || _cache.text != text || _cache.pixelSize != px ||
       _cache.wrapWidth != wrapWidth || _cache.bold != bold || _cache.align != align) {
     TextImage image = FontLibrary::Render(text, px, bold, wrapWidth, align);
