@@ -57,10 +57,16 @@ class SdlRenderDevice final : public RenderDevice {
       _scratch[i].tex_coord = {std::clamp(v.uv.x, 0.0f, 1.0f), std::clamp(v.uv.y, 0.0f, 1.0f)};
     }
     SDL_Texture* t = texture ? static_cast<const SdlTexture*>(texture)->texture : nullptr;
+    // Opaque flat colour needs no blending; the software renderer then fills instead of mixing every pixel.
+    bool opaqueFill = !t && std::all_of(_scratch.begin(), _scratch.end(), [](const SDL_Vertex& v) {
+      return v.color.a == 255;
+    });
+    if (opaqueFill) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     if (SDL_RenderGeometry(_renderer, t, _scratch.data(), count, nullptr, 0) != 0 && !_reportedDrawError) {
       Log::Error(std::string("cannot draw triangles: ") + SDL_GetError());
       _reportedDrawError = true;
     }
+    if (opaqueFill) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
   }
 
   void CopyTexture(const Texture& texture, const Rect& source, const Rect& target) override {

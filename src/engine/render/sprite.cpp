@@ -183,8 +183,28 @@ int QuadVertices(const Vec2 corners[4], Color color, Rect uv, Vertex out[12]) {
     std::copy(fan, fan + 12, out);
     return 12;
   }
-  const Vertex pair[6] = {a, b, c, a, c, d};
-  std::copy(pair, pair + 6, out);
+  // The blit is taken only for two triangles that share the diagonal from the top-left to the bottom-right
+  // corner on screen, with edges exactly level and plumb (a mirror's rounding leaves 1e-7 of skew). Its target
+  // is whole pixels, each edge cut down on its own, so the edges go to the nearest pixel boundary first, as the
+  // triangle rasteriser's pixel-centre rule would: tiles that meet at a fraction of a pixel leave no seam.
+  auto near = [](float p, float q) { return std::fabs(p - q) < 1e-3f; };
+  if (near(a.position.y, b.position.y) && near(c.position.y, d.position.y) && near(a.position.x, d.position.x) &&
+      near(b.position.x, c.position.x)) {
+    float left = std::round(a.position.x), right = std::round(b.position.x);
+    float bottom = std::round(a.position.y), top = std::round(c.position.y);
+    a.position = {left, bottom};
+    b.position = {right, bottom};
+    c.position = {right, top};
+    d.position = {left, top};
+  }
+  Vec2 diagonal = c.position - a.position;
+  if (diagonal.x * diagonal.y > 0) {
+    const Vertex pair[6] = {a, b, c, a, c, d};
+    std::copy(pair, pair + 6, out);
+  } else {
+    const Vertex pair[6] = {b, c, d, b, d, a};
+    std::copy(pair, pair + 6, out);
+  }
   return 6;
 }
 
