@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/resources.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/shape_renderer.h"
@@ -204,6 +205,54 @@ TEST(UnseenFrames, DrawNothingButReportWhatDrawingFindsAtThatFrame) {
   app.DrawEveryFrame().Frame();
   ASSERT_TRUE(app.App().Device().ReadPixels(rgba));
   EXPECT_GT(At(rgba, 540, 270, 480).b, 200) << "drawn, it shows the camera's sky";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Rasterising, WhileSpreadAFrameMakesItsShareAndTheRestFollowInTheNextFrames) {
+  TestApp app;
+  engine::RenderDevice& device = app.App().Device();  // 540 × 960: a share is about 155,000 pixels
+  std::vector<std::shared_ptr<engine::Sprite>> pictures;
+  for (int i = 0; i < 4; ++i)
+    pictures.push_back(engine::Sprite::FromPixels("P" + std::to_string(i), 300, 300,
+                                                  std::vector<uint8_t>(300 * 300 * 4, 255)));
+  engine::Rasterising::Spread(true);
+  engine::Rasterising::BeginFrame();
+  EXPECT_NE(pictures[0]->TextureFor(device, 300, 300), nullptr) << "the first is made whatever its size";
+  EXPECT_EQ(pictures[1]->TextureFor(device, 300, 300), nullptr) << "past the share: left for later";
+  engine::Rasterising::BeginFrame();
+  EXPECT_TRUE(engine::Rasterising::Behind());
+  EXPECT_NE(pictures[1]->TextureFor(device, 300, 300), nullptr);
+  EXPECT_EQ(pictures[2]->TextureFor(device, 300, 300), nullptr);
+
+  engine::Rasterising::Spread(false);
+  engine::Rasterising::BeginFrame();
+  EXPECT_NE(pictures[2]->TextureFor(device, 300, 300), nullptr);
+  EXPECT_NE(pictures[3]->TextureFor(device, 300, 300), nullptr) << "not spread, everything is made at once";
+  engine::Rasterising::BeginFrame();
+  EXPECT_FALSE(engine::Rasterising::Behind());
+}
+
+TEST(Rasterising, APictureWhoseSizeKeepsChangingIsRasterisedAgainOnlyOnceItHolds) {
+  TestApp app;
+  engine::RenderDevice& device = app.App().Device();
+  auto apple = engine::Resources::Load<engine::Sprite>("Sprites/apple");
+  ASSERT_NE(apple, nullptr);
+  engine::Rasterising::BeginFrame();
+  const engine::Texture* first = apple->TextureFor(device, 100, 100);
+  ASSERT_NE(first, nullptr);
+  const engine::Texture* growing = first;
+  for (int frame = 0; frame < 3; ++frame) {  // a scale animation: bigger each frame
+    engine::Rasterising::BeginFrame();
+    growing = apple->TextureFor(device, 110.0f + 10 * frame, 110.0f + 10 * frame);
+    EXPECT_EQ(growing, first) << "frame " << frame << ": drawn from the texture already made";
+  }
+  for (int frame = 0; frame < 3; ++frame) engine::Rasterising::BeginFrame();  // it holds at 130
+  const engine::Texture* settled = apple->TextureFor(device, 130, 130);
+  EXPECT_NE(settled, first);
+  EXPECT_GE(settled->Height(), 130);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "engine/render/null_render_device.h"
+#include "engine/render/sprite.h"
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/event_system.h"
 #include "engine/widgets/font_library.h"
@@ -154,6 +155,7 @@ void App::RunFrame() {
     AudioSystem::Get().Advance(clock.unscaledFrameTime);  // the audio clock; offline, this frame's sound
   }
   size_t firstLogLine = world.LogSink().size();
+  Rasterising::BeginFrame();
 
   // 1. Input: the platform's events, then the replay's for this frame.
   std::vector<InputEvent> events;

@@ -10,6 +10,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
+#include "engine/core/statics.h"
 
 namespace engine {
 
@@ -23,6 +24,23 @@ int SizeStep(float pixels) {
 }
 
 constexpr int kLargestTexture = 4096;
+
+// While spreading, a frame makes new textures up to this share of the output's area (the first one whatever its
+// size): a full-screen backdrop then takes a frame of its own and the smaller pictures share the next ones.
+// Counted in pixels rather than time, so headless runs stay repeatable.
+constexpr double kSpreadShare = 0.3;
+
+// Frames a picture's drawn size must hold before it is rasterised at that size again.
+constexpr long long kSettleFrames = 3;
+
+struct RasterisingState {
+  bool spread = false;
+  bool drew = false;      // this frame made or wanted a texture on a device that draws
+  bool skipped = false;   // this frame left a picture for later
+  bool behind = false;    // the last frame that drew left pictures for later
+  double made = 0;        // pixels of new textures this frame
+  long long frame = 0;    // frames begun
+};
 
 // The natural size of an SVG from its width/height attributes or, failing that, its viewBox.
 bool SvgSize(const std::string& svg, Vec2& size) {
@@ -107,6 +125,21 @@ const Texture* Sprite::TextureFor(RenderDevice& device, float pixelWidth, float 
       w = kLargestTexture;
       h = std::max(1, static_cast<int>(std::lround(w / Aspect())));
     }
+    // A picture whose size keeps changing (a scale animation) is drawn from the nearest texture already made
+    // within a factor of two, and rasterised again only once its size has held for a few frames. Sizes first
+    // wanted in one frame (one picture used at several sizes) are all made.
+    const long long sinceMade = Rasterising::Frame() - _madeAt;
+    if (device.Draws() && sinceMade > 0 && sinceMade <= kSettleFrames &&
+        _textures.find(Key{&device, w, h}) == _textures.end()) {
+      const Texture* nearest = nullptr;
+      int best = 0;
+      for (const auto& [k, t] : _textures) {
+        int d = std::abs(k.height - h);
+        if (k.device == &device && k.height * 2 >= h && k.height <= h * 2 && (!nearest || d < best))
+          nearest = t.get(), best = d;
+      }
+      if (nearest) return nearest;
+    }
   } else {
     w = static_cast<int>(_size.x);
     h = static_cast<int>(_size.y);
@@ -122,8 +155,20 @@ const Texture* Sprite::TextureExact(RenderDevice& device, int w, int h) const {
   }
   Key key{&device, w, h};
   if (auto it = _textures.find(key); it != _textures.end()) return it->second.get();
+  if (device.Draws() && !Rasterising::MayMake(device, static_cast<long long>(w) * h)) {
+    // Left for a later frame: meanwhile the nearest size already made, if any, stands in.
+    const Texture* nearest = nullptr;
+    long long best = 0;
+    for (const auto& [k, t] : _textures) {
+      if (k.device != &device) continue;
+      long long d = std::llabs(static_cast<long long>(k.height) - h);
+      if (!nearest || d < best) nearest = t.get(), best = d;
+    }
+    return nearest;
+  }
 
   std::unique_ptr<Texture> texture;
+  if (device.Draws()) _madeAt = Rasterising::Frame();
   if (!device.Draws()) {
     // Nobody sees these pixels: decoding the picture once, small, finds what rasterising it would.
     if (!Decodes()) return nullptr;
@@ -164,6 +209,33 @@ bool Sprite::Decodes() const {
   }
   SDL_FreeSurface(surface);
   return _decodes = true;
+}
+
+void Rasterising::BeginFrame() {
+  RasterisingState& s = Statics<RasterisingState>();
+  // Frames that draw nothing never fall behind: nothing is left for them to make.
+  s.behind = s.drew && s.skipped;
+  s.drew = s.skipped = false;
+  s.made = 0;
+  ++s.frame;
+}
+
+long long Rasterising::Frame() { return Statics<RasterisingState>().frame; }
+
+void Rasterising::Spread(bool on) { Statics<RasterisingState>().spread = on; }
+
+bool Rasterising::Behind() { return Statics<RasterisingState>().behind; }
+
+bool Rasterising::MayMake(const RenderDevice& device, long long pixels) {
+  RasterisingState& s = Statics<RasterisingState>();
+  s.drew = true;
+  const double share = kSpreadShare * static_cast<double>(device.Width()) * device.Height();
+  if (s.spread && s.made > 0 && s.made + static_cast<double>(pixels) > share) {
+    s.skipped = true;
+    return false;
+  }
+  s.made += static_cast<double>(pixels);
+  return true;
 }
 
 namespace {
