@@ -9,6 +9,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
+#include "engine/platform/sdl/sdl_devices.h"
 #include "engine/render/camera.h"
 #include "engine/render/shape_renderer.h"
 #include "engine/render/sprite.h"
@@ -50,7 +51,11 @@ TEST(FastQuads, KeepTheirPlaceMirrorAndTurn) {
   };
   const Case cases[] = {
       {"upright", {{10, 40}, {50, 40}, {50, 20}, {10, 20}}, {0, 0, 1, 1}, {15, 30}, {45, 30}},
-      {"mirrored by its picture", {{10, 40}, {50, 40}, {50, 20}, {10, 20}}, {1, 0, -1, 1}, {45, 30}, {15, 30}},
+      {"mirrored by its picture",
+       {{10, 40}, {50, 40}, {50, 20}, {10, 20}},
+       {1, 0, -1, 1},
+       {45, 30},
+       {15, 30}},
       {"mirrored by its corners", {{50, 40}, {10, 40}, {10, 20}, {50, 20}}, {0, 0, 1, 1}, {45, 30}, {15, 30}},
       {"upside down", {{50, 20}, {10, 20}, {10, 40}, {50, 40}}, {0, 0, 1, 1}, {45, 30}, {15, 30}},
       {"a quarter turn", {{40, 50}, {40, 10}, {20, 10}, {20, 50}}, {0, 0, 1, 1}, {30, 45}, {30, 15}},
@@ -99,8 +104,10 @@ TEST(FastQuads, ATranslucentBackgroundStillShowsTheClearColourAndAnOpaqueOneHide
     std::vector<uint8_t> rgba;
     ASSERT_TRUE(app.App().Device().ReadPixels(rgba));
     Rgb centre = At(rgba, 540, 270, 480);
-    if (alpha == 0) EXPECT_EQ(centre.r, 255) << "a see-through picture lets the clear colour show";
-    else EXPECT_EQ(centre.b, 255) << "an opaque picture covers the view";
+    if (alpha == 0)
+      EXPECT_EQ(centre.r, 255) << "a see-through picture lets the clear colour show";
+    else
+      EXPECT_EQ(centre.b, 255) << "an opaque picture covers the view";
   }
 }
 
@@ -169,8 +176,8 @@ TEST_F(BakedText, LaysTheGlyphsOverTheOutlineOverTheShadow) {
   app.DrawEveryFrame().Frame();
   std::vector<uint8_t> rgba;
   ASSERT_TRUE(app.App().Device().ReadPixels(rgba));
-  // Along the middle row the strokes of "II" show red, edged in blue; the shadow, 30 device pixels lower at this
-  // canvas scale, shows green below the strokes' bottom ends.
+  // Along the middle row the strokes of "II" show red, edged in blue; the shadow, 30 device pixels lower at
+  // this canvas scale, shows green below the strokes' bottom ends.
   int red = 0, blue = 0;
   for (int x = 0; x < 540; ++x) {
     Rgb p = At(rgba, 540, x, 480);

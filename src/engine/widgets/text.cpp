@@ -115,7 +115,12 @@ void Text::DrawUi(const UiDrawContext& context, const UiFrame& frame) {
   // Nobody sees these pixels: opening the font is all that can fail.
   if (!context.device.Draws()) return void(FontLibrary::Opens(px, bold));
 
-  Look look{text, px, wrapWidth, bold, align};
+  Look look;
+  look.text = text;
+  look.pixelSize = px;
+  look.wrapWidth = wrapWidth;
+  look.bold = bold;
+  look.align = align;
   const bool baked = outlineWidth > 0 || shadowOffset.x != 0 || shadowOffset.y != 0;
   if (baked) {
     look.outlinePixels = std::max(0.0f, outlineWidth * s);

@@ -61,7 +61,7 @@ class Text : public Graphic {
     // Baked effects, in device pixels (shadow y down); all zero for a plain label.
     float outlinePixels = 0;
     Vec2 shadowPixels{};
-    engine::Color fill, outline, shadow;
+    engine::Color fill{0, 0, 0, 0}, outline{0, 0, 0, 0}, shadow{0, 0, 0, 0};
     bool operator==(const Look&) const = default;
   };
   struct Cache {
