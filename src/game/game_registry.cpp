@@ -10,6 +10,7 @@
 #include "camera/camera_rooms.h"
 #include "camera/camera_window.h"
 #include "camera/follow_camera.h"
+#include "display/ending_popup.h"
 #include "display/guage_viewer.h"
 #include "display/particle_player.h"
 #include "display/pull_hint.h"
@@ -30,9 +31,13 @@
 #include "ui/fast_flick_scroll_rect.h"
 #include "ui/input_setting.h"
 #include "ui/now_loading_popup.h"
+#include "ui/pause_button.h"
+#include "ui/pause_popup.h"
+#include "ui/settings_popup.h"
 #include "ui/simple_message_popup.h"
 #include "ui/simple_popup.h"
 #include "ui/simple_two_select_popup.h"
+#include "ui/stage_select_popup.h"
 #include "ui/title_scene_manager.h"
 #include "vibration/vibrate_plugin_android.h"
 #include "vibration/vibrate_plugin_dummy.h"
@@ -78,6 +83,12 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<AppEventAnalyticsManager>("AppEventAnalyticsManager");
   registry.Add<ButtonSE>("ButtonSE");
   registry.Add<FastFlickScrollRect>("FastFlickScrollRect");
+  registry.Add<PausePopup>("PausePopup");
+  registry.Add<PauseButton>("PauseButton");
+  registry.Add<SettingsPopup>("SettingsPopup");
+  registry.Add<StageSelectPopup>("StageSelectPopup");
+  registry.Add<StageCell>("StageCell");
+  registry.Add<EndingPopup>("EndingPopup");
 }
 
 const engine::ComponentRegistry& GameRegistry() {

@@ -25,6 +25,8 @@ void Rabbit::Describe(engine::Fields& f) {
 void Rabbit::OnStart() { rigidbody->CenterOfMass({0, -0.5f}); }
 
 void Rabbit::OnFrame() {
+  // A paused game holds the rabbit exactly as it is, mid-flight or not.
+  if (GameSceneManager* manager = GameSceneManager::Instance(); manager && manager->IsPaused()) return;
   engine::Vec2 v = rigidbody->Velocity();
   if (status == RabbitStatusEnum::Jump && v.y < 0) {
     status = RabbitStatusEnum::Fall;
@@ -64,6 +66,7 @@ void Rabbit::OnTriggerEnter(engine::Collider& other) {
     ResultPopup* popup = PopupUtility::CreatePopup<ResultPopup>();
     GameSceneManager& manager = *GameSceneManager::Instance();
     popup->GetAppleNum(manager.apple(), manager.ApplesInStage(), true);
+    manager.FillResult(*popup, true);
     popup->Open();
   }
 }

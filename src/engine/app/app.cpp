@@ -183,7 +183,7 @@ void App::RunFrame() {
   world.ResumeTasks(detail::TaskQueue::NextFrame);
 
   // 5. Animators and particle systems advance; animation events call their operations here.
-  AnimationSystem::Advance(clock.frameTime);
+  AnimationSystem::Advance(clock.frameTime, clock.unscaledFrameTime);
 
   // 6. Late hooks (cameras follow what moved this frame).
   world.RunLateFrameHooks();

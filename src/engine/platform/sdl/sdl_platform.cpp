@@ -157,7 +157,7 @@ class WindowPlatform final : public Platform {
         switch (e.key.keysym.sym) {
           case SDLK_RETURN: case SDLK_KP_ENTER: key = kKeyReturn; break;
           case SDLK_SPACE: key = kKeySpace; break;
-          case SDLK_ESCAPE: key = kKeyEscape; break;
+          case SDLK_ESCAPE: case SDLK_AC_BACK: key = kKeyEscape; break;  // Android's back key acts as Escape
           case SDLK_BACKSPACE: key = kKeyBackspace; break;
           case SDLK_DELETE: key = kKeyDelete; break;
           case SDLK_LEFT: key = kKeyLeft; break;
@@ -174,12 +174,17 @@ class WindowPlatform final : public Platform {
       }
       case SDL_TEXTINPUT: out.push_back({InputEvent::Type::Text, {}, 0, e.text.text}); break;
       case SDL_WINDOWEVENT:
-        // A page sent to a background tab reports itself hidden.
+        // A page sent to a background tab reports itself hidden; the game pauses on each of these.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
-            e.window.event == SDL_WINDOWEVENT_HIDDEN)
+            e.window.event == SDL_WINDOWEVENT_HIDDEN) {
           Cancel(out);
+          out.push_back({InputEvent::Type::FocusLost, {}, 0, {}});
+        }
         break;
-      case SDL_APP_WILLENTERBACKGROUND: Cancel(out); break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        Cancel(out);
+        out.push_back({InputEvent::Type::FocusLost, {}, 0, {}});
+        break;
       default: break;
     }
   }
