@@ -1,36 +1,76 @@
-// One frame of the game scene: the simulation alone, and with drawing to an off-screen 1080 x 1920 target.
-// The rabbit is kept in flight (a launch every two seconds) so physics, the camera and the trajectory work.
+// Frames of the game as a player meets them, drawn into an off-screen target the size of a phone screen:
+//  - BM_GamePlay: 600 frames of real play (launches, flights, apples, a clear and the next stage) from the
+//    scenario replay, at 540 × 960 and 1080 × 1920. The time per iteration is one frame; the counters give the
+//    median and the longest frame of the run, and the first frame of the stage (its pictures are rasterised).
+//  - BM_GameSimulation: the same frames without drawing, as headless runs that nobody looks at go.
+//  - BM_TitleToGameSwitch: from the press of Start on the title to the first frames of play; the counters give
+//    the longest frame of the switch and how many frames the loading cover stayed up.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/app/app.h"
-#include "engine/core/input.h"
+#include "engine/core/world.h"
+#include "engine/widgets/button.h"
+#include "engine/widgets/rect_transform.h"
 #include "game/game_registry.h"
+#include "ui/now_loading_popup.h"
 
 namespace {
 
-void GameFrame(benchmark::State& state, bool draw) {
+using Clock = std::chrono::steady_clock;
+
+// The scenario replay is made for a 180 × 320 window; the game scales with the window, so the same pulls scaled
+// to a larger window play the same game.
+std::string ScaledReplay(int width, const std::string& file) {
+  std::ifstream in(std::string(VELMORA_SOURCE_ASSETS) + "/../tests/scenarios/clear_all_stages.jsonl");
+  std::ofstream out(file);
+  const double k = width / 180.0;
+  std::string line;
+  while (std::getline(in, line)) {
+    auto event = nlohmann::json::parse(line);
+    if (event.contains("x")) event["x"] = event["x"].get<double>() * k;
+    if (event.contains("y")) event["y"] = event["y"].get<double>() * k;
+    out << event.dump() << "\n";
+  }
+  return file;
+}
+
+engine::AppOptions Options(int width, int height, const std::string& scene) {
+  static int run = 0;
   engine::AppOptions o;
   o.headless = true;
   o.mute = true;
-  o.scene = "GameScene";
-  o.width = 1080;
-  o.height = 1920;
-  o.dataDir = "/tmp/velmora-bench-" + std::to_string(::getpid());
-  // A pull every two seconds: the rabbit flies, lands and flies again, so physics and the camera work.
-  o.replay = o.dataDir + "-replay.jsonl";
-  {
-    std::ofstream replay(o.replay);
-    for (int f = 40; f < 20000; f += 120) {
-      replay << R"({"frame": )" << f << R"(, "event": "down", "x": 540, "y": 600})" << "\n";
-      for (int i = 1; i <= 10; ++i)
-        replay << R"({"frame": )" << f + i << R"(, "event": "move", "x": )" << 540 - 20 * i << R"(, "y": )"
-               << 600 + 40 * i << "}\n";
-      replay << R"({"frame": )" << f + 12 << R"(, "event": "up", "x": 340, "y": 1000})" << "\n";
-    }
-  }
+  o.scene = scene;
+  o.width = width;
+  o.height = height;
+  o.dataDir = "/tmp/velmora-bench-" + std::to_string(::getpid()) + "-" + std::to_string(++run);
+  return o;
+}
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+constexpr int kPlayFrames = 600;
+
+void Play(benchmark::State& state, bool draw) {
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  engine::AppOptions o = Options(width, height, "GameScene");
+  o.replay = ScaledReplay(width, o.dataDir + "-replay.jsonl");
   engine::App app(o, velmora::GameRegistry(), velmora::MakeGameHooks());
   int code = 0;
   std::string error;
@@ -38,19 +78,107 @@ void GameFrame(benchmark::State& state, bool draw) {
     state.SkipWithError(error.c_str());
     return;
   }
-  for (int i = 0; i < 30; ++i) app.RunFrame(true);  // textures and fonts settle before timing
-  int frame = 0;
+  app.DrawEveryFrame(draw);
+  auto start = Clock::now();
+  app.RunFrame();
+  const double first = Ms(Clock::now() - start);
+  std::vector<double> frames;
+  frames.reserve(kPlayFrames);
   for (auto _ : state) {
-    app.RunFrame(draw);
-    ++frame;
+    start = Clock::now();
+    app.RunFrame();
+    frames.push_back(Ms(Clock::now() - start));
   }
-  state.SetItemsProcessed(frame);
+  state.counters["median_ms"] = Median(frames);
+  state.counters["longest_ms"] = *std::max_element(frames.begin(), frames.end());
+  state.counters["first_ms"] = first;
 }
 
-void BM_GameFrameSimulation(benchmark::State& state) { GameFrame(state, false); }
-void BM_GameFrameWithDrawing1080x1920(benchmark::State& state) { GameFrame(state, true); }
-BENCHMARK(BM_GameFrameSimulation)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_GameFrameWithDrawing1080x1920)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+void BM_GamePlay(benchmark::State& state) { Play(state, true); }
+void BM_GameSimulation(benchmark::State& state) { Play(state, false); }
+BENCHMARK(BM_GamePlay)
+    ->ArgNames({"w", "h"})
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Iterations(kPlayFrames)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameSimulation)->ArgNames({"w", "h"})->Args({540, 960})->Iterations(kPlayFrames)->Unit(benchmark::kMicrosecond);
+
+// Where the title's Start button is, in window pixels, once it takes a press; -1 if it never does.
+int FindStart(int width, int height, float& x, float& y) {
+  engine::App app(Options(width, height, "TitleScene"), velmora::GameRegistry(), velmora::MakeGameHooks());
+  int code = 0;
+  std::string error;
+  if (!app.Start(code, error)) return -1;
+  for (int frame = 0; frame < 600; ++frame) {
+    app.RunFrame();
+    engine::SceneObject* o = app.GetWorld().FindObject("StartButton");
+    const engine::Button* button = o ? o->Get<engine::Button>() : nullptr;
+    const engine::RectTransform* rect = o ? o->Get<engine::RectTransform>() : nullptr;
+    if (button && rect && button->interactable) {
+      engine::Rect r = rect->ScreenRect();
+      x = r.x + r.width / 2;
+      y = static_cast<float>(height) - (r.y + r.height / 2);
+      return frame + 1;
+    }
+  }
+  return -1;
+}
+
+void BM_TitleToGameSwitch(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  float x = 0, y = 0;
+  const int usable = FindStart(width, height, x, y);
+  if (usable < 0) {
+    state.SkipWithError("the title's Start button never takes a press");
+    return;
+  }
+  const int press = usable + 10;
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine::AppOptions o = Options(width, height, "TitleScene");
+    o.replay = o.dataDir + "-press.jsonl";
+    {
+      std::ofstream replay(o.replay);
+      replay << nlohmann::json{{"frame", press}, {"event", "down"}, {"x", x}, {"y", y}}.dump() << "\n"
+             << nlohmann::json{{"frame", press + 3}, {"event", "up"}, {"x", x}, {"y", y}}.dump() << "\n";
+    }
+    engine::App app(o, velmora::GameRegistry(), velmora::MakeGameHooks());
+    int code = 0;
+    std::string error;
+    if (!app.Start(code, error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    app.DrawEveryFrame(true);
+    for (int f = 0; f < press; ++f) app.RunFrame();
+    state.ResumeTiming();
+
+    // From the press to 30 frames after the game scene came in: the cover opens, the stage loads, it lifts.
+    double longest = 0, stageFirst = 0;
+    int gameFrames = -1, coverFrames = 0;
+    while (gameFrames < 30) {
+      auto start = Clock::now();
+      app.RunFrame();
+      double ms = Ms(Clock::now() - start);
+      longest = std::max(longest, ms);
+      if (gameFrames >= 0) ++gameFrames;
+      if (gameFrames == 1) stageFirst = ms;
+      if (gameFrames < 0 && app.GetWorld().SceneName() == "GameScene") gameFrames = 0;
+      if (app.GetWorld().FindFirst<velmora::NowLoadingPopup>()) ++coverFrames;
+      if (app.GetWorld().Clock().frameCount > press + 600) break;
+    }
+    state.counters["longest_ms"] = longest;
+    state.counters["stage_first_ms"] = stageFirst;
+    state.counters["cover_frames"] = coverFrames;
+  }
+}
+BENCHMARK(BM_TitleToGameSwitch)
+    ->ArgNames({"w", "h"})
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

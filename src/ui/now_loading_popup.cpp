@@ -4,12 +4,19 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/render/sprite.h"
 
 namespace velmora {
 
 void NowLoadingPopup::Describe(engine::Fields& f) {
   PopupBase::Describe(f);
   f("image", &NowLoadingPopup::image);
+}
+
+void NowLoadingPopup::OnDestroy() {
+  // A cover removed mid-load no longer hides the world: pictures are made when first drawn again.
+  engine::Rasterising::Spread(false);
+  PopupBase::OnDestroy();
 }
 
 void NowLoadingPopup::ImageAlpha(float alpha) {
@@ -41,8 +48,16 @@ engine::Task NowLoadingPopup::OpenThenLoad(std::string name) {
 
 engine::Task NowLoadingPopup::LoadThenClose(std::string name) {
   // A failed load (already logged by the World) closes the cover too: the player is back where they were.
+  // Behind the cover the new scene's pictures are rasterised over a few frames; it lifts once one has been
+  // drawn whole.
   auto load = GetWorld().LoadSceneAsync(name);
+  engine::Rasterising::Spread(true);
   while (!load->isDone()) co_await engine::NextFrame{};
+  if (load->isSuccess()) {
+    co_await engine::NextFrame{};  // the new scene's first frame is drawn before its pictures can be behind
+    while (engine::Rasterising::Behind()) co_await engine::NextFrame{};
+  }
+  engine::Rasterising::Spread(false);
   Close();
 }
 

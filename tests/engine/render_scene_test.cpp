@@ -71,7 +71,7 @@ class RenderSceneTest : public ::testing::TestWithParam<Size> {};
 TEST_P(RenderSceneTest, DrawsWhereTheCameraSays) {
   testing_support::TestApp app("RenderTest", GetParam().width, GetParam().height);
   ASSERT_TRUE(app.Started()) << app.Error();
-  app.Frames(3);  // the off-screen target keeps the last frame after Present
+  app.DrawEveryFrame().Frames(3);  // the off-screen target keeps the last frame after Present
   const Camera* camera = Camera::Main();
   ASSERT_NE(camera, nullptr);
   Picture pic = Capture(app.App().Device());
@@ -119,7 +119,7 @@ TEST(RenderScene, AnInactiveDrawableIsNotDrawn) {
   testing_support::TestApp app("RenderTest");
   ASSERT_TRUE(app.Started()) << app.Error();
   app.World().FindObject("Front")->SetActive(false);
-  app.Frames(1);
+  app.DrawEveryFrame().Frames(1);
   Picture pic = Capture(app.App().Device());
   EXPECT_TRUE(Near(pic.At(*Camera::Main(), {0.15f, -0.8f, 0}), kDark));
   EXPECT_TRUE(Near(pic.At(*Camera::Main(), {-0.2f, -0.8f, 0}), kSky));

@@ -21,6 +21,7 @@ struct Scene {
   engine::CanvasGroup* inner = nullptr;
 
   Scene() {
+    run.App().DrawEveryFrame(true);
     engine::Canvas& low = run.MakeCanvas("Low", 0);
     under = &run.MakeImage("Under", low.Object(), {0, 0}, {2000, 3000});
     under->Get<engine::Image>()->color = engine::Color::Black();

@@ -19,7 +19,7 @@ class WidgetScene : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(app.Started()) << app.Error();
-    app.Frames(2);
+    app.DrawEveryFrame().Frames(2);
     ASSERT_TRUE(app.App().Device().ReadPixels(rgba));
   }
   Pixel At(int x, int y) const {  // device pixels from the top-left

@@ -1,8 +1,10 @@
 // A headless App for tests: the real frame loop, a fixed 1/60 s frame, no scene unless asked, its own World.
+// Like any headless run it draws nothing that nobody looks at: a test that reads pixels calls DrawEveryFrame().
 //
 //   TestApp app;                      // empty world; add objects with app.World().Create(...)
 //   app.Frames(10);                   // ten frames in the real order
 //   TestApp scene("GameScene");       // starts in a scene from assets/Scenes
+//   app.DrawEveryFrame().Frames(2);   // then app.App().Device().ReadPixels(...)
 #pragma once
 
 #include <gtest/gtest.h>
@@ -50,6 +52,11 @@ class TestApp {
   const std::string& Error() const { return _error; }
   engine::World& World() { return _app->GetWorld(); }
   engine::App& App() { return *_app; }
+  /// Frames are drawn only when asked (or for a screenshot): a test that reads pixels opts in.
+  TestApp& DrawEveryFrame() {
+    _app->DrawEveryFrame(true);
+    return *this;
+  }
   void Frame() { _app->RunFrame(); }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) _app->RunFrame();

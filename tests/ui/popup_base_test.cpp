@@ -131,7 +131,7 @@ TEST_F(PopupBaseTest, PopupIsInvisibleUntilOpenedThenFadesIn) {
     size_t i = (480u * 540u + 270u) * 4u;
     return static_cast<int>(rgba[i]) + rgba[i + 1] + rgba[i + 2];
   };
-  app.Frame();
+  app.DrawEveryFrame().Frame();
   const int background = centre();
 
   auto& popup = Create<NormalTestPopup>();

@@ -61,7 +61,7 @@ TEST(PopupLook, EveryTemplateOpensAsACreamPanelOverADimmedScreen) {
   for (const Case& c : cases) {
     testing_support::TestApp app;
     ASSERT_NE(c.open(), nullptr) << c.name;
-    app.Frames(30);
+    app.DrawEveryFrame().Frames(30);
     std::vector<uint8_t> rgba;
     ASSERT_TRUE(app.App().Device().ReadPixels(rgba));
     app.App().Device().SavePng(::testing::TempDir() + "popup-" + c.name + ".png");

@@ -13,6 +13,8 @@
 #include "engine/device/device_callbacks.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
+#include "engine/render/null_render_device.h"
+#include "engine/render/sprite.h"
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/event_system.h"
 #include "engine/widgets/font_library.h"
@@ -41,6 +43,7 @@ App::App(AppOptions options, const ComponentRegistry& registry, GameHooks hooks)
 
 App::~App() {
   _world.reset();  // objects (and their textures, sounds) before the platform that made them
+  _unseen.reset();
   _platform.reset();
 }
 
@@ -53,6 +56,7 @@ bool App::Start(int& exitCode, std::string& error) {
     if (!_options.headless) exitCode = 1;  // no window can open here: the user's setup, not a fault of the program
     return false;
   }
+  _unseen = std::make_unique<NullRenderDevice>(_platform->Device());
   _platform->Title(_options.windowTitle);
 
   _world = std::make_unique<World>(_registry);
@@ -148,7 +152,7 @@ void App::BeginFrame() {
   }
 }
 
-void App::RunFrame(bool draw) {
+void App::RunFrame() {
   World& world = *_world;
   TimeState& clock = world.Clock();
   if (clock.frameCount > 0) {
@@ -158,6 +162,7 @@ void App::RunFrame(bool draw) {
     AudioSystem::Get().Advance(clock.unscaledFrameTime);  // the audio clock; offline, this frame's sound
   }
   size_t firstLogLine = world.LogSink().size();
+  Rasterising::BeginFrame();
 
   // 1. Input: the platform's events, then the replay's for this frame.
   std::vector<InputEvent> events;
@@ -194,11 +199,14 @@ void App::RunFrame(bool draw) {
   // 6. Late hooks (cameras follow what moved this frame).
   world.RunLateFrameHooks();
 
-  // 7-8. Draw, capture, then tasks waiting for the end of the frame.
-  if (draw) {
-    Draw();
+  // 7-8. Draw, capture, then tasks waiting for the end of the frame. A frame nobody looks at walks the same
+  // drawing into a device that draws nothing, so what drawing finds wrong is still reported at this frame.
+  if (LookedAt()) {
+    Draw(_platform->Device());
     TakeScreenshots();
     _platform->Device().Present();
+  } else {
+    Draw(*_unseen);
   }
   world.ResumeTasks(detail::TaskQueue::EndOfFrame);
 
@@ -210,8 +218,14 @@ void App::RunFrame(bool draw) {
   ++clock.frameCount;
 }
 
-void App::Draw() {
-  RenderDevice& device = _platform->Device();
+bool App::LookedAt() const {
+  if (!_options.headless || _drawEveryFrame) return true;
+  for (const ScreenshotRequest& s : _options.screenshots)
+    if (s.frame == _world->Clock().frameCount) return true;
+  return false;
+}
+
+void App::Draw(RenderDevice& device) {
   const Rect& view = _world->Screen().view;
   const bool bars = view.x > 0 || view.y > 0 || view.width < static_cast<float>(device.Width()) ||
                     view.height < static_cast<float>(device.Height());

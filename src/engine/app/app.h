@@ -44,9 +44,12 @@ class App {
   bool Step(int& exitCode);
   /// Opens the platform and loads the first scene; on failure returns the exit code and the message.
   bool Start(int& exitCode, std::string& error);
-  /// One frame in the documented order. `draw` false skips drawing (simulation-only benchmarks).
-  void RunFrame(bool draw = true);
+  /// One frame in the documented order.
+  void RunFrame();
   bool QuitRequested() const { return _quit; }
+  /// A window draws every frame; a headless run draws only the frames something looks at (--screenshot) unless
+  /// this is on, for callers that read the device's pixels after a frame (pixel tests, drawing benchmarks).
+  void DrawEveryFrame(bool on) { _drawEveryFrame = on; }
 
   World& GetWorld() { return *_world; }
   RenderDevice& Device() { return _platform->Device(); }
@@ -54,7 +57,8 @@ class App {
 
  private:
   void BeginFrame();
-  void Draw();
+  void Draw(RenderDevice& device);
+  bool LookedAt() const;
   void WriteTrace(size_t firstLogLine);
   void TakeScreenshots();
 
@@ -62,12 +66,14 @@ class App {
   const ComponentRegistry& _registry;
   GameHooks _hooks;
   std::unique_ptr<Platform> _platform;
+  std::unique_ptr<RenderDevice> _unseen;  // walks the drawing of frames nobody looks at
   SceneFiles _scenes;
   std::unique_ptr<World> _world;
   Replay _replay;
   ViewPointer _viewPointer;
   std::ofstream _trace;
   bool _quit = false;
+  bool _drawEveryFrame = false;
   int _exitCode = 0;
 };
 

@@ -15,6 +15,17 @@ namespace engine {
 namespace {
 // A size of zero or less would put every world point at infinity; keep the view at least this tall.
 constexpr float kSmallestSize = 1e-4f;
+
+// The background picture rasterised at exactly the size that covers the device: the picture's shorter side fits,
+// the longer one overhangs evenly at both ends.
+const Texture* CoverTexture(RenderDevice& device, const Sprite& sprite) {
+  const int w = device.Width(), h = device.Height();
+  const float viewAspect = static_cast<float>(w) / static_cast<float>(h);
+  int tw = w, th = h;
+  if (sprite.Aspect() > viewAspect) tw = static_cast<int>(std::lround(h * sprite.Aspect()));
+  else th = static_cast<int>(std::lround(w / sprite.Aspect()));
+  return sprite.TextureExact(device, tw, th);
+}
 }
 
 Camera* Camera::Main() {
@@ -88,8 +99,10 @@ Mat4 Camera::WorldToPixels(int width, int height) const {
 void Camera::Render(RenderDevice& device) const {
   int w = device.Width(), h = device.Height();
   device.SetClip(nullptr);
-  device.Clear(backgroundColor);
-  if (backgroundSprite) DrawBackground(device, *backgroundSprite);
+  // An opaque background picture covers every pixel the clear would set.
+  const Texture* cover = backgroundSprite ? CoverTexture(device, *backgroundSprite) : nullptr;
+  if (!cover || !cover->Opaque()) device.Clear(backgroundColor);
+  if (cover) DrawBackground(device, *backgroundSprite);
   WorldDrawContext context{device, WorldToPixels(w, h), static_cast<float>(h) / (2.0f * HalfHeight()),
                            Rect{0, 0, static_cast<float>(w), static_cast<float>(h)}};
   std::vector<WorldDrawable*>& sorted = Statics<CameraList>().sortedScratch;
@@ -99,14 +112,9 @@ void Camera::Render(RenderDevice& device) const {
 }
 
 void Camera::DrawBackground(RenderDevice& device, const Sprite& sprite) {
-  // Cover the view: the picture's shorter side fits, the longer one is cropped evenly at both ends. It is
-  // rasterised at exactly the covering size, so the visible part maps 1:1 onto the output and is copied unscaled.
+  // Rasterised at exactly the covering size, the visible part maps 1:1 onto the output and is copied unscaled.
   const int w = device.Width(), h = device.Height();
-  const float viewAspect = static_cast<float>(w) / static_cast<float>(h);
-  int tw = w, th = h;
-  if (sprite.Aspect() > viewAspect) tw = static_cast<int>(std::lround(h * sprite.Aspect()));
-  else th = static_cast<int>(std::lround(w / sprite.Aspect()));
-  const Texture* texture = sprite.TextureExact(device, tw, th);
+  const Texture* texture = CoverTexture(device, sprite);
   if (!texture) return;
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
   const Rect source{std::floor((static_cast<float>(texture->Width()) - fw) * 0.5f),

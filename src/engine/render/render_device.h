@@ -25,17 +25,24 @@ class Texture {
   virtual ~Texture() = default;
   int Width() const { return _width; }
   int Height() const { return _height; }
+  /// Every pixel fully opaque: drawn 1:1 it hides whatever lies under it.
+  bool Opaque() const { return _opaque; }
 
  protected:
-  Texture(int w, int h) : _width(w), _height(h) {}
+  Texture(int w, int h, bool opaque = false) : _width(w), _height(h), _opaque(opaque) {}
 
  private:
   int _width, _height;
+  bool _opaque;
 };
 
 class RenderDevice {
  public:
   virtual ~RenderDevice() = default;
+
+  /// False for a device that only walks the drawing code (NullRenderDevice): pictures and fonts are checked
+  /// there, not rasterised.
+  virtual bool Draws() const { return true; }
 
   /// Size of the drawing area in real pixels: the viewport while one is set, else the whole output (on a HiDPI
   /// window, larger than the window size).

@@ -7,6 +7,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
+#include "engine/core/statics.h"
 #include "engine/platform/picture_decoding.h"
 
 namespace engine {
@@ -21,6 +22,23 @@ int SizeStep(float pixels) {
 }
 
 constexpr int kLargestTexture = 4096;
+
+// While spreading, a frame makes new textures up to this share of the output's area (the first one whatever its
+// size): a full-screen backdrop then takes a frame of its own and the smaller pictures share the next ones.
+// Counted in pixels rather than time, so headless runs stay repeatable.
+constexpr double kSpreadShare = 0.3;
+
+// Frames a picture's drawn size must hold before it is rasterised at that size again.
+constexpr long long kSettleFrames = 3;
+
+struct RasterisingState {
+  bool spread = false;
+  bool drew = false;      // this frame made or wanted a texture on a device that draws
+  bool skipped = false;   // this frame left a picture for later
+  bool behind = false;    // the last frame that drew left pictures for later
+  double made = 0;        // pixels of new textures this frame
+  long long frame = 0;    // frames begun
+};
 
 // The natural size of an SVG from its width/height attributes or, failing that, its viewBox.
 bool SvgSize(const std::string& svg, Vec2& size) {
@@ -92,6 +110,21 @@ const Texture* Sprite::TextureFor(RenderDevice& device, float pixelWidth, float 
       w = kLargestTexture;
       h = std::max(1, static_cast<int>(std::lround(w / Aspect())));
     }
+    // A picture whose size keeps changing (a scale animation) is drawn from the nearest texture already made
+    // within a factor of two, and rasterised again only once its size has held for a few frames. Sizes first
+    // wanted in one frame (one picture used at several sizes) are all made.
+    const long long sinceMade = Rasterising::Frame() - _madeAt;
+    if (device.Draws() && sinceMade > 0 && sinceMade <= kSettleFrames &&
+        _textures.find(Key{&device, w, h}) == _textures.end()) {
+      const Texture* nearest = nullptr;
+      int best = 0;
+      for (const auto& [k, t] : _textures) {
+        int d = std::abs(k.height - h);
+        if (k.device == &device && k.height * 2 >= h && k.height <= h * 2 && (!nearest || d < best))
+          nearest = t.get(), best = d;
+      }
+      if (nearest) return nearest;
+    }
   } else {
     w = static_cast<int>(_size.x);
     h = static_cast<int>(_size.y);
@@ -107,11 +140,29 @@ const Texture* Sprite::TextureExact(RenderDevice& device, int w, int h) const {
   }
   Key key{&device, w, h};
   if (auto it = _textures.find(key); it != _textures.end()) return it->second.get();
+  if (device.Draws() && !Rasterising::MayMake(device, static_cast<long long>(w) * h)) {
+    // Left for a later frame: meanwhile the nearest size already made, if any, stands in.
+    const Texture* nearest = nullptr;
+    long long best = 0;
+    for (const auto& [k, t] : _textures) {
+      if (k.device != &device) continue;
+      long long d = std::llabs(static_cast<long long>(k.height) - h);
+      if (!nearest || d < best) nearest = t.get(), best = d;
+    }
+    return nearest;
+  }
 
   std::unique_ptr<Texture> texture;
-  if (IsVector()) {
-    if (RgbaImage picture; RasteriseSvg(_svg, w, h, picture))
+  if (device.Draws()) _madeAt = Rasterising::Frame();
+  if (!device.Draws()) {
+    // Nobody sees these pixels: decoding the picture once, small, finds what rasterising it would.
+    if (!Decodes()) return nullptr;
+    texture = device.CreateTexture(w, h, nullptr);
+  } else if (IsVector()) {
+    if (RgbaImage picture; RasteriseSvg(_svg, w, h, picture)) {
+      _decodes = true;
       texture = device.CreateTexture(picture.width, picture.height, picture.rgba.data());
+    }
   } else {
     texture = device.CreateTexture(w, h, _pixels.data());
   }
@@ -121,6 +172,47 @@ const Texture* Sprite::TextureExact(RenderDevice& device, int w, int h) const {
     return nullptr;
   }
   return (_textures[key] = std::move(texture)).get();
+}
+
+bool Sprite::Decodes() const {
+  if (_decodes || !IsVector()) return true;
+  // The smallest raster that keeps the aspect: the whole file is parsed either way.
+  int h = 8, w = std::max(1, static_cast<int>(std::lround(h * Aspect())));
+  if (w > 64) w = 64, h = std::max(1, static_cast<int>(std::lround(w / Aspect())));
+  RgbaImage picture;
+  if (!RasteriseSvg(_svg, w, h, picture)) {
+    Log::Error(_path + ": cannot rasterise the picture");
+    _failed = true;
+    return false;
+  }
+  return _decodes = true;
+}
+
+void Rasterising::BeginFrame() {
+  RasterisingState& s = Statics<RasterisingState>();
+  // Frames that draw nothing never fall behind: nothing is left for them to make.
+  s.behind = s.drew && s.skipped;
+  s.drew = s.skipped = false;
+  s.made = 0;
+  ++s.frame;
+}
+
+long long Rasterising::Frame() { return Statics<RasterisingState>().frame; }
+
+void Rasterising::Spread(bool on) { Statics<RasterisingState>().spread = on; }
+
+bool Rasterising::Behind() { return Statics<RasterisingState>().behind; }
+
+bool Rasterising::MayMake(const RenderDevice& device, long long pixels) {
+  RasterisingState& s = Statics<RasterisingState>();
+  s.drew = true;
+  const double share = kSpreadShare * static_cast<double>(device.Width()) * device.Height();
+  if (s.spread && s.made > 0 && s.made + static_cast<double>(pixels) > share) {
+    s.skipped = true;
+    return false;
+  }
+  s.made += static_cast<double>(pixels);
+  return true;
 }
 
 namespace {
@@ -140,8 +232,28 @@ int QuadVertices(const Vec2 corners[4], Color color, Rect uv, Vertex out[12]) {
     std::copy(fan, fan + 12, out);
     return 12;
   }
-  const Vertex pair[6] = {a, b, c, a, c, d};
-  std::copy(pair, pair + 6, out);
+  // The blit is taken only for two triangles that share the diagonal from the top-left to the bottom-right
+  // corner on screen, with edges exactly level and plumb (a mirror's rounding leaves 1e-7 of skew). Its target
+  // is whole pixels, each edge cut down on its own, so the edges go to the nearest pixel boundary first, as the
+  // triangle rasteriser's pixel-centre rule would: tiles that meet at a fraction of a pixel leave no seam.
+  auto near = [](float p, float q) { return std::fabs(p - q) < 1e-3f; };
+  if (near(a.position.y, b.position.y) && near(c.position.y, d.position.y) && near(a.position.x, d.position.x) &&
+      near(b.position.x, c.position.x)) {
+    float left = std::round(a.position.x), right = std::round(b.position.x);
+    float bottom = std::round(a.position.y), top = std::round(c.position.y);
+    a.position = {left, bottom};
+    b.position = {right, bottom};
+    c.position = {right, top};
+    d.position = {left, top};
+  }
+  Vec2 diagonal = c.position - a.position;
+  if (diagonal.x * diagonal.y > 0) {
+    const Vertex pair[6] = {a, b, c, a, c, d};
+    std::copy(pair, pair + 6, out);
+  } else {
+    const Vertex pair[6] = {b, c, d, b, d, a};
+    std::copy(pair, pair + 6, out);
+  }
   return 6;
 }
 

@@ -46,8 +46,32 @@ class Sprite {
       return device != o.device ? device < o.device : width != o.width ? width < o.width : height < o.height;
     }
   };
+  /// Whether the picture decodes (vector pictures are tried once, small); false after one error line.
+  bool Decodes() const;
+
   mutable std::map<Key, std::unique_ptr<Texture>> _textures;
   mutable bool _failed = false;
+  mutable bool _decodes = false;  // a vector picture has been rasterised once
+  mutable long long _madeAt = -1000;  // the frame its last texture was made on a device that draws
+};
+
+/// Rasterising new pictures spread over frames while a loading cover hides the world: a frame that has made its
+/// share of new textures draws the rest from a texture of another size, or leaves them out, and they are made in
+/// the frames after. Per World (Statics); the App calls BeginFrame as each frame starts.
+class Rasterising {
+ public:
+  static void BeginFrame();
+  /// On while something covers the world, so that a picture drawn a few frames late is never seen.
+  static void Spread(bool on);
+  /// Whether the last frame drawn left pictures for later: the cover should stay up a frame longer.
+  static bool Behind();
+
+ private:
+  friend class Sprite;
+  /// Whether a new texture of `pixels` may be made on `device` this frame; counts it if so.
+  static bool MayMake(const RenderDevice& device, long long pixels);
+  /// Frames begun in this World.
+  static long long Frame();
 };
 
 /// Draws a textured quad: `corners` in device pixels (bottom-left, bottom-right, top-right, top-left of the

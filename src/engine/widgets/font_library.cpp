@@ -96,6 +96,10 @@ int FontLibrary::LineWidth(std::string_view text, int pixelSize, bool bold) {
   return font ? TextWidth(*font, text) : 0;
 }
 
+bool FontLibrary::Opens(int pixelSize, bool bold) {
+  return pixelSize > 0 && Statics<FontLibrary>().Font(pixelSize, bold) != nullptr;
+}
+
 int FontLibrary::LineHeight(int pixelSize, bool bold) {
   if (pixelSize <= 0) return 0;
   NativeFont* font = Statics<FontLibrary>().Font(pixelSize, bold);

@@ -33,6 +33,8 @@ class FontLibrary {
   static TextImage Render(std::string_view text, int pixelSize, bool bold, int wrapWidth, TextAlign align);
   /// The width of one line of `text` in pixels.
   static int LineWidth(std::string_view text, int pixelSize, bool bold);
+  /// Whether the font opens at `pixelSize` (one error line the first time it does not).
+  static bool Opens(int pixelSize, bool bold);
   /// The line height of the font at `pixelSize`.
   static int LineHeight(int pixelSize, bool bold);
 

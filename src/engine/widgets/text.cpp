@@ -8,6 +8,64 @@
 
 namespace engine {
 
+namespace {
+
+// Glyph coverage at a point between pixel centres (0 outside the image).
+float Coverage(const TextImage& glyphs, float x, float y) {
+  float fx = std::floor(x), fy = std::floor(y);
+  int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+  float tx = x - fx, ty = y - fy;
+  auto at = [&](int px, int py) -> float {
+    if (px < 0 || py < 0 || px >= glyphs.width || py >= glyphs.height) return 0;
+    return glyphs.rgba[(static_cast<size_t>(py) * glyphs.width + px) * 4 + 3] / 255.0f;
+  };
+  return (at(x0, y0) * (1 - tx) + at(x0 + 1, y0) * tx) * (1 - ty) +
+         (at(x0, y0 + 1) * (1 - tx) + at(x0 + 1, y0 + 1) * tx) * ty;
+}
+
+// Straight-alpha "over": `top` (colour, coverage) laid on `under`.
+void Over(float& r, float& g, float& b, float& a, const engine::Color& top, float topAlpha) {
+  float out = topAlpha + a * (1 - topAlpha);
+  if (out <= 0) return;
+  float keep = a * (1 - topAlpha) / out, put = topAlpha / out;
+  r = top.r * put + r * keep;
+  g = top.g * put + g * keep;
+  b = top.b * put + b * keep;
+  a = out;
+}
+
+}  // namespace
+
+TextImage Text::BakeEffects(const TextImage& glyphs, float outlinePixels, engine::Color outline, Vec2 shadowPixels,
+                            engine::Color shadow, engine::Color fill, TextPadding& pad) {
+  // The shadow is the glyphs moved by its offset; the outline is the glyphs moved by its width in eight
+  // directions, each laid over the last; then the glyphs. All three in one picture, so a label draws once.
+  const int reach = static_cast<int>(std::ceil(outlinePixels));
+  const int sx = static_cast<int>(std::lround(shadowPixels.x)), sy = static_cast<int>(std::lround(shadowPixels.y));
+  pad = {std::max(reach, -sx), std::max(reach, sx), std::max(reach, -sy), std::max(reach, sy)};
+  TextImage out;
+  out.width = glyphs.width + pad.left + pad.right;
+  out.height = glyphs.height + pad.top + pad.bottom;
+  out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
+  const Vec2 kDirections[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7071f, 0.7071f}, {-0.7071f, 0.7071f},
+                               {0.7071f, -0.7071f}, {-0.7071f, -0.7071f}};
+  auto toByte = [](float f) { return static_cast<uint8_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x) {
+      float gx = static_cast<float>(x - pad.left), gy = static_cast<float>(y - pad.top);
+      float r = 0, g = 0, b = 0, a = 0;
+      if (shadow.a > 0) Over(r, g, b, a, shadow, shadow.a * Coverage(glyphs, gx - sx, gy - sy));
+      if (outline.a > 0 && outlinePixels > 0)
+        for (Vec2 d : kDirections)
+          Over(r, g, b, a, outline,
+               outline.a * Coverage(glyphs, gx - d.x * outlinePixels, gy + d.y * outlinePixels));
+      Over(r, g, b, a, fill, fill.a * Coverage(glyphs, gx, gy));
+      uint8_t* p = &out.rgba[(static_cast<size_t>(y) * out.width + x) * 4];
+      p[0] = toByte(r), p[1] = toByte(g), p[2] = toByte(b), p[3] = toByte(a);
+    }
+  return out;
+}
+
 TextAlign Text::HorizontalAlign() const {
   switch (static_cast<int>(alignment) % 3) {
     case 1: return TextAlign::Center;
@@ -54,61 +112,73 @@ void Text::DrawUi(const UiDrawContext& context, const UiFrame& frame) {
   int wrapWidth = wrap ? std::max(1, static_cast<int>(std::floor(frame.rect.width * s))) : 0;
   TextAlign align = HorizontalAlign();
   if (px <= 0) return;
-  if (_cache.device != &context.device || _cache.text != text || _cache.pixelSize != px ||
-      _cache.wrapWidth != wrapWidth || _cache.bold != bold || _cache.align != align) {
+  // Nobody sees these pixels: opening the font is all that can fail.
+  if (!context.device.Draws()) return void(FontLibrary::Opens(px, bold));
+
+  Look look;
+  look.text = text;
+  look.pixelSize = px;
+  look.wrapWidth = wrapWidth;
+  look.bold = bold;
+  look.align = align;
+  const bool baked = outlineWidth > 0 || shadowOffset.x != 0 || shadowOffset.y != 0;
+  if (baked) {
+    look.outlinePixels = std::max(0.0f, outlineWidth * s);
+    look.shadowPixels = {shadowOffset.x * s, -shadowOffset.y * s};
+    look.fill = {color.r, color.g, color.b, 1};  // its alpha, with the tint's, is applied when drawing
+    look.outline = look.outlinePixels > 0 ? outlineColor : engine::Color{0, 0, 0, 0};
+    look.shadow = look.shadowPixels.x != 0 || look.shadowPixels.y != 0 ? shadowColor : engine::Color{0, 0, 0, 0};
+  }
+  if (_cache.device != &context.device || !(_cache.look == look)) {
     TextImage image = FontLibrary::Render(text, px, bold, wrapWidth, align);
+    _cache.pad = {};
+    if (baked && image.width > 0)
+      image = BakeEffects(image, look.outlinePixels, look.outline, look.shadowPixels, look.shadow, look.fill, _cache.pad);
     _cache.texture = image.width > 0 ? context.device.CreateTexture(image.width, image.height, image.rgba.data())
                                      : nullptr;
     _cache.device = &context.device;
-    _cache.text = text;
-    _cache.pixelSize = px;
-    _cache.wrapWidth = wrapWidth;
-    _cache.bold = bold;
-    _cache.align = align;
+    _cache.look = std::move(look);
   }
   const Texture* texture = _cache.texture.get();
   if (!texture) return;
 
-  // Place the block in the rectangle in canvas units; the wrapped lines are already aligned inside it.
+  // Place the glyph block in the rectangle in canvas units; the wrapped lines are already aligned inside it. A
+  // baked picture reaches past the glyphs by its padding.
   const Rect& r = frame.rect;
   float w = static_cast<float>(texture->Width()) / s, h = static_cast<float>(texture->Height()) / s;
-  float x = align == TextAlign::Center ? r.x + (r.width - w) * 0.5f : align == TextAlign::Right ? r.x + r.width - w
-                                                                                                : r.x;
-  float y = r.y + (r.height - h) * VerticalAlign();
+  const TextPadding& pad = _cache.pad;
+  float glyphW = w - static_cast<float>(pad.left + pad.right) / s;
+  float glyphH = h - static_cast<float>(pad.top + pad.bottom) / s;
+  float x = align == TextAlign::Center  ? r.x + (r.width - glyphW) * 0.5f
+            : align == TextAlign::Right ? r.x + r.width - glyphW
+                                        : r.x;
+  float y = r.y + (r.height - glyphH) * VerticalAlign();
+  x -= static_cast<float>(pad.left) / s;
+  y -= static_cast<float>(pad.bottom) / s;
 
-  auto drawAt = [&](Vec2 offset, engine::Color color) {
-    Vec2 bl = frame.toScreen.Apply({x + offset.x, y + offset.y});
-    Vec2 corners[4];
-    if (frame.toScreen.IsScaleTranslate(s)) {
-      // Unscaled text lands on whole pixels, or linear filtering blurs every glyph.
-      Vec2 tl = context.ToDevice({bl.x, bl.y + h * s});
-      tl = {std::round(tl.x), std::round(tl.y)};
-      float tw = static_cast<float>(texture->Width()), th = static_cast<float>(texture->Height());
-      corners[0] = {tl.x, tl.y + th};
-      corners[1] = {tl.x + tw, tl.y + th};
-      corners[2] = {tl.x + tw, tl.y};
-      corners[3] = tl;
-    } else {
-      corners[0] = context.ToDevice(bl);
-      corners[1] = context.ToDevice(frame.toScreen.Apply({x + offset.x + w, y + offset.y}));
-      corners[2] = context.ToDevice(frame.toScreen.Apply({x + offset.x + w, y + offset.y + h}));
-      corners[3] = context.ToDevice(frame.toScreen.Apply({x + offset.x, y + offset.y + h}));
-    }
-    DrawQuad(context.device, texture, corners, color);
-  };
-
-  engine::Color tint = Tint();
-  tint.a *= context.alpha;
-  if (shadowOffset.x != 0 || shadowOffset.y != 0)
-    drawAt(shadowOffset, shadowColor * engine::Color{tint.r, tint.g, tint.b, tint.a * color.a});
-  if (outlineWidth > 0) {
-    engine::Color oc = outlineColor * engine::Color{tint.r, tint.g, tint.b, tint.a * color.a};
-    float o = outlineWidth;
-    const Vec2 kDirections[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7071f, 0.7071f}, {-0.7071f, 0.7071f},
-                                 {0.7071f, -0.7071f}, {-0.7071f, -0.7071f}};
-    for (Vec2 d : kDirections) drawAt(d * o, oc);
+  Vec2 bl = frame.toScreen.Apply({x, y});
+  Vec2 corners[4];
+  if (frame.toScreen.IsScaleTranslate(s)) {
+    // Unscaled text lands on whole pixels, or linear filtering blurs every glyph.
+    Vec2 tl = context.ToDevice({bl.x, bl.y + h * s});
+    tl = {std::round(tl.x), std::round(tl.y)};
+    float tw = static_cast<float>(texture->Width()), th = static_cast<float>(texture->Height());
+    corners[0] = {tl.x, tl.y + th};
+    corners[1] = {tl.x + tw, tl.y + th};
+    corners[2] = {tl.x + tw, tl.y};
+    corners[3] = tl;
+  } else {
+    corners[0] = context.ToDevice(bl);
+    corners[1] = context.ToDevice(frame.toScreen.Apply({x + w, y}));
+    corners[2] = context.ToDevice(frame.toScreen.Apply({x + w, y + h}));
+    corners[3] = context.ToDevice(frame.toScreen.Apply({x, y + h}));
   }
-  drawAt({0, 0}, c);
+  if (baked) {
+    engine::Color tint = Tint();
+    DrawQuad(context.device, texture, corners, {tint.r, tint.g, tint.b, tint.a * color.a * context.alpha});
+  } else {
+    DrawQuad(context.device, texture, corners, c);
+  }
 }
 
 void Text::Describe(Fields& f) {

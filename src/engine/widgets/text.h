@@ -1,7 +1,8 @@
 // Text: a UTF-8 label drawn inside its RectTransform. The font size is in canvas units (reference-resolution
 // pixels); the text is rasterised by SDL2_ttf at the physical pixel size and the texture kept until the text,
-// the size, the wrap width or the style changes. Colour, tint, outline and shadow are applied when drawing,
-// so fading or tinting a label never re-rasterises it.
+// the size, the wrap width or the style changes. A plain label is rasterised white and coloured when drawing;
+// an outlined or shadowed one is baked with its outline, shadow and colour into one picture, drawn once.
+// Either way tint and alpha are applied when drawing, so fading or tinting a label never re-rasterises it.
 #pragma once
 
 #include <memory>
@@ -12,6 +13,11 @@
 #include "engine/widgets/graphic.h"
 
 namespace engine {
+
+/// Pixels a baked outline or shadow reaches past a text's glyphs on each side.
+struct TextPadding {
+  int left = 0, right = 0, top = 0, bottom = 0;
+};
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
                         LowerCenter, LowerRight };
@@ -46,14 +52,28 @@ class Text : public Graphic {
   static void Describe(Fields& f);
 
  private:
-  struct Cache {
-    const RenderDevice* device = nullptr;
+  /// What a texture was made from: a different key makes a new texture.
+  struct Look {
     std::string text;
     int pixelSize = 0, wrapWidth = 0;
     bool bold = false;
     TextAlign align = TextAlign::Left;
-    std::unique_ptr<Texture> texture;
+    // Baked effects, in device pixels (shadow y down); all zero for a plain label.
+    float outlinePixels = 0;
+    Vec2 shadowPixels{};
+    engine::Color fill{0, 0, 0, 0}, outline{0, 0, 0, 0}, shadow{0, 0, 0, 0};
+    bool operator==(const Look&) const = default;
   };
+  struct Cache {
+    const RenderDevice* device = nullptr;
+    Look look;
+    std::unique_ptr<Texture> texture;
+    TextPadding pad;  // pixels the baked effects reach past the glyphs
+  };
+  /// The glyphs (white, coverage in alpha) with their shadow and outline under them, in their colours;
+  /// `pad` says how far the picture reaches past the glyphs.
+  static TextImage BakeEffects(const TextImage& glyphs, float outlinePixels, engine::Color outline, Vec2 shadowPixels,
+                               engine::Color shadow, engine::Color fill, TextPadding& pad);
   TextAlign HorizontalAlign() const;
   /// 0 bottom, 0.5 middle, 1 top.
   float VerticalAlign() const;

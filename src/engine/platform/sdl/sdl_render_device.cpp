@@ -16,7 +16,7 @@ namespace {
 
 class SdlTexture final : public Texture {
  public:
-  SdlTexture(SDL_Texture* t, int w, int h) : Texture(w, h), texture(t) {}
+  SdlTexture(SDL_Texture* t, int w, int h, bool opaque) : Texture(w, h, opaque), texture(t) {}
   ~SdlTexture() override { SDL_DestroyTexture(texture); }
   SDL_Texture* texture;
 };
@@ -76,10 +76,16 @@ class SdlRenderDevice final : public RenderDevice {
       _scratch[i].tex_coord = {std::clamp(v.uv.x, 0.0f, 1.0f), std::clamp(v.uv.y, 0.0f, 1.0f)};
     }
     SDL_Texture* t = texture ? static_cast<const SdlTexture*>(texture)->texture : nullptr;
+    // Opaque flat colour needs no blending; the software renderer then fills instead of mixing every pixel.
+    bool opaqueFill = !t && std::all_of(_scratch.begin(), _scratch.end(), [](const SDL_Vertex& v) {
+      return v.color.a == 255;
+    });
+    if (opaqueFill) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     if (SDL_RenderGeometry(_renderer, t, _scratch.data(), count, nullptr, 0) != 0 && !_reportedDrawError) {
       Log::Error(std::string("cannot draw triangles: ") + SDL_GetError());
       _reportedDrawError = true;
     }
+    if (opaqueFill) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
   }
 
   void CopyTexture(const Texture& texture, const Rect& source, const Rect& target) override {
@@ -114,7 +120,7 @@ class SdlRenderDevice final : public RenderDevice {
     for (size_t i = 3, n = static_cast<size_t>(width) * height * 4; i < n && opaque; i += 4) opaque = rgba[i] == 255;
     SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    return std::make_unique<SdlTexture>(t, width, height);
+    return std::make_unique<SdlTexture>(t, width, height, opaque);
   }
 
   bool ReadPixels(std::vector<uint8_t>& rgba) override {

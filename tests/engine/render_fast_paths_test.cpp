@@ -1,0 +1,266 @@
+// The drawing shortcuts keep what is drawn: quads that the software renderer copies instead of rasterising,
+// text baked with its outline and shadow, the clear skipped under an opaque background, and headless frames
+// that nobody looks at, which draw nothing but still report what drawing finds wrong.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/assets/resources.h"
+#include "engine/core/log.h"
+#include "engine/platform/sdl/sdl_devices.h"
+#include "engine/render/camera.h"
+#include "engine/render/shape_renderer.h"
+#include "engine/render/sprite.h"
+#include "engine/widgets/canvas.h"
+#include "engine/widgets/rect_transform.h"
+#include "engine/widgets/text.h"
+#include "support/test_app.h"
+
+namespace {
+
+using engine::Color;
+using engine::Vec2;
+using testing_support::TestApp;
+
+struct Rgb {
+  int r, g, b;
+};
+
+Rgb At(const std::vector<uint8_t>& rgba, int width, int x, int y) {
+  size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+  return {rgba[i], rgba[i + 1], rgba[i + 2]};
+}
+
+// A 2 × 1 picture, red on the left and blue on the right, so a mirror or a turn shows.
+std::unique_ptr<engine::Texture> RedBlue(engine::RenderDevice& device) {
+  const uint8_t rgba[8] = {255, 0, 0, 255, 0, 0, 255, 255};
+  return device.CreateTexture(2, 1, rgba);
+}
+
+TEST(FastQuads, KeepTheirPlaceMirrorAndTurn) {
+  TestApp app;  // SDL started
+  auto device = engine::CreateOffscreenDevice(64, 64);
+  auto texture = RedBlue(*device);
+  struct Case {
+    const char* name;
+    Vec2 corners[4];  // bottom-left, bottom-right, top-right, top-left of the picture, device pixels
+    engine::Rect uv;
+    Vec2 redAt, blueAt;
+  };
+  const Case cases[] = {
+      {"upright", {{10, 40}, {50, 40}, {50, 20}, {10, 20}}, {0, 0, 1, 1}, {15, 30}, {45, 30}},
+      {"mirrored by its picture",
+       {{10, 40}, {50, 40}, {50, 20}, {10, 20}},
+       {1, 0, -1, 1},
+       {45, 30},
+       {15, 30}},
+      {"mirrored by its corners", {{50, 40}, {10, 40}, {10, 20}, {50, 20}}, {0, 0, 1, 1}, {45, 30}, {15, 30}},
+      {"upside down", {{50, 20}, {10, 20}, {10, 40}, {50, 40}}, {0, 0, 1, 1}, {45, 30}, {15, 30}},
+      {"a quarter turn", {{40, 50}, {40, 10}, {20, 10}, {20, 50}}, {0, 0, 1, 1}, {30, 45}, {30, 15}},
+  };
+  for (const Case& c : cases) {
+    device->Clear(Color::Black());
+    engine::DrawQuad(*device, texture.get(), c.corners, Color::White(), c.uv);
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(device->ReadPixels(rgba));
+    Rgb red = At(rgba, 64, static_cast<int>(c.redAt.x), static_cast<int>(c.redAt.y));
+    Rgb blue = At(rgba, 64, static_cast<int>(c.blueAt.x), static_cast<int>(c.blueAt.y));
+    EXPECT_GT(red.r, 200) << c.name;
+    EXPECT_LT(red.b, 60) << c.name;
+    EXPECT_GT(blue.b, 200) << c.name;
+    EXPECT_LT(blue.r, 60) << c.name;
+    EXPECT_EQ(At(rgba, 64, 5, 5).r + At(rgba, 64, 5, 5).b, 0) << c.name << ": nothing outside the quad";
+  }
+}
+
+TEST(FastQuads, TilesMeetingAtAFractionOfAPixelLeaveNoSeam) {
+  TestApp app;
+  auto device = engine::CreateOffscreenDevice(64, 16);
+  const std::vector<uint8_t> white(4 * 4, 255);
+  auto texture = device->CreateTexture(2, 2, white.data());
+  device->Clear(Color::Black());
+  for (float x0 = 3.3f; x0 < 55; x0 += 7.45f) {
+    Vec2 corners[4] = {{x0, 12.6f}, {x0 + 7.45f, 12.6f}, {x0 + 7.45f, 3.4f}, {x0, 3.4f}};
+    engine::DrawQuad(*device, texture.get(), corners, Color::White());
+  }
+  std::vector<uint8_t> rgba;
+  ASSERT_TRUE(device->ReadPixels(rgba));
+  for (int x = 4; x < 55; ++x) EXPECT_EQ(At(rgba, 64, x, 8).g, 255) << "column " << x;
+}
+
+TEST(FastQuads, ATranslucentBackgroundStillShowsTheClearColourAndAnOpaqueOneHidesIt) {
+  TestApp app;
+  app.DrawEveryFrame();
+  auto& camera = app.World().Create("Main Camera").Add<engine::Camera>();
+  camera.Object().Tag("MainCamera");
+  camera.backgroundColor = Color::Hex(0xFF0000);
+  for (uint8_t alpha : {uint8_t{0}, uint8_t{255}}) {
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < 4; ++i) pixels.insert(pixels.end(), {0, 0, 255, alpha});
+    camera.backgroundSprite = engine::Sprite::FromPixels("Sky", 2, 2, pixels);
+    app.Frame();
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(app.App().Device().ReadPixels(rgba));
+    Rgb centre = At(rgba, 540, 270, 480);
+    if (alpha == 0)
+      EXPECT_EQ(centre.r, 255) << "a see-through picture lets the clear colour show";
+    else
+      EXPECT_EQ(centre.b, 255) << "an opaque picture covers the view";
+  }
+}
+
+// A device that draws nothing and counts what it is asked to do.
+class CountingDevice final : public engine::RenderDevice {
+ public:
+  int Width() const override { return 540; }
+  int Height() const override { return 960; }
+  void Clear(Color) override {}
+  void DrawTriangles(const engine::Texture*, const engine::Vertex*, int) override { ++draws; }
+  void CopyTexture(const engine::Texture&, const engine::Rect&, const engine::Rect&) override { ++draws; }
+  void SetClip(const engine::Rect*) override {}
+  void SetViewport(const engine::Rect*) override {}
+  std::unique_ptr<engine::Texture> CreateTexture(int w, int h, const uint8_t*) override {
+    struct Blank final : engine::Texture {
+      Blank(int w, int h) : Texture(w, h) {}
+    };
+    ++textures;
+    return std::make_unique<Blank>(w, h);
+  }
+  bool ReadPixels(std::vector<uint8_t>&) override { return false; }
+  void Present() override {}
+  int draws = 0, textures = 0;
+};
+
+class BakedText : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto& root = app.World().Create("Canvas");
+    root.Add<engine::Canvas>();
+    auto& o = app.World().Create("Label", &root);
+    auto& rt = o.Add<engine::RectTransform>();
+    rt.sizeDelta = {1000, 400};
+    text = &o.Add<engine::Text>();
+    text->text = "II";
+    text->fontSize = 300;
+    text->bold = true;
+    text->alignment = engine::TextAnchor::MiddleCenter;
+    text->color = Color::Hex(0xFF0000);
+    text->outlineWidth = 12;
+    text->outlineColor = Color::Hex(0x0000FF);
+    text->shadowOffset = {0, -60};
+    text->shadowColor = Color::Hex(0x00FF00);
+    app.Frame();
+  }
+  TestApp app;
+  engine::Text* text = nullptr;
+};
+
+TEST_F(BakedText, DrawsOnceAndRebakesOnlyWhenItsLookChanges) {
+  CountingDevice device;
+  engine::Canvas::DrawAll(device);
+  EXPECT_EQ(device.draws, 1) << "shadow, outline and glyphs in one draw";
+  EXPECT_EQ(device.textures, 1);
+
+  text->color.a = 0.4f;  // a fade
+  text->Tint(Color{0.5f, 0.5f, 0.5f, 1});
+  engine::Canvas::DrawAll(device);
+  EXPECT_EQ(device.textures, 1) << "fading and tinting reuse the baked picture";
+
+  text->outlineColor = Color::Hex(0x00FFFF);
+  engine::Canvas::DrawAll(device);
+  EXPECT_EQ(device.textures, 2) << "a new outline colour bakes again";
+}
+
+TEST_F(BakedText, LaysTheGlyphsOverTheOutlineOverTheShadow) {
+  app.DrawEveryFrame().Frame();
+  std::vector<uint8_t> rgba;
+  ASSERT_TRUE(app.App().Device().ReadPixels(rgba));
+  // Along the middle row the strokes of "II" show red, edged in blue; the shadow, 30 device pixels lower at
+  // this canvas scale, shows green below the strokes' bottom ends.
+  int red = 0, blue = 0;
+  for (int x = 0; x < 540; ++x) {
+    Rgb p = At(rgba, 540, x, 480);
+    red += p.r > 200 && p.g < 60 && p.b < 60;
+    blue += p.b > 200 && p.r < 60 && p.g < 60;
+  }
+  EXPECT_GT(red, 20);
+  EXPECT_GT(blue, 4);
+  int green = 0;
+  for (int y = 480; y < 700; ++y)
+    for (int x = 0; x < 540; ++x) {
+      Rgb p = At(rgba, 540, x, y);
+      green += p.g > 200 && p.r < 60 && p.b < 60;
+    }
+  EXPECT_GT(green, 50);
+}
+
+TEST(UnseenFrames, DrawNothingButReportWhatDrawingFindsAtThatFrame) {
+  engine::Log::EchoToStderr(false);
+  TestApp app;
+  auto& shape = app.World().Create("Knot").Add<engine::ShapeRenderer>();
+  app.World().Create("Main Camera").Add<engine::Camera>();
+  shape.points = {{0, 0}, {1, 1}, {1, 0}, {0, 1}};  // crosses itself
+  app.Frame();
+  engine::Log::EchoToStderr(true);
+  EXPECT_TRUE(engine::Log::Contains(
+      "Knot: ShapeRenderer points do not outline a polygon (4 points, crossing or flat); nothing drawn"));
+
+  std::vector<uint8_t> rgba;
+  ASSERT_TRUE(app.App().Device().ReadPixels(rgba));
+  EXPECT_EQ(At(rgba, 540, 270, 480).b, 0) << "the frame was not drawn";
+  app.DrawEveryFrame().Frame();
+  ASSERT_TRUE(app.App().Device().ReadPixels(rgba));
+  EXPECT_GT(At(rgba, 540, 270, 480).b, 200) << "drawn, it shows the camera's sky";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Rasterising, WhileSpreadAFrameMakesItsShareAndTheRestFollowInTheNextFrames) {
+  TestApp app;
+  engine::RenderDevice& device = app.App().Device();  // 540 × 960: a share is about 155,000 pixels
+  std::vector<std::shared_ptr<engine::Sprite>> pictures;
+  for (int i = 0; i < 4; ++i)
+    pictures.push_back(engine::Sprite::FromPixels("P" + std::to_string(i), 300, 300,
+                                                  std::vector<uint8_t>(300 * 300 * 4, 255)));
+  engine::Rasterising::Spread(true);
+  engine::Rasterising::BeginFrame();
+  EXPECT_NE(pictures[0]->TextureFor(device, 300, 300), nullptr) << "the first is made whatever its size";
+  EXPECT_EQ(pictures[1]->TextureFor(device, 300, 300), nullptr) << "past the share: left for later";
+  engine::Rasterising::BeginFrame();
+  EXPECT_TRUE(engine::Rasterising::Behind());
+  EXPECT_NE(pictures[1]->TextureFor(device, 300, 300), nullptr);
+  EXPECT_EQ(pictures[2]->TextureFor(device, 300, 300), nullptr);
+
+  engine::Rasterising::Spread(false);
+  engine::Rasterising::BeginFrame();
+  EXPECT_NE(pictures[2]->TextureFor(device, 300, 300), nullptr);
+  EXPECT_NE(pictures[3]->TextureFor(device, 300, 300), nullptr) << "not spread, everything is made at once";
+  engine::Rasterising::BeginFrame();
+  EXPECT_FALSE(engine::Rasterising::Behind());
+}
+
+TEST(Rasterising, APictureWhoseSizeKeepsChangingIsRasterisedAgainOnlyOnceItHolds) {
+  TestApp app;
+  engine::RenderDevice& device = app.App().Device();
+  auto apple = engine::Resources::Load<engine::Sprite>("Sprites/apple");
+  ASSERT_NE(apple, nullptr);
+  engine::Rasterising::BeginFrame();
+  const engine::Texture* first = apple->TextureFor(device, 100, 100);
+  ASSERT_NE(first, nullptr);
+  const engine::Texture* growing = first;
+  for (int frame = 0; frame < 3; ++frame) {  // a scale animation: bigger each frame
+    engine::Rasterising::BeginFrame();
+    growing = apple->TextureFor(device, 110.0f + 10 * frame, 110.0f + 10 * frame);
+    EXPECT_EQ(growing, first) << "frame " << frame << ": drawn from the texture already made";
+  }
+  for (int frame = 0; frame < 3; ++frame) engine::Rasterising::BeginFrame();  // it holds at 130
+  const engine::Texture* settled = apple->TextureFor(device, 130, 130);
+  EXPECT_NE(settled, first);
+  EXPECT_GE(settled->Height(), 130);
+}
+
+}  // namespace
