@@ -115,7 +115,10 @@ void GameSceneManager::GameStart() {
   if (n < 0) n = 0;
   engine::SceneObject* stage = world.Clone(*stages[static_cast<size_t>(n)]);
   _stageData = stage ? stage->Get<StageData>() : nullptr;
-  if (!_stageData) {
+  if (!_stageData || !_stageData->rabbit) {
+    if (stage) world.Destroy(*stage);
+    _stageData = nullptr;
+    _rabbit = nullptr;
     SimpleMessagePopup::Show("Stage missing", "Stage " + std::to_string(n + 1) + " could not be set up.");
     return;
   }
@@ -169,8 +172,7 @@ void GameSceneManager::Goal() {
   status = StatusEnum::Goal;
   _rabbit->rigidbody->Velocity({0, -1});
   SaveDataManager& save = SaveDataManager::Instance();
-  save.SetNowStage(_stageData->id + 1);
-  save.SetTotalApple(save.GetTotalApple() + _apple);
+  save.SetProgress(_stageData->id + 1, engine::math::SaturatingAdd(save.GetTotalApple(), _apple));
   const int stage = _stageData->id + 1;
   Report([stage](IAnalytics& a) { a.SendGameStageClearEvent(stage); });
 }
@@ -181,15 +183,25 @@ void GameSceneManager::GameOver() {
   _rabbit->rigidbody->Velocity({0, -1});
   const int stage = _stageData->id + 1;
   Report([stage](IAnalytics& a) { a.SendGameStageOverEvent(stage); });
+  ShowResult(false);
+}
+
+void GameSceneManager::ShowResult(bool clear) {
   ResultPopup* popup = PopupUtility::CreatePopup<ResultPopup>();
-  popup->GetAppleNum(0, ApplesInStage(), false);
+  if (!popup) {
+    // CreatePopup has logged the missing template. Closing the result is what starts the next attempt, so
+    // without one the next attempt starts at once rather than leaving the player stuck.
+    GameStart();
+    return;
+  }
+  popup->GetAppleNum(clear ? _apple : 0, ApplesInStage(), clear);
   popup->Open();
 }
 
 void GameSceneManager::SetRabbitPosition(engine::Vec3 v) { _rabbit->GetTransform().Position(v); }
 
 void GameSceneManager::GetApple(int num) {
-  SetApple(_apple + num);
+  SetApple(engine::math::SaturatingAdd(_apple, num));
   SetLife(_life + config->AppleAddPoint() * static_cast<float>(num));
 }
 

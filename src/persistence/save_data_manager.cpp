@@ -20,4 +20,11 @@ int32_t SaveDataManager::GetNowStage() { return GamePrefs::GetInt(last_clear_sta
 void SaveDataManager::SetTotalApple(int32_t num) { GamePrefs::SetInt(total_apple_num, num); }
 int32_t SaveDataManager::GetTotalApple() { return GamePrefs::GetInt(total_apple_num); }
 
+void SaveDataManager::SetProgress(int32_t nowStage, int32_t totalApple) {
+  if (GetNowStage() == nowStage && GetTotalApple() == totalApple) return;
+  GamePrefs::SetInt(last_clear_stage, nowStage, false);
+  GamePrefs::SetInt(total_apple_num, totalApple, false);
+  GamePrefs::Flash();
+}
+
 }  // namespace velmora

@@ -4,6 +4,7 @@
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
@@ -15,6 +16,7 @@
 #include "engine/device/device_callbacks.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
+#include "engine/storage/preference_store.h"
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/event_system.h"
 #include "engine/widgets/font_library.h"
@@ -23,7 +25,31 @@ namespace engine {
 
 namespace {
 const Color kBackground = Color::Hex(0x87C8F0);  // what shows while a scene has no camera
-}
+
+// Raised by SIGTERM or SIGINT; the frame loop reads it once a frame and ends the run cleanly.
+volatile std::sig_atomic_t gStopSignal = 0;
+extern "C" void OnStopSignal(int signal) { gStopSignal = signal; }
+
+// Installs the stop handlers for the life of a Run and puts the previous ones back afterwards.
+class StopSignals {
+ public:
+  StopSignals() {
+    gStopSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, &_term);
+    sigaction(SIGINT, &action, &_int);
+  }
+  ~StopSignals() {
+    sigaction(SIGTERM, &_term, nullptr);
+    sigaction(SIGINT, &_int, nullptr);
+  }
+
+ private:
+  struct sigaction _term {}, _int {};
+};
+}  // namespace
 
 std::string DefaultAssetsFolder(const char* argv0) {
   if (std::filesystem::is_directory(VELMORA_SOURCE_ASSETS)) return VELMORA_SOURCE_ASSETS;
@@ -54,6 +80,8 @@ App::~App() {
 bool App::Start(int& exitCode, std::string& error) {
   exitCode = 2;
   if (_options.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  // SIGTERM and SIGINT are the App's (Run): SDL would turn them into a quit event that a headless run never reads.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_Init(_options.headless ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("cannot start SDL: ") + SDL_GetError();
     return false;
@@ -106,6 +134,7 @@ bool App::Start(int& exitCode, std::string& error) {
 }
 
 int App::Run() {
+  StopSignals signals;
   int code = 0;
   std::string error;
   try {
@@ -113,9 +142,21 @@ int App::Run() {
       std::fprintf(stderr, "velmora: %s\n", error.c_str());
       return code;
     }
-    while (!_quit && (_options.frames < 0 || _world->Clock().frameCount < _options.frames)) RunFrame();
+    Environment& env = Statics<Environment>();
+    while (!_quit && !gStopSignal && (_options.frames < 0 || _world->Clock().frameCount < _options.frames)) {
+      RunFrame();
+      if (env.exitRequest) {
+        std::fprintf(stderr, "velmora: %s\n", env.exitRequest->message.c_str());
+        return env.exitRequest->code;
+      }
+    }
+    // Saves are written when they are made; this catches any change a caller kept in memory for a later save.
+    PreferenceStore::Current().Save();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "velmora: internal error: %s\n", e.what());
+    return 2;
+  } catch (...) {
+    std::fprintf(stderr, "velmora: internal error: an exception that is not a std::exception\n");
     return 2;
   }
   return 0;

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/assets/component_registry.h"
@@ -60,6 +61,10 @@ class Template {
       if (auto* t = dynamic_cast<const T*>(p.get())) return t;
     return nullptr;
   }
+
+  /// Whether the reference field `fieldName` of `prototype` (a component of the root node) points somewhere;
+  /// lets a loader insist on a reference the code cannot run without.
+  bool RootReferenceSet(const Component& prototype, std::string_view fieldName) const;
 
   /// Instantiates the tree under `parent` (or as a scene root). With `asScene`, the root node is not built and
   /// its children become roots. Returns the new root (or, with `asScene`, null).

@@ -3,6 +3,11 @@
 //
 // Lifecycle, once each: OnCreate (when its object is first active), OnActivate/OnDeactivate (each time the
 // object becomes active or inactive in the hierarchy), OnStart (before its first OnFrame), OnDestroy.
+//
+// Hooks must not throw: bad data is reported through the log and a safe outcome. An exception that escapes a
+// hook is a programming error and ends the run as an internal error (exit code 2, one line on stderr); the
+// World is not unwound into a half-updated frame. Saved progress is unaffected, since every save is written
+// through when it is made. A task that throws, by contrast, is logged and ended, and the frame goes on.
 #pragma once
 
 #include <memory>
