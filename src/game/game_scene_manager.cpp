@@ -10,6 +10,7 @@
 #include "camera/follow_camera.h"
 #include "display/guage_viewer.h"
 #include "display/result_popup.h"
+#include "engine/core/environment.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/core/statics.h"
@@ -58,7 +59,8 @@ engine::Task GameSceneManager::InitializeTask() {
   IsInitialized(true);
   config = VelmoraConfig::Load();
   if (!config) {
-    // Nothing can be placed without the configuration; the load has already named what is wrong with it.
+    // A broken configuration ends the run with its own message; an absent one leaves the player a message.
+    if (engine::Statics<engine::Environment>().exitRequest) co_return;
     engine::Log::Error("the game cannot start: no usable configuration at " + std::string(VelmoraConfig::path));
     SimpleMessagePopup::Show("Cannot start", "The game's settings are missing or damaged. Please reinstall Velmora.");
     co_return;

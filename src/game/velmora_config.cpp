@@ -8,7 +8,6 @@
 #include "engine/assets/json_text.h"
 #include "engine/assets/resources.h"
 #include "engine/core/environment.h"
-#include "engine/core/log.h"
 #include "engine/core/statics.h"
 #include "game/stage_data.h"
 
@@ -30,10 +29,7 @@ const VelmoraConfig* VelmoraConfig::Load() {
   if (engine::Resources::Exists(path, ".json")) {
     std::string error;
     cache.instance = engine::Resources::TryLoad<VelmoraConfig>(path, error);
-    if (!cache.instance) {
-      engine::Log::Error(error);
-      engine::Statics<engine::Environment>().exitRequest = engine::Environment::ExitRequest{1, error};
-    }
+    if (!cache.instance) engine::Statics<engine::Environment>().exitRequest = engine::Environment::ExitRequest{1, error};
   }
   return cache.instance.get();
 }

@@ -122,9 +122,8 @@ bool App::Start(int& exitCode, std::string& error) {
 
   exitCode = 1;
   std::string sceneError;
-  auto scene = Resources::TryLoad<Template>("Scenes/" + _options.scene);
+  auto scene = Resources::TryLoad<Template>("Scenes/" + _options.scene, sceneError);
   if (!scene) {
-    Resources::Load<Template>("Scenes/" + _options.scene, &sceneError);
     error = "--scene " + _options.scene + ": " + sceneError;
     return false;
   }

@@ -144,11 +144,9 @@ class TemplateBuilder final : public FieldReader {
     if (!j.is_string()) return Error(at, "expected a template path, got " + DescribeJson(j));
     std::string err;
     std::string path = j.get<std::string>();
-    auto nested = Resources::TryLoad<Template>(path);
-    if (!nested) {
-      Resources::Load<Template>(path, &err);  // repeats the load only to obtain its message
-      return Error(at, err.empty() ? "cannot load template \"" + path + "\"" : err);
-    }
+    // The nested file's own message is relayed in this one, so the author sees one line for one fault.
+    auto nested = Resources::TryLoad<Template>(path, err);
+    if (!nested) return Error(at, err.empty() ? "cannot load template \"" + path + "\"" : err);
     int offset = static_cast<int>(_t._nodes.size());
     for (const Template::Node& src : nested->_nodes) {
       Template::Node n;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <algorithm>
 #include <cstring>
 #include <ctime>
@@ -206,11 +207,18 @@ std::string PreferenceStore::DamagedCopyPath(std::string_view name) {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
   namespace fs = std::filesystem;
-  std::string base = (fs::path(_folder) / (std::string(name) + ".damaged-" + stamp)).string();
-  std::string path = base;
+  // Copies made within one second are numbered after the highest number already there, so a newer copy never
+  // takes the name (and the place in the order) of an older one that was pruned.
+  std::string file = std::string(name) + ".damaged-" + stamp;
+  int highest = 0;
   std::error_code ec;
-  for (int n = 2; fs::exists(path, ec) && n < 100; ++n) path = base + "-" + std::to_string(n);
-  return path;
+  for (const auto& entry : fs::directory_iterator(_folder, ec)) {
+    std::string other = entry.path().filename().string();
+    if (!other.starts_with(file)) continue;
+    highest = std::max(highest, other.size() == file.size() ? 1 : std::atoi(other.c_str() + file.size() + 1));
+  }
+  if (highest > 0) file += "-" + std::to_string(highest + 1);
+  return (fs::path(_folder) / file).string();
 }
 
 void PreferenceStore::PruneDamagedCopies(std::string_view name) {
@@ -221,11 +229,14 @@ void PreferenceStore::PruneDamagedCopies(std::string_view name) {
   for (const auto& entry : fs::directory_iterator(_folder, ec))
     if (entry.path().filename().string().starts_with(prefix)) copies.push_back(entry.path());
   if (copies.size() <= static_cast<size_t>(kDamagedCopies)) return;
-  // Oldest first: the time stamps in the names sort as the copies were made.
-  std::sort(copies.begin(), copies.end(), [](const fs::path& a, const fs::path& b) {
-    std::string x = a.filename().string(), y = b.filename().string();
-    return x.size() != y.size() ? x.size() < y.size() : x < y;
-  });
+  // Oldest first: by the time stamp in the name, then by the number added to copies made in the same second.
+  auto order = [&](const fs::path& p) {
+    std::string rest = p.filename().string().substr(prefix.size());
+    size_t dash = rest.find('-');
+    int n = dash == std::string::npos ? 1 : std::atoi(rest.c_str() + dash + 1);
+    return std::make_pair(rest.substr(0, dash), n);
+  };
+  std::sort(copies.begin(), copies.end(), [&](const fs::path& a, const fs::path& b) { return order(a) < order(b); });
   for (size_t i = 0; i + kDamagedCopies < copies.size(); ++i) fs::remove(copies[i], ec);
 }
 
