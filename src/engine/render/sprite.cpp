@@ -122,6 +122,10 @@ std::shared_ptr<Sprite> Sprite::LoadAsset(const std::string& path, std::string& 
   sprite->_size = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
   sprite->_pixels = SurfaceToRgba(surface);
   SDL_FreeSurface(surface);
+  if (sprite->_pixels.empty()) {
+    error = Resources::FileName(path, ".png") + ": cannot convert the picture to RGBA: " + SDL_GetError();
+    return nullptr;
+  }
   return sprite;
 }
 
