@@ -11,7 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::SharedWorld();
   fuzz::Reset();
   static const std::string folder = [] {
-    std::string f = std::filesystem::temp_directory_path() / ("velmora-fuzz-prefs-" + std::to_string(getpid()));
+    // In memory where the system offers it: every save syncs the disk, which would set the pace otherwise.
+    std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    std::string f = base / ("velmora-fuzz-prefs-" + std::to_string(getpid()));
     std::filesystem::create_directories(f);
     return f;
   }();
