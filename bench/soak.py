@@ -11,8 +11,8 @@ trace line:
   - the rabbit stays within its stage's camera limits (with a margin) or is back within 10 s;
   - no soft-lock: the rabbit comes to rest within 30 s of a launch, an ended attempt shows its result within 20 s.
 
-Resident memory must stay flat within 2 MB from the first sample after the game scene is up to the end of each
-run. Exit status 1 on any violation, crash or leak.
+Resident memory must stay flat within 2 MB from the first sample after 5 s of play (the stage is loaded) to the
+end of each run. Exit status 1 on any violation, crash or leak.
 
   bench/soak.py build/velmora [--frames 300000] [--window 180x320] [--seed 1] [--jobs 6]
 """
@@ -36,6 +36,7 @@ OUT_OF_BOUNDS_FRAMES = 10 * FPS
 FLIGHT_FRAMES = 30 * FPS
 NO_RESULT_FRAMES = 20 * FPS
 RSS_FLAT_KB = 2048
+SETTLE_FRAMES = 5 * FPS
 
 
 def load_stages():
@@ -96,9 +97,10 @@ def finite(*values):
     return all(isinstance(v, (int, float)) and math.isfinite(v) for v in values)
 
 
-def check_trace(path, hp_limit, stage_limits, violations):
-    """Reads a run's trace; returns (frames, first frame of the game scene)."""
+def check_trace(path, hp_limit, stage_limits, violations, counts):
+    """Reads a run's trace; returns (frames, first frame of the game scene). Counts launches and ended attempts."""
     frames = 0
+    last_rabbit = None
     first_game = None
     last_status = None
     out_since = None
@@ -125,6 +127,8 @@ def check_trace(path, hp_limit, stage_limits, violations):
                 fail(n, f"life {life} outside 0..{hp_limit}")
             if not isinstance(apple, int) or apple < 0:
                 fail(n, f"apples {apple}")
+            if last_status == "Playing" and status == "Goal":
+                counts["ended"] += 1
             if last_status == "Goal" and status == "Playing" and apple != 0:
                 fail(n, f"a new attempt started with {apple} apples")
             last_status = status
@@ -142,6 +146,9 @@ def check_trace(path, hp_limit, stage_limits, violations):
                     out_since = None if inside else (n if out_since is None else out_since)
                     if out_since is not None and n - out_since == OUT_OF_BOUNDS_FRAMES:
                         fail(n, f"the rabbit left stage {line['stage']} at frame {out_since} and is not back")
+                if last_rabbit == "Land" and rabbit["status"] == "Jump":
+                    counts["launches"] += 1
+                last_rabbit = rabbit["status"]
                 flying = rabbit["status"] in ("Jump", "Fall")
                 flying_since = (n if flying_since is None else flying_since) if flying else None
                 if flying_since is not None and n - flying_since == FLIGHT_FRAMES:
@@ -183,18 +190,21 @@ def run_stage(binary, stage, frames, window, seed, hp_limit, stage_limits, work)
     violations = []
     if proc.returncode != 0:
         violations.append(f"exit code {proc.returncode}: {err.decode(errors='replace').strip()[-400:]}")
-    traced, first_game = check_trace(trace, hp_limit, stage_limits, violations)
+    counts = {"launches": 0, "ended": 0}
+    traced, first_game = check_trace(trace, hp_limit, stage_limits, violations, counts)
     if traced != frames:
         violations.append(f"{traced} trace lines for {frames} frames")
-    # Memory from the first sample taken after the stage is up (a couple of seconds in) to the end.
-    settled = [s for s in samples if s[0] >= 2.0] or samples
+    # Memory from the first sample taken once 5 s of play are traced (the stage, its pictures and sounds are
+    # loaded by then) to the end.
+    bytes_per_frame = os.path.getsize(trace) / max(traced, 1) if os.path.exists(trace) else 0
+    settled = [s for s in samples if s[1] >= SETTLE_FRAMES * bytes_per_frame] or samples
     rss_start = settled[0][2] if settled else 0
     rss_end = settled[-1][2] if settled else 0
     rss_peak = max((s[2] for s in settled), default=0)
     if settled and rss_peak - rss_start > RSS_FLAT_KB:
         violations.append(f"memory grew from {rss_start} kB to a peak of {rss_peak} kB")
     return {"stage": stage, "frames": traced, "events": events, "seconds": seconds, "rss_start": rss_start,
-            "rss_end": rss_end, "rss_peak": rss_peak, "violations": violations, "exit": proc.returncode}
+            "rss_end": rss_end, "rss_peak": rss_peak, "violations": violations, "exit": proc.returncode, **counts}
 
 
 def main():
@@ -213,12 +223,13 @@ def main():
                                                         stage_limits, work), range(len(stage_limits))))
     total_frames = sum(r["frames"] for r in results)
     total_violations = 0
-    print(f"{'stage':>5} {'frames':>8} {'events':>7} {'seconds':>8} {'RSS start kB':>13} {'RSS end kB':>11} "
-          f"{'peak kB':>8} {'violations':>10}")
+    print(f"{'stage':>5} {'frames':>8} {'events':>7} {'launches':>8} {'ended':>6} {'seconds':>8} {'RSS start kB':>13} "
+          f"{'RSS end kB':>11} {'peak kB':>8} {'violations':>10}")
     for r in results:
         count = len(r["violations"])
         total_violations += count
-        print(f"{r['stage']:>5} {r['frames']:>8} {r['events']:>7} {r['seconds']:>8.1f} {r['rss_start']:>13} "
+        print(f"{r['stage']:>5} {r['frames']:>8} {r['events']:>7} {r['launches']:>8} {r['ended']:>6} {r['seconds']:>8.1f} "
+              f"{r['rss_start']:>13} "
               f"{r['rss_end']:>11} {r['rss_peak']:>8} {count:>10}")
         for v in r["violations"][:10]:
             if v:
