@@ -23,8 +23,8 @@ bool ReadSeconds(const nlohmann::json& parent, const char* key, float& out, cons
     return false;
   }
   if (!engine::JsonToFloat(*it, out) || out < 0 || out > kLongestSliceTime) {
-    error = at + "/" + key + ": expected seconds from 0 to " + std::to_string(static_cast<int>(kLongestSliceTime)) +
-            ", got " + Describe(*it);
+    error = at + "/" + key + ": expected seconds from 0 to " +
+            std::to_string(static_cast<int>(kLongestSliceTime)) + ", got " + Describe(*it);
     return false;
   }
   return true;

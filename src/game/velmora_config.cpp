@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <limits>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/json_text.h"
@@ -24,12 +23,13 @@ const VelmoraConfig* VelmoraConfig::Load() {
   ConfigCache& cache = engine::Statics<ConfigCache>();
   if (cache.tried) return cache.instance.get();
   cache.tried = true;
-  // An absent record is silently empty. A record that is there but broken is authored data the game cannot run
-  // without: the run ends with its message, as a broken file at start-up does.
+  // An absent record is silently empty. A record that is there but broken is authored data the game cannot
+  // run without: the run ends with its message, as a broken file at start-up does.
   if (engine::Resources::Exists(path, ".json")) {
     std::string error;
     cache.instance = engine::Resources::TryLoad<VelmoraConfig>(path, error);
-    if (!cache.instance) engine::Statics<engine::Environment>().exitRequest = engine::Environment::ExitRequest{1, error};
+    if (!cache.instance)
+      engine::Statics<engine::Environment>().exitRequest = engine::Environment::ExitRequest{1, error};
   }
   return cache.instance.get();
 }

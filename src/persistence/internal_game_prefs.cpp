@@ -1,14 +1,13 @@
 #include "persistence/internal_game_prefs.h"
 
-#include <cassert>
-#include <exception>
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
+#include <exception>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <type_traits>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/assets/json_text.h"
 #include "engine/core/log.h"
@@ -27,8 +26,8 @@ InternalPrefsData& InternalGamePrefs::Prefs() {
 
 namespace {
 
-// Reads, from a record that failed the strict read, every entry that still makes sense: a pair whose name is a
-// text and whose value has its map's type. One bad value then costs that entry, not the player's progress.
+// Reads, from a record that failed the strict read, every entry that still makes sense: a pair whose name is
+// a text and whose value has its map's type. One bad value then costs that entry, not the player's progress.
 // Pairs are taken position by position, as the strict reader does, so the names stay with their values.
 InternalPrefsData Salvage(const std::string& text) {
   InternalPrefsData record;
@@ -109,9 +108,10 @@ void InternalGamePrefs::Load() {
   if (decoded && plain.size() <= kMaxRecordBytes) *prefs = Salvage(plain);
   // The stored text is copied aside before the next write replaces it, so a damaged record is never lost.
   std::string copy = store.KeepDamaged(key, text);
-  engine::Log::Exception(key + ": the stored record is damaged (" + error + "); " +
-                         (copy.empty() ? std::string("no copy could be kept") : "its text is kept in " + copy) + "; " +
-                         std::to_string(Entries(*prefs)) + " value(s) could be read");
+  engine::Log::Exception(
+      key + ": the stored record is damaged (" + error + "); " +
+      (copy.empty() ? std::string("no copy could be kept") : "its text is kept in " + copy) + "; " +
+      std::to_string(Entries(*prefs)) + " value(s) could be read");
 }
 
 void InternalGamePrefs::Flash() {

@@ -24,8 +24,8 @@ class SaveDataManager {
   void SetTotalApple(int32_t num);
   /// 0 when never stored.
   int32_t GetTotalApple();
-  /// A cleared attempt: the next stage and the new apple total reach the disk in one write of the record, so a
-  /// crash or kill can never keep the one without the other. Writes nothing when neither changes.
+  /// A cleared attempt: the next stage and the new apple total reach the disk in one write of the record, so
+  /// a crash or kill can never keep the one without the other. Writes nothing when neither changes.
   void SetProgress(int32_t nowStage, int32_t totalApple);
 
  private:

@@ -44,7 +44,8 @@ TEST_P(SvgSizes, AreReadFromTheTagOrRefused) {
 INSTANTIATE_TEST_SUITE_P(
     Tags, SvgSizes,
     ::testing::Values(
-        SvgCase{"WidthAndHeight", R"(<svg xmlns="http://www.w3.org/2000/svg" width="12" height='8.5'></svg>)", 12, 8.5f},
+        SvgCase{"WidthAndHeight", R"(<svg xmlns="http://www.w3.org/2000/svg" width="12" height='8.5'></svg>)",
+                12, 8.5f},
         SvgCase{"ViewBoxWhenNoSize", R"(<svg viewBox="0 0 30,40"><rect/></svg>)", 30, 40},
         SvgCase{"ViewBoxWhenSizeIsADot", R"(<svg width="." height="." viewBox="-1 -1 3 4"></svg>)", 3, 4},
         SvgCase{"OnlyADot", R"(<svg width="." height="."></svg>)", 0, 0},
@@ -88,16 +89,17 @@ TEST(WavHeaders, ValuesThatWouldOverflowAreRefusedWithAMessage) {
     const char* message;  // "" when it reads
   };
   const std::string fourSamples(8, '\0');
-  for (const Case& c : {Case{"Good", Wav(1, 1, 48000, 16, fourSamples), ""},
-                        Case{"RateAtTwoToThe31", Wav(1, 1, 0x80000000u, 16, fourSamples),
-                             "expected a sample rate from 1 to 384000 Hz, got 2147483648"},
-                        Case{"RateZero", Wav(1, 1, 0, 16, fourSamples), "expected a sample rate from 1 to 384000 Hz, got 0"},
-                        Case{"NoChannels", Wav(1, 0, 48000, 16, fourSamples), "expected 1 to 8 channels, got 0"},
-                        Case{"TooManyChannels", Wav(1, 60000, 48000, 16, fourSamples), "expected 1 to 8 channels, got 60000"},
-                        Case{"NoWholeFrame", Wav(1, 2, 48000, 16, "ab"), "no samples"},
-                        Case{"EightBit", Wav(1, 1, 48000, 8, fourSamples),
-                             "unsupported sample format 1/8 bits (use 16-bit PCM or 32-bit float)"},
-                        Case{"NotRiff", "RIFX" + std::string(40, '\0'), "not a RIFF/WAVE file"}}) {
+  for (const Case& c :
+       {Case{"Good", Wav(1, 1, 48000, 16, fourSamples), ""},
+        Case{"RateAtTwoToThe31", Wav(1, 1, 0x80000000u, 16, fourSamples),
+             "expected a sample rate from 1 to 384000 Hz, got 2147483648"},
+        Case{"RateZero", Wav(1, 1, 0, 16, fourSamples), "expected a sample rate from 1 to 384000 Hz, got 0"},
+        Case{"NoChannels", Wav(1, 0, 48000, 16, fourSamples), "expected 1 to 8 channels, got 0"},
+        Case{"TooManyChannels", Wav(1, 60000, 48000, 16, fourSamples), "expected 1 to 8 channels, got 60000"},
+        Case{"NoWholeFrame", Wav(1, 2, 48000, 16, "ab"), "no samples"},
+        Case{"EightBit", Wav(1, 1, 48000, 8, fourSamples),
+             "unsupported sample format 1/8 bits (use 16-bit PCM or 32-bit float)"},
+        Case{"NotRiff", "RIFX" + std::string(40, '\0'), "not a RIFF/WAVE file"}}) {
     std::string error;
     auto clip = engine::AudioClip::FromWav("x", c.bytes, error);
     if (*c.message == 0) {
@@ -111,7 +113,8 @@ TEST(WavHeaders, ValuesThatWouldOverflowAreRefusedWithAMessage) {
 }
 
 TEST(WavHeaders, NonFiniteFloatSamplesReadAsSilence) {
-  const float samples[4] = {0.5f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), -0.25f};
+  const float samples[4] = {0.5f, std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity(), -0.25f};
   std::string data(reinterpret_cast<const char*>(samples), sizeof samples);
   std::string error;
   auto clip = engine::AudioClip::FromWav("x", Wav(3, 1, 44100, 32, data), error);

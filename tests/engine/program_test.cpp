@@ -57,14 +57,15 @@ TEST(Program, BadOptionsAndDataExitWithOneAndNameTheCulprit) {
     const char* args;
     const char* mentions;
   };
-  for (Case c : {Case{"--frobnicate", "--frobnicate"}, Case{"--frames zero", "--frames"},
-                 Case{"--window 12by3", "--window"}, Case{"--screenshot nofame.png", "--screenshot"},
-                 Case{"--headless --frames 1 --scene NoSuchScene", "Scenes/NoSuchScene.json"},
-                 Case{"--headless --frames 1 --scene ../etc", "refused asset path"},
-                 Case{"--headless --frames 1 --replay /nonexistent/replay.jsonl", "--replay"},
-                 Case{"--headless --frames 1 --replay /tmp", "is a folder"},
-                 Case{"--safe-area nan,0,10,10", "--safe-area"}, Case{"--safe-area 0,0,inf,10", "--safe-area"},
-                 Case{"--safe-area 0,0,1e39,10", "--safe-area"}, Case{"--safe-area 1,2,3,4,5", "--safe-area"}}) {
+  for (Case c :
+       {Case{"--frobnicate", "--frobnicate"}, Case{"--frames zero", "--frames"},
+        Case{"--window 12by3", "--window"}, Case{"--screenshot nofame.png", "--screenshot"},
+        Case{"--headless --frames 1 --scene NoSuchScene", "Scenes/NoSuchScene.json"},
+        Case{"--headless --frames 1 --scene ../etc", "refused asset path"},
+        Case{"--headless --frames 1 --replay /nonexistent/replay.jsonl", "--replay"},
+        Case{"--headless --frames 1 --replay /tmp", "is a folder"},
+        Case{"--safe-area nan,0,10,10", "--safe-area"}, Case{"--safe-area 0,0,inf,10", "--safe-area"},
+        Case{"--safe-area 0,0,1e39,10", "--safe-area"}, Case{"--safe-area 1,2,3,4,5", "--safe-area"}}) {
     Result r = RunProgram(c.args);
     EXPECT_EQ(r.code, 1) << c.args << "\n" << r.output;
     EXPECT_NE(r.output.find(c.mentions), std::string::npos) << c.args << "\n" << r.output;
@@ -72,7 +73,8 @@ TEST(Program, BadOptionsAndDataExitWithOneAndNameTheCulprit) {
 }
 
 // A copy of the shipped assets with one file replaced, for runs against broken authored data.
-std::string AssetsWith(const testing_support::TempFolder& dir, const std::string& file, const std::string& text) {
+std::string AssetsWith(const testing_support::TempFolder& dir, const std::string& file,
+                       const std::string& text) {
   namespace fs = std::filesystem;
   std::string assets = dir / "assets";
   fs::copy(VELMORA_SOURCE_ASSETS, assets, fs::copy_options::recursive);
@@ -85,21 +87,27 @@ TEST(Program, ABrokenConfigurationEndsTheGameSceneWithOneAndOneMessage) {
     const char* config;
     const char* message;
   };
-  for (Case c : {Case{R"({"_HPLimit": 4294967396, "_jumpPoint": -20, "_appleAddPoint": 15, "_stageDatas": ["Stages/Stage01"]})",
-                      "Config/SettingConfig.json: /_HPLimit: expected a whole number from 1 to 2147483647"},
-                 Case{R"({"_HPLimit": 100, "_jumpPoint": -1e999, "_appleAddPoint": 15, "_stageDatas": ["Stages/Stage01"]})",
-                      "Config/SettingConfig.json: number out of range"},
-                 Case{R"({"_HPLimit": 100, "_jumpPoint": -20, "_appleAddPoint": 3.5e38, "_stageDatas": ["Stages/Stage01"]})",
-                      "Config/SettingConfig.json: /_appleAddPoint: expected a number"}}) {
+  for (
+      Case c :
+      {Case{
+           R"({"_HPLimit": 4294967396, "_jumpPoint": -20, "_appleAddPoint": 15, "_stageDatas": ["Stages/Stage01"]})",
+           "Config/SettingConfig.json: /_HPLimit: expected a whole number from 1 to 2147483647"},
+       Case{
+           R"({"_HPLimit": 100, "_jumpPoint": -1e999, "_appleAddPoint": 15, "_stageDatas": ["Stages/Stage01"]})",
+           "Config/SettingConfig.json: number out of range"},
+       Case{
+           R"({"_HPLimit": 100, "_jumpPoint": -20, "_appleAddPoint": 3.5e38, "_stageDatas": ["Stages/Stage01"]})",
+           "Config/SettingConfig.json: /_appleAddPoint: expected a number"}}) {
     testing_support::TempFolder dir;
     std::string assets = AssetsWith(dir, "Config/SettingConfig.json", c.config);
-    Result r = RunProgram("--headless --mute --frames 120 --scene GameScene --assets " + assets + " --data-dir " +
-                          (dir / "data"));
+    Result r = RunProgram("--headless --mute --frames 120 --scene GameScene --assets " + assets +
+                          " --data-dir " + (dir / "data"));
     EXPECT_EQ(r.code, 1) << r.output;
     EXPECT_NE(r.output.find("velmora: " + std::string(c.message)), std::string::npos) << r.output;
     // Reported once, not at every frame that asks for the configuration.
     size_t mentions = 0;
-    for (size_t at = r.output.find("SettingConfig"); at != std::string::npos; at = r.output.find("SettingConfig", at + 1))
+    for (size_t at = r.output.find("SettingConfig"); at != std::string::npos;
+         at = r.output.find("SettingConfig", at + 1))
       ++mentions;
     EXPECT_EQ(mentions, 1u) << r.output;
   }
@@ -113,8 +121,8 @@ TEST(Program, SigtermOrSigintEndsAHeadlessRunCleanlyWithZero) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       // No frame limit: only the signal can end this run.
-      execl(VELMORA_BINARY, VELMORA_BINARY, "--headless", "--mute", "--window", "90x160", "--scene", "GameScene",
-            "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+      execl(VELMORA_BINARY, VELMORA_BINARY, "--headless", "--mute", "--window", "90x160", "--scene",
+            "GameScene", "--data-dir", data.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));

@@ -141,12 +141,14 @@ TEST_P(PreferenceStoreDamage, IsLoggedOnceReadAsFarAsItGoesAndACopyOutlivesTheNe
   ASSERT_TRUE(store.Save());
   EXPECT_EQ(PreferenceStore(folder / "data").GetString("GamePrefs"), "new");
   if (GetParam().survivingKey) {
-    EXPECT_EQ(PreferenceStore(folder / "data").GetString(GetParam().survivingKey), "text") << "kept through the save";
+    EXPECT_EQ(PreferenceStore(folder / "data").GetString(GetParam().survivingKey), "text")
+        << "kept through the save";
   }
   EXPECT_EQ(ErrorLines(), 1);
   std::vector<std::string> copies = DamagedCopies(folder / "data");
   ASSERT_EQ(copies.size(), 1u);
-  EXPECT_EQ(ReadWholeFile(copies[0]), GetParam().text) << "the damaged text survives the save that replaced it";
+  EXPECT_EQ(ReadWholeFile(copies[0]), GetParam().text)
+      << "the damaged text survives the save that replaced it";
 }
 
 TEST_F(PreferenceStoreTest, OnlyTheNewestDamagedCopiesAreKept) {
@@ -167,13 +169,14 @@ TEST_F(PreferenceStoreTest, OnlyTheNewestDamagedCopiesAreKept) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, PreferenceStoreDamage,
-    ::testing::Values(DamagedFile{"Garbage", "\x01\x02 not json", nullptr},
-                      DamagedFile{"Empty", "", nullptr}, DamagedFile{"Truncated", "{\"GamePrefs\":\"{\\\"in", nullptr},
+    ::testing::Values(DamagedFile{"Garbage", "\x01\x02 not json", nullptr}, DamagedFile{"Empty", "", nullptr},
+                      DamagedFile{"Truncated", "{\"GamePrefs\":\"{\\\"in", nullptr},
                       DamagedFile{"NotAnObject", "[\"GamePrefs\"]", nullptr},
                       DamagedFile{"SomeValuesNotTexts", R"({"GamePrefs":{"a":1},"keep":"text"})", "keep"},
                       DamagedFile{"OneKeyNotUtf8", "{\"ba\xFFd\":\"v\",\"keep\":\"text\"}", "keep"},
                       DamagedFile{"NumberBeyondADouble", R"({"keep":"text","GamePrefs":1e999})", nullptr},
-                      DamagedFile{"TooLarge", "{\"keep\":\"" + std::string(PreferenceStore::kMaxFileBytes, 'x') + "\"}",
+                      DamagedFile{"TooLarge",
+                                  "{\"keep\":\"" + std::string(PreferenceStore::kMaxFileBytes, 'x') + "\"}",
                                   nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 

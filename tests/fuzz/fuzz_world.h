@@ -21,7 +21,9 @@ inline engine::World& SharedWorld() {
   return *world;
 }
 
-inline std::string Text(const uint8_t* data, size_t size) { return std::string(reinterpret_cast<const char*>(data), size); }
+inline std::string Text(const uint8_t* data, size_t size) {
+  return std::string(reinterpret_cast<const char*>(data), size);
+}
 
 /// Forgets what the last input loaded and the log lines it wrote, so inputs do not grow the process.
 inline void Reset() {

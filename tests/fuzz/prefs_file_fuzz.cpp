@@ -1,4 +1,5 @@
-// prefs.json as the disk may hold it: any bytes, read as far as they go, with a copy kept beside when damaged.
+// prefs.json as the disk may hold it: any bytes, read as far as they go, with a copy kept beside when
+// damaged.
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,15 +13,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Reset();
   static const std::string folder = [] {
     // In memory where the system offers it: every save syncs the disk, which would set the pace otherwise.
-    std::filesystem::path base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
     std::string f = base / ("velmora-fuzz-prefs-" + std::to_string(getpid()));
     std::filesystem::create_directories(f);
     return f;
   }();
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(folder, ec)) std::filesystem::remove(e.path(), ec);
-  std::ofstream(folder + "/prefs.json", std::ios::binary).write(reinterpret_cast<const char*>(data),
-                                                               static_cast<std::streamsize>(size));
+  std::ofstream(folder + "/prefs.json", std::ios::binary)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   engine::PreferenceStore store(folder);
   std::string kept = store.GetString("GamePrefs");
   store.SetString("fuzz", "written");

@@ -1,5 +1,5 @@
-// The stored save record as the disk may hold it after any damage: read what can be read, keep the rest aside,
-// and never crash; whatever is read must write back and read again to the same values.
+// The stored save record as the disk may hold it after any damage: read what can be read, keep the rest
+// aside, and never crash; whatever is read must write back and read again to the same values.
 #include "engine/storage/json_record.h"
 #include "engine/storage/preference_store.h"
 #include "fuzz/fuzz_world.h"

@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   engine::Vec2 s = sprite->Size();
-  if (!std::isfinite(s.x) || !std::isfinite(s.y) || !(s.x > 0) || !(s.y > 0) || !std::isfinite(sprite->Aspect()))
+  if (!std::isfinite(s.x) || !std::isfinite(s.y) || !(s.x > 0) || !(s.y > 0) ||
+      !std::isfinite(sprite->Aspect()))
     __builtin_trap();
   return 0;
 }

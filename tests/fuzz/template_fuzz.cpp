@@ -1,6 +1,6 @@
-// Templates and scenes from in-memory text: the loader must refuse every bad tree with a message, never crash.
-// The input may name other in-memory files (Fuzz/A nests Fuzz/B), which the input itself supplies after a
-// form-feed byte, so that nesting, cycles and overrides across files are explored too.
+// Templates and scenes from in-memory text: the loader must refuse every bad tree with a message, never
+// crash. The input may name other in-memory files (Fuzz/A nests Fuzz/B), which the input itself supplies
+// after a form-feed byte, so that nesting, cycles and overrides across files are explored too.
 #include "engine/assets/template.h"
 #include "fuzz/fuzz_world.h"
 

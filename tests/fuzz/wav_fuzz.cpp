@@ -6,12 +6,14 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;
-  auto clip = engine::AudioClip::FromWav("fuzz", std::string_view(reinterpret_cast<const char*>(data), size), error);
+  auto clip =
+      engine::AudioClip::FromWav("fuzz", std::string_view(reinterpret_cast<const char*>(data), size), error);
   if (!clip) {
     if (error.empty()) __builtin_trap();
     return 0;
   }
-  if (clip->Frequency() <= 0 || clip->Channels() <= 0 || clip->Samples() <= 0 || !std::isfinite(clip->Length()))
+  if (clip->Frequency() <= 0 || clip->Channels() <= 0 || clip->Samples() <= 0 ||
+      !std::isfinite(clip->Length()))
     __builtin_trap();
   const float* values = clip->Data();
   for (size_t i = 0; i < static_cast<size_t>(clip->Samples()) * static_cast<size_t>(clip->Channels()); ++i)

@@ -10,8 +10,8 @@
 
 #include "engine/storage/preference_store.h"
 #include "persistence/game_prefs.h"
-#include "persistence/save_data_manager.h"
 #include "persistence/prefs_world.h"
+#include "persistence/save_data_manager.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -258,8 +258,6 @@ TEST_F(InternalGamePrefsTest, TextTransformsApplyOnTheWayInAndOut) {
   EXPECT_EQ(PrefsWorld::Lines(LogLevel::Exception), 1);
 }
 
-
-
 // --- Damaged records: what survives, and the copy kept beside ----------------------------------------------
 
 struct DamagedRecord {
@@ -298,7 +296,8 @@ TEST_P(DamagedRecords, KeepEveryReadableValueAndTheirTextOutlivesTheNextWrite) {
   EXPECT_EQ(velmora::SaveDataManager::Instance().GetTotalApple(), c.apples + 2);
 }
 
-const std::string kProgress = R"({"intValues":{"keys":["last_clear_stage","total_apple_num"],"values":[3,41]},)";
+const std::string kProgress =
+    R"({"intValues":{"keys":["last_clear_stage","total_apple_num"],"values":[3,41]},)";
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, DamagedRecords,
@@ -306,14 +305,17 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedRecord{"WrongTypeInTheFloatMap",
                       kProgress + R"("floatValues":{"keys":["volume"],"values":["loud"]}})", 3, 41, true},
         DamagedRecord{"IntegerWrittenWithAPoint",
-                      R"({"intValues":{"keys":["last_clear_stage","total_apple_num"],"values":[3.0,41]}})", 3, 41, false},
+                      R"({"intValues":{"keys":["last_clear_stage","total_apple_num"],"values":[3.0,41]}})", 3,
+                      41, false},
         DamagedRecord{"OneIntegerOfTheWrongType",
-                      R"({"intValues":{"keys":["last_clear_stage","total_apple_num"],"values":[3,"many"]}})", 3, 0, true},
-        DamagedRecord{"ANameThatIsNotAText",
-                      kProgress + R"("stringValues":{"keys":[7],"values":["v"]}})", 3, 41, true},
+                      R"({"intValues":{"keys":["last_clear_stage","total_apple_num"],"values":[3,"many"]}})",
+                      3, 0, true},
+        DamagedRecord{"ANameThatIsNotAText", kProgress + R"("stringValues":{"keys":[7],"values":["v"]}})", 3,
+                      41, true},
         DamagedRecord{"AMapThatIsNotAnObject", kProgress + R"("boolValues":true})", 3, 41, true},
         DamagedRecord{"NumberBeyondADouble",
-                      R"({"intValues":{"keys":["last_clear_stage","total_apple_num"],"values":[3,1e999]}})", 0, 0, true},
+                      R"({"intValues":{"keys":["last_clear_stage","total_apple_num"],"values":[3,1e999]}})",
+                      0, 0, true},
         DamagedRecord{"NotJson", "progress: 3", 0, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 

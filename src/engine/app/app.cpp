@@ -31,7 +31,7 @@ class StopSignals {
  public:
   StopSignals() {
     gStopSignal = 0;
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = OnStopSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, &_term);
@@ -43,7 +43,8 @@ class StopSignals {
   }
 
  private:
-  struct sigaction _term {}, _int {};
+  struct sigaction _term = {};
+  struct sigaction _int = {};
 };
 }  // namespace
 

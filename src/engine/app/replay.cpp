@@ -3,9 +3,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/assets/json_text.h"
 
@@ -72,7 +71,8 @@ bool Replay::Parse(const std::string& text, const std::string& name, std::string
       float x = 0, y = 0;
       if (!j.contains("x") || !j["x"].is_number() || !j.contains("y") || !j["y"].is_number())
         return fail("\"x\" and \"y\" must be numbers");
-      if (!JsonToFloat(j["x"], x) || !JsonToFloat(j["y"], y) || std::fabs(x) > kFarthest || std::fabs(y) > kFarthest)
+      if (!JsonToFloat(j["x"], x) || !JsonToFloat(j["y"], y) || std::fabs(x) > kFarthest ||
+          std::fabs(y) > kFarthest)
         return fail("\"x\" and \"y\" must lie within +-1000000 pixels");
       if (kind == "down") e.type = InputEvent::Type::PointerDown;
       else if (kind == "move") e.type = InputEvent::Type::PointerMove;

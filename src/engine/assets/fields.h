@@ -15,14 +15,13 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/assets/json_text.h"
 #include "engine/core/component.h"
@@ -117,7 +116,8 @@ struct FieldTraits<V> {
       int64_t n = 0;
       if (!j.is_number_integer()) return r.Fail("expected a whole number, got " + DescribeJson(j));
       if (!JsonToInteger(j, std::numeric_limits<V>::lowest(),
-                         static_cast<int64_t>(std::min<uint64_t>(std::numeric_limits<V>::max(), INT64_MAX)), n))
+                         static_cast<int64_t>(std::min<uint64_t>(std::numeric_limits<V>::max(), INT64_MAX)),
+                         n))
         return r.Fail("expected a whole number that fits the field, got " + DescribeJson(j));
       v = static_cast<V>(n);
     } else {
@@ -193,7 +193,8 @@ struct FieldTraits<E> {
     if (j.is_number_integer()) {
       using U = std::underlying_type_t<E>;
       int64_t n = 0;
-      if (!JsonToInteger(j, std::numeric_limits<U>::lowest(), static_cast<int64_t>(std::numeric_limits<U>::max()), n))
+      if (!JsonToInteger(j, std::numeric_limits<U>::lowest(),
+                         static_cast<int64_t>(std::numeric_limits<U>::max()), n))
         return r.Fail("expected a value of the enum, got " + DescribeJson(j));
       v = static_cast<E>(n);
       return;

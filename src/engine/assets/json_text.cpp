@@ -27,8 +27,10 @@ size_t TooDeepAt(std::string_view text) {
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
+      if (c == '\\')
+        ++i;
+      else if (c == '"')
+        inString = false;
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
@@ -52,7 +54,9 @@ void Render(const nlohmann::json& v, int depth, std::string& out, size_t budget)
       for (auto it = v.begin(); it != v.end() && out.size() <= budget; ++it) {
         if (!first) out += ',';
         first = false;
-        if (object) out += nlohmann::json(it.key()).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ':';
+        if (object)
+          out +=
+              nlohmann::json(it.key()).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ':';
         Render(*it, depth + 1, out, budget);
       }
     }
@@ -97,7 +101,8 @@ std::string DescribeJson(const nlohmann::json& value) {
 bool JsonToFloat(const nlohmann::json& j, float& out) {
   if (!j.is_number()) return false;
   double d = j.get<double>();
-  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+    return false;
   out = static_cast<float>(d);
   return true;
 }

@@ -114,7 +114,8 @@ class TemplateBuilder final : public FieldReader {
       const Json& r = j["rotation"];
       if (r.is_number()) {
         float degrees = 0;
-        if (!JsonToFloat(r, degrees)) return fail("rotation", "expected a number that fits a float, got " + DescribeJson(r));
+        if (!JsonToFloat(r, degrees))
+          return fail("rotation", "expected a number that fits a float, got " + DescribeJson(r));
         node.rotation = Quat::Euler(0, 0, degrees);
       } else {
         Vec3 e;
@@ -127,7 +128,8 @@ class TemplateBuilder final : public FieldReader {
       const Json& s = j["scale"];
       if (s.is_number()) {
         float f = 0;
-        if (!JsonToFloat(s, f)) return fail("scale", "expected a number that fits a float, got " + DescribeJson(s));
+        if (!JsonToFloat(s, f))
+          return fail("scale", "expected a number that fits a float, got " + DescribeJson(s));
         node.scale = {f, f, 1};
       } else {
         Vec3 v;

@@ -104,7 +104,8 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::string_view
     return nullptr;
   }
   if (rate == 0 || rate > kHighestRate) {
-    error = "expected a sample rate from 1 to " + std::to_string(kHighestRate) + " Hz, got " + std::to_string(rate);
+    error = "expected a sample rate from 1 to " + std::to_string(kHighestRate) + " Hz, got " +
+            std::to_string(rate);
     return nullptr;
   }
   size_t bytesPerFrame = static_cast<size_t>(channels) * (bits / 8);

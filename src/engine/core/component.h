@@ -1,5 +1,6 @@
 // Component: the base of everything that sits on a SceneObject. The World calls its hooks in the frame order
-// that App::RunFrame writes down; all hooks are empty by default. A component's tasks end when it is destroyed.
+// that App::RunFrame writes down; all hooks are empty by default. A component's tasks end when it is
+// destroyed.
 //
 // Lifecycle: OnCreate once (when its object is first active); OnActivate/OnDeactivate each time the object
 // becomes active or inactive in the hierarchy; OnStart once (before its first OnFrame); OnDestroy once.

@@ -11,8 +11,9 @@ struct Environment {
   std::string dataDir;  // the user's data folder (preferences, analytics logs); created on first write
   bool headless = false;
   bool mute = false;
-  /// Set by code that finds authored data it cannot run without (a broken configuration): the App ends the run
-  /// after the current frame, prints the message as its one line and exits with the code (1 for bad data).
+  /// Set by code that finds authored data it cannot run without (a broken configuration): the App ends the
+  /// run after the current frame, prints the message as its one line and exits with the code (1 for bad
+  /// data).
   struct ExitRequest {
     int code = 1;
     std::string message;

@@ -1,9 +1,9 @@
 #include "engine/render/sprite.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
-#include <charconv>
 #include <string_view>
 
 #include "engine/assets/resources.h"
@@ -59,20 +59,22 @@ std::string_view Attribute(std::string_view head, std::string_view name) {
   return {};
 }
 
-// The natural size of an SVG from its width/height attributes or, failing that, its viewBox. A plain scan, not
-// a regular expression: the tag may be any length, and backtracking over it would exhaust the stack.
+// The natural size of an SVG from its width/height attributes or, failing that, its viewBox. A plain scan,
+// not a regular expression: the tag may be any length, and backtracking over it would exhaust the stack.
 bool SvgSize(const std::string& svg, Vec2& size) {
   size_t open = svg.find("<svg");
   if (open == std::string::npos) return false;
   size_t close = svg.find('>', open);
-  std::string_view head = std::string_view(svg).substr(open, close == std::string::npos ? std::string::npos : close - open);
+  std::string_view head =
+      std::string_view(svg).substr(open, close == std::string::npos ? std::string::npos : close - open);
   auto usable = [](float v) { return v >= kSmallestSvgSize && v <= kLargestSvgSize; };
   float w = 0, h = 0;
   if (ReadNumbers(Attribute(head, "width"), &w, 1) != 1 || !usable(w)) w = 0;
   if (ReadNumbers(Attribute(head, "height"), &h, 1) != 1 || !usable(h)) h = 0;
   if (w <= 0 || h <= 0) {
     float box[4];
-    if (ReadNumbers(Attribute(head, "viewBox"), box, 4) != 4 || !usable(box[2]) || !usable(box[3])) return false;
+    if (ReadNumbers(Attribute(head, "viewBox"), box, 4) != 4 || !usable(box[2]) || !usable(box[3]))
+      return false;
     w = box[2];
     h = box[3];
   }

@@ -3,18 +3,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/environment.h"
 #include "engine/core/log.h"
@@ -49,8 +48,8 @@ bool IsUtf8(std::string_view text) {
   return true;
 }
 
-// The text with every byte that is not part of well-formed UTF-8 replaced by U+FFFD, so that one bad byte in one
-// key costs that key its spelling, not the whole file.
+// The text with every byte that is not part of well-formed UTF-8 replaced by U+FFFD, so that one bad byte in
+// one key costs that key its spelling, not the whole file.
 std::string ReplaceBadUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -160,16 +159,16 @@ bool PreferenceStore::ReadFile() {
   std::string path = FilePath();
   std::error_code ec;
   if (!fs::exists(path, ec)) return true;  // first run
-  // A damaged file is copied aside before anything can replace it, and reported in one line; whatever can still
-  // be read from it is kept, so the next save loses as little as possible.
+  // A damaged file is copied aside before anything can replace it, and reported in one line; whatever can
+  // still be read from it is kept, so the next save loses as little as possible.
   auto damaged = [&](const std::string& why) {
     std::string copy = DamagedCopyPath(kFileName);
     std::error_code copyError;
     bool kept = !copy.empty() && fs::copy_file(path, copy, fs::copy_options::overwrite_existing, copyError);
     if (kept) PruneDamagedCopies(kFileName);
     Log::Error("Preferences: cannot read all of " + path + ": " + why + "; " +
-               (kept ? "kept a copy in " + copy : "could not keep a copy") + "; " + std::to_string(_values.size()) +
-               " value(s) read");
+               (kept ? "kept a copy in " + copy : "could not keep a copy") + "; " +
+               std::to_string(_values.size()) + " value(s) read");
     return false;
   };
   auto size = fs::file_size(path, ec);
@@ -187,14 +186,16 @@ bool PreferenceStore::ReadFile() {
   }
   nlohmann::json parsed;
   std::string error;
-  if (!detail::ParseJsonText(text, parsed, error)) return damaged(problem.empty() ? error : problem + ", " + error);
+  if (!detail::ParseJsonText(text, parsed, error))
+    return damaged(problem.empty() ? error : problem + ", " + error);
   if (!parsed.is_object()) return damaged("expected an object of texts, got " + detail::DescribeJsonValue(parsed));
   int skipped = 0;
   for (const auto& [key, value] : parsed.items()) {
     if (value.is_string()) _values.emplace(key, value.get<std::string>());
     else ++skipped;
   }
-  if (skipped > 0) problem += (problem.empty() ? "" : ", ") + std::to_string(skipped) + " value(s) that are not texts";
+  if (skipped > 0)
+    problem += (problem.empty() ? "" : ", ") + std::to_string(skipped) + " value(s) that are not texts";
   if (!problem.empty()) return damaged(problem);
   return true;
 }
@@ -236,7 +237,8 @@ void PreferenceStore::PruneDamagedCopies(std::string_view name) {
     int n = dash == std::string::npos ? 1 : std::atoi(rest.c_str() + dash + 1);
     return std::make_pair(rest.substr(0, dash), n);
   };
-  std::sort(copies.begin(), copies.end(), [&](const fs::path& a, const fs::path& b) { return order(a) < order(b); });
+  std::sort(copies.begin(), copies.end(),
+            [&](const fs::path& a, const fs::path& b) { return order(a) < order(b); });
   for (size_t i = 0; i + kDamagedCopies < copies.size(); ++i) fs::remove(copies[i], ec);
 }
 
