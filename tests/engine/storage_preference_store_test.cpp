@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedFile{"Truncated", "{\"GamePrefs\":\"{\\\"in", nullptr},
                       DamagedFile{"NotAnObject", "[\"GamePrefs\"]", nullptr},
                       DamagedFile{"SomeValuesNotTexts", R"({"GamePrefs":{"a":1},"keep":"text"})", "keep"},
-                      DamagedFile{"OneKeyNotUtf8", "{\"ba\xFFd\":\"v\",\"keep\":\"text\"}", "keep"},
+                      DamagedFile{"OneKeyNotUtf8", "{\"ba\xFF" "d\":\"v\",\"keep\":\"text\"}", "keep"},
                       DamagedFile{"NumberBeyondADouble", R"({"keep":"text","GamePrefs":1e999})", nullptr},
                       DamagedFile{"TooLarge",
                                   "{\"keep\":\"" + std::string(PreferenceStore::kMaxFileBytes, 'x') + "\"}",

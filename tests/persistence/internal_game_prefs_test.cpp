@@ -290,7 +290,9 @@ TEST_P(DamagedRecords, KeepEveryReadableValueAndTheirTextOutlivesTheNextWrite) {
   for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
     if (e.path().filename().string().starts_with("GamePrefs.damaged-")) copies.push_back(e.path().string());
   ASSERT_EQ(copies.size(), c.damaged ? 1u : 0u);
-  if (c.damaged) EXPECT_EQ(testing_support::ReadWholeFile(copies[0]), c.text);
+  if (c.damaged) {
+    EXPECT_EQ(testing_support::ReadWholeFile(copies[0]), c.text);
+  }
   PrefsWorld next(folder.Path());
   EXPECT_EQ(velmora::SaveDataManager::Instance().GetNowStage(), c.stage + 1);
   EXPECT_EQ(velmora::SaveDataManager::Instance().GetTotalApple(), c.apples + 2);
