@@ -121,16 +121,6 @@ int App::Run() {
       std::fprintf(stderr, "%s: %s\n", _options.programName.c_str(), error.c_str());
       return code;
     }
-    Environment& env = Statics<Environment>();
-    while (!_quit && !gStopSignal && (_options.frames < 0 || _world->Clock().frameCount < _options.frames)) {
-      RunFrame();
-      if (env.exitRequest) {
-        std::fprintf(stderr, "%s: %s\n", _options.programName.c_str(), env.exitRequest->message.c_str());
-        return env.exitRequest->code;
-      }
-    }
-    // Saves are written when they are made; this catches any change a caller kept in memory for a later save.
-    PreferenceStore::Current().Save();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: internal error: %s\n", _options.programName.c_str(), e.what());
     return 2;
@@ -139,12 +129,43 @@ int App::Run() {
                  _options.programName.c_str());
     return 2;
   }
-  return 0;
+  while (Step(code)) {
+  }
+  // Saves are written when they are made; this catches any change a caller kept in memory for a later save.
+  if (code == 0) PreferenceStore::Current().Save();
+  return code;
+}
+
+bool App::Step(int& exitCode) {
+  exitCode = _exitCode;
+  if (_quit || gStopSignal || (_options.frames >= 0 && _world->Clock().frameCount >= _options.frames)) return false;
+  auto fail = [&](const char* what) {
+    std::fprintf(stderr, "%s: internal error: %s\n", _options.programName.c_str(), what);
+    _quit = true;
+    exitCode = _exitCode = 2;
+    return false;
+  };
+  try {
+    RunFrame();
+  } catch (const std::exception& e) {
+    return fail(e.what());
+  } catch (...) {
+    return fail("an exception that is not a std::exception");
+  }
+  // Authored data the game cannot run without ends the run after the frame, with its one message.
+  if (const auto& request = Statics<Environment>().exitRequest) {
+    std::fprintf(stderr, "%s: %s\n", _options.programName.c_str(), request->message.c_str());
+    _quit = true;
+    exitCode = _exitCode = request->code;
+    return false;
+  }
+  return true;
 }
 
 void App::BeginFrame() {
   TimeState& t = _world->Clock();
   float dt = t.frameCount == 0 && t.gameTime == 0 ? 1.0f / 60.0f : _platform->NextFrameTime();
+  if (_options.fixedFrameTime) dt = 1.0f / 60.0f;  // the platform still paced the frame
   t.unscaledFrameTime = dt;
   t.frameTime = dt * t.timeScale;
 
