@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/assets/json_text.h"
 #include "engine/assets/resources.h"
 
 namespace velmora {
@@ -10,8 +11,12 @@ std::shared_ptr<SonavoPlayList> SonavoPlayList::LoadAsset(const std::string& pat
   std::string text;
   if (!engine::Resources::ReadText(path, ".json", text, error)) return nullptr;
   std::string file = engine::Resources::FileName(path, ".json");
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
+  nlohmann::json j;
+  if (std::string why; !engine::ParseJson(text, j, why)) {
+    error = file + ": " + why;
+    return nullptr;
+  }
+  if (!j.is_object()) {
     error = file + ": expected a JSON object { \"track\": [...] }";
     return nullptr;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/assets/json_text.h"
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
 
@@ -9,10 +10,10 @@ namespace velmora {
 
 namespace {
 
-std::string Describe(const nlohmann::json& j) {
-  std::string text = j.dump();
-  return text.size() > 40 ? text.substr(0, 37) + "..." : text;
-}
+std::string Describe(const nlohmann::json& j) { return engine::DescribeJson(j); }
+
+// Slices past ten minutes are taken for a typo: the track would be cut into one buffer of that length.
+constexpr float kLongestSliceTime = 600;
 
 bool ReadSeconds(const nlohmann::json& parent, const char* key, float& out, const std::string& at, std::string& error) {
   auto it = parent.find(key);
@@ -21,7 +22,11 @@ bool ReadSeconds(const nlohmann::json& parent, const char* key, float& out, cons
     error = at + "/" + key + ": expected seconds, got " + Describe(*it);
     return false;
   }
-  out = it->get<float>();
+  if (!engine::JsonToFloat(*it, out) || out < 0 || out > kLongestSliceTime) {
+    error = at + "/" + key + ": expected seconds from 0 to " +
+            std::to_string(static_cast<int>(kLongestSliceTime)) + ", got " + Describe(*it);
+    return false;
+  }
   return true;
 }
 
@@ -49,9 +54,9 @@ std::shared_ptr<SonavoTrack> SonavoTrack::LoadAsset(const std::string& path, std
   std::string text;
   if (!engine::Resources::ReadText(path, ".json", text, error)) return nullptr;
   std::string file = engine::Resources::FileName(path, ".json");
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  if (j.is_discarded()) {
-    error = file + ": not valid JSON";
+  nlohmann::json j;
+  if (std::string why; !engine::ParseJson(text, j, why)) {
+    error = file + ": " + why;
     return nullptr;
   }
   std::string why;
@@ -70,7 +75,14 @@ std::shared_ptr<SonavoTrack> SonavoTrack::FromJson(const nlohmann::json& j, std:
     return nullptr;
   }
   auto track = std::make_shared<SonavoTrack>();
-  track->_name = j.value("name", std::move(name));
+  track->_name = std::move(name);
+  if (auto it = j.find("name"); it != j.end()) {
+    if (!it->is_string()) {
+      error = "/name: expected a text, got " + Describe(*it);
+      return nullptr;
+    }
+    track->_name = it->get<std::string>();
+  }
   if (auto it = j.find("masterClip"); it != j.end() && !it->is_null()) {
     if (!it->is_string()) {
       error = "/masterClip: expected an audio clip path, got " + Describe(*it);

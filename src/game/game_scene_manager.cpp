@@ -13,6 +13,7 @@
 #include "display/guage_viewer.h"
 #include "display/result_popup.h"
 #include "engine/core/input.h"
+#include "engine/core/environment.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/core/statics.h"
@@ -74,7 +75,8 @@ engine::Task GameSceneManager::InitializeTask() {
   GameSettings::Apply();
   config = VelmoraConfig::Load();
   if (!config) {
-    // Nothing can be placed without the configuration; the load has already named what is wrong with it.
+    // A broken configuration ends the run with its own message; an absent one leaves the player a message.
+    if (engine::Statics<engine::Environment>().exitRequest) co_return;
     engine::Log::Error("the game cannot start: no usable configuration at " + std::string(VelmoraConfig::path));
     SimpleMessagePopup::Show("Cannot start", "The game's settings are missing or damaged. Please reinstall Velmora.");
     co_return;
@@ -132,7 +134,10 @@ void GameSceneManager::GameStart() {
   if (n < 0) n = 0;
   engine::SceneObject* stage = world.Clone(*stages[static_cast<size_t>(n)]);
   _stageData = stage ? stage->Get<StageData>() : nullptr;
-  if (!_stageData) {
+  if (!_stageData || !_stageData->rabbit) {
+    if (stage) world.Destroy(*stage);
+    _stageData = nullptr;
+    _rabbit = nullptr;
     SimpleMessagePopup::Show("Stage missing", "Stage " + std::to_string(n + 1) + " could not be set up.");
     return;
   }
@@ -188,10 +193,11 @@ void GameSceneManager::Goal() {
   status = StatusEnum::Goal;
   _rabbit->rigidbody->Velocity({0, -1});
   SaveDataManager& save = SaveDataManager::Instance();
-  // Replaying an earlier stage never moves the next new stage back.
-  save.SetNowStage(std::max(save.GetNowStage(), _stageData->id + 1));
-  save.SetTotalApple(save.GetTotalApple() + _apple);
+  // Replaying an earlier stage never moves the next new stage back. The stage, the apple total and the stage's
+  // best results reach the disk together, in one save.
   save.RecordClear(_stageData->id, _apple, _launches);
+  save.SetProgress(std::max(save.GetNowStage(), _stageData->id + 1),
+                   engine::math::SaturatingAdd(save.GetTotalApple(), _apple));
   if (ChosenStage() >= 0) ChooseStage(std::min(_stageData->id + 1, StageCount() - 1));
   VibratePlugin::Instance().LongImpact();
   const int stage = _stageData->id + 1;
@@ -266,16 +272,26 @@ void GameSceneManager::GameOver() {
   const int stage = _stageData->id + 1;
   Report([stage](IAnalytics& a) { a.SendGameStageOverEvent(stage); });
   PlaySoundEffect("Audio/fail");
+  ShowResult(false);
+}
+
+void GameSceneManager::ShowResult(bool clear) {
   ResultPopup* popup = PopupUtility::CreatePopup<ResultPopup>();
-  popup->GetAppleNum(0, ApplesInStage(), false);
-  FillResult(*popup, false);
+  if (!popup) {
+    // CreatePopup has logged the missing template. Closing the result is what starts the next attempt, so
+    // without one the next attempt starts at once rather than leaving the player stuck.
+    GameStart();
+    return;
+  }
+  popup->GetAppleNum(clear ? _apple : 0, ApplesInStage(), clear);
+  FillResult(*popup, clear);
   popup->Open();
 }
 
 void GameSceneManager::SetRabbitPosition(engine::Vec3 v) { _rabbit->GetTransform().Position(v); }
 
 void GameSceneManager::GetApple(int num) {
-  SetApple(_apple + num);
+  SetApple(engine::math::SaturatingAdd(_apple, num));
   SetLife(_life + config->AppleAddPoint() * static_cast<float>(num));
 }
 

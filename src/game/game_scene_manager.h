@@ -76,6 +76,9 @@ class GameSceneManager : public SceneBase {
   void GameStart();
   void Goal();
   void GameOver();
+  /// Opens the result of the attempt that just ended (`clear`: reached the goal). Without a result template
+  /// the next attempt starts at once, as closing the result would have done.
+  void ShowResult(bool clear);
   void SetRabbitPosition(engine::Vec3 v);
   void GetApple(int num);
   void SetApple(int num);

@@ -109,11 +109,7 @@ void Rabbit::OnTriggerEnter(engine::Collider& other) {
     root->SetActive(false);
     ParticlePlayer::PlayEffect("Effects/GoalReached", o.GetTransform().Position());
     PlaySoundEffect("Audio/goal");
-    ResultPopup* popup = PopupUtility::CreatePopup<ResultPopup>();
-    GameSceneManager& manager = *GameSceneManager::Instance();
-    popup->GetAppleNum(manager.apple(), manager.ApplesInStage(), true);
-    manager.FillResult(*popup, true);
-    popup->Open();
+    if (GameSceneManager* manager = GameSceneManager::Instance()) manager->ShowResult(true);
   }
 }
 

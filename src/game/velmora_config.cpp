@@ -1,8 +1,12 @@
 #include "game/velmora_config.h"
 
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/json_text.h"
 #include "engine/assets/resources.h"
+#include "engine/core/environment.h"
 #include "engine/core/statics.h"
 #include "game/stage_data.h"
 
@@ -11,14 +15,22 @@ namespace velmora {
 namespace {
 struct ConfigCache {
   std::shared_ptr<const VelmoraConfig> instance;
+  bool tried = false;  // a broken record is reported once, not at every call
 };
 }  // namespace
 
 const VelmoraConfig* VelmoraConfig::Load() {
   ConfigCache& cache = engine::Statics<ConfigCache>();
-  // An absent record is silently empty; a record that is there but broken is reported by the load.
-  if (!cache.instance && engine::Resources::Exists(path, ".json"))
-    cache.instance = engine::Resources::Load<VelmoraConfig>(path);
+  if (cache.tried) return cache.instance.get();
+  cache.tried = true;
+  // An absent record is silently empty. A record that is there but broken is authored data the game cannot
+  // run without: the run ends with its message, as a broken file at start-up does.
+  if (engine::Resources::Exists(path, ".json")) {
+    std::string error;
+    cache.instance = engine::Resources::TryLoad<VelmoraConfig>(path, error);
+    if (!cache.instance)
+      engine::Statics<engine::Environment>().exitRequest = engine::Environment::ExitRequest{1, error};
+  }
   return cache.instance.get();
 }
 
@@ -26,8 +38,12 @@ std::shared_ptr<VelmoraConfig> VelmoraConfig::LoadAsset(const std::string& asset
   std::string text;
   if (!engine::Resources::ReadText(assetPath, ".json", text, error)) return nullptr;
   std::string file = engine::Resources::FileName(assetPath, ".json");
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
+  nlohmann::json j;
+  if (std::string why; !engine::ParseJson(text, j, why)) {
+    error = file + ": " + why;
+    return nullptr;
+  }
+  if (!j.is_object()) {
     error = file + ": expected a JSON object";
     return nullptr;
   }
@@ -37,15 +53,16 @@ std::shared_ptr<VelmoraConfig> VelmoraConfig::LoadAsset(const std::string& asset
   };
   auto config = std::make_shared<VelmoraConfig>();
   config->_path = assetPath;
-  if (!j.contains("_HPLimit") || !j["_HPLimit"].is_number_integer() || j["_HPLimit"].get<int>() <= 0)
-    return fail("_HPLimit", "expected a whole number above 0");
-  config->_HPLimit = j["_HPLimit"].get<int>();
-  if (!j.contains("_jumpPoint") || !j["_jumpPoint"].is_number())
+  // Compared in the JSON's own width, so that 4294967396 cannot wrap round to 100.
+  int64_t limit = 0;
+  if (!j.contains("_HPLimit") || !j["_HPLimit"].is_number_integer() ||
+      !engine::JsonToInteger(j["_HPLimit"], 1, std::numeric_limits<int32_t>::max(), limit))
+    return fail("_HPLimit", "expected a whole number from 1 to 2147483647");
+  config->_HPLimit = static_cast<int32_t>(limit);
+  if (!j.contains("_jumpPoint") || !engine::JsonToFloat(j["_jumpPoint"], config->_jumpPoint))
     return fail("_jumpPoint", "expected a number (negative: the life each launch costs)");
-  config->_jumpPoint = j["_jumpPoint"].get<float>();
-  if (!j.contains("_appleAddPoint") || !j["_appleAddPoint"].is_number())
+  if (!j.contains("_appleAddPoint") || !engine::JsonToFloat(j["_appleAddPoint"], config->_appleAddPoint))
     return fail("_appleAddPoint", "expected a number");
-  config->_appleAddPoint = j["_appleAddPoint"].get<float>();
   if (!j.contains("_stageDatas") || !j["_stageDatas"].is_array() || j["_stageDatas"].empty())
     return fail("_stageDatas", "expected a non-empty array of stage template paths");
   const auto& stages = j["_stageDatas"];
@@ -53,10 +70,12 @@ std::shared_ptr<VelmoraConfig> VelmoraConfig::LoadAsset(const std::string& asset
     std::string at = "_stageDatas/" + std::to_string(i);
     if (!stages[i].is_string()) return fail(at, "expected a stage template path");
     std::string stageError;
-    auto stage = engine::Resources::Load<engine::Template>(stages[i].get<std::string>(), &stageError);
+    auto stage = engine::Resources::TryLoad<engine::Template>(stages[i].get<std::string>(), stageError);
     if (!stage) return fail(at, stageError);
     const StageData* data = stage->RootPrototype<StageData>();
     if (!data) return fail(at, "the stage's root object has no StageData");
+    if (!stage->RootReferenceSet(*data, "rabbit"))
+      return fail(at, "the stage's StageData has no \"rabbit\" reference");
     if (data->id != static_cast<int>(i))
       return fail(at, "the stage's id is " + std::to_string(data->id) + "; it must equal its index " +
                           std::to_string(i));

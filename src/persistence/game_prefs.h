@@ -17,6 +17,11 @@ class GamePrefs {
   static constexpr const char* kStorageKey = "GamePrefs";
 
   static void SetInt(const std::string& name, int32_t value) { Prefs().SetInt(name, value, true); }
+  /// With `flash` false the change stays in memory until the next Flash (several values in one write).
+  static void SetInt(const std::string& name, int32_t value, bool flash) {
+    Prefs().SetInt(name, value, flash);
+  }
+  static void Flash() { Prefs().Flash(); }
   /// The stored integer, or 0.
   static int32_t GetInt(const std::string& name) { return Prefs().GetInt(name, 0); }
   static void SetString(const std::string& name, const std::string& value) { Prefs().SetString(name, value, true); }

@@ -1,9 +1,15 @@
 #include "persistence/internal_game_prefs.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <exception>
+#include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <type_traits>
 
+#include "engine/assets/json_text.h"
 #include "engine/core/log.h"
 #include "engine/storage/json_record.h"
 #include "engine/storage/preference_store.h"
@@ -18,30 +24,94 @@ InternalPrefsData& InternalGamePrefs::Prefs() {
   return *prefs;
 }
 
+namespace {
+
+// Reads, from a record that failed the strict read, every entry that still makes sense: a pair whose name is
+// a text and whose value has its map's type. One bad value then costs that entry, not the player's progress.
+// Pairs are taken position by position, as the strict reader does, so the names stay with their values.
+InternalPrefsData Salvage(const std::string& text) {
+  InternalPrefsData record;
+  nlohmann::json root;
+  std::string ignored;
+  if (!engine::ParseJson(text, root, ignored) || !root.is_object()) return record;
+  auto readMap = [&](const char* member, auto& map, auto readValue) {
+    auto it = root.find(member);
+    if (it == root.end() || !it->is_object()) return;
+    auto keys = it->find("keys");
+    auto values = it->find("values");
+    if (keys == it->end() || values == it->end() || !keys->is_array() || !values->is_array()) return;
+    for (size_t i = 0; i < std::min(keys->size(), values->size()); ++i) {
+      const nlohmann::json& k = (*keys)[i];
+      using Value = std::remove_cvref_t<decltype(*map.Find(""))>;
+      Value v{};
+      if (k.is_string() && readValue((*values)[i], v)) map.Set(k.get<std::string>(), std::move(v));
+    }
+  };
+  readMap("intValues", record.intValues, [](const nlohmann::json& j, int32_t& v) {
+    int64_t n = 0;
+    if (!engine::JsonToInteger(j, INT32_MIN, INT32_MAX, n)) return false;
+    v = static_cast<int32_t>(n);
+    return true;
+  });
+  readMap("floatValues", record.floatValues, [](const nlohmann::json& j, float& v) {
+    if (j.is_null()) {  // how the writer stores NaN
+      v = std::numeric_limits<float>::quiet_NaN();
+      return true;
+    }
+    return engine::JsonToFloat(j, v);
+  });
+  readMap("boolValues", record.boolValues, [](const nlohmann::json& j, bool& v) {
+    if (!j.is_boolean()) return false;
+    v = j.get<bool>();
+    return true;
+  });
+  readMap("stringValues", record.stringValues, [](const nlohmann::json& j, std::string& v) {
+    if (!j.is_string()) return false;
+    v = j.get<std::string>();
+    return true;
+  });
+  return record;
+}
+
+size_t Entries(const InternalPrefsData& r) {
+  return r.intValues.Count() + r.floatValues.Count() + r.boolValues.Count() + r.stringValues.Count();
+}
+
+}  // namespace
+
 void InternalGamePrefs::Load() {
   prefs = std::make_unique<InternalPrefsData>();
   engine::PreferenceStore& store = engine::PreferenceStore::Current();
   if (!store.HasKey(key)) return;
   std::string error;
+  std::string text = store.GetString(key);
   // The size is checked before any transform or parse: a runaway text should cost a length test, nothing more.
-  auto tooLong = [&](const std::string& text) {
-    if (text.size() <= kMaxRecordBytes) return false;
-    error = "the text is " + std::to_string(text.size()) + " bytes, more than a record can be";
+  auto tooLong = [&](const std::string& t) {
+    if (t.size() <= kMaxRecordBytes) return false;
+    error = "the text is " + std::to_string(t.size()) + " bytes, more than a record can be";
     return true;
   };
+  std::string plain;
+  bool decoded = false;
   try {
-    std::string text = store.GetString(key);
     if (!tooLong(text)) {
-      if (onDecrypt) text = onDecrypt(text);
-      if (!tooLong(text))
-        if (std::optional<InternalPrefsData> read = engine::JsonRecord::Read<InternalPrefsData>(text, error))
+      plain = onDecrypt ? onDecrypt(text) : text;
+      decoded = true;
+      if (!tooLong(plain))
+        if (std::optional<InternalPrefsData> read = engine::JsonRecord::Read<InternalPrefsData>(plain, error))
           *prefs = std::move(*read);
     }
   } catch (const std::exception& e) {
     error = e.what();
   }
-  if (!error.empty())
-    engine::Log::Exception(key + ": the stored record is unreadable (" + error + "); starting with no saved values");
+  if (error.empty()) return;
+  if (decoded && plain.size() <= kMaxRecordBytes) *prefs = Salvage(plain);
+  // The stored text is copied aside before the next write replaces it, so a damaged record is never lost.
+  std::string copy = store.KeepDamaged(key, text);
+  engine::Log::Exception(
+      key + ": the stored record is damaged (" + error + "); " +
+      (copy.empty() ? std::string("no copy could be kept") : "its text is kept in " + copy) + "; " +
+      std::to_string(Entries(*prefs)) + " value(s) could be read");
 }
 
 void InternalGamePrefs::Flash() {

@@ -45,8 +45,10 @@ class InternalGamePrefs {
   std::function<std::string(const std::string&)> onDecrypt;
 
  protected:
-  /// Reads the record from the store. An absent, empty or unreadable text gives an empty record (an unreadable
-  /// one also logs one exception line); the stored text is left as it is until the next write.
+  /// Reads the record from the store. An absent or empty text gives an empty record. A damaged one gives the
+  /// entries that can still be read (a pair with a readable name and a value of its map's type), has its text
+  /// copied beside the store's file (PreferenceStore::KeepDamaged) and logs one exception line; the stored
+  /// text itself is left as it is until the next write.
   virtual void Load();
   /// Loads the record through the virtual slot when none is held yet.
   InternalPrefsData& Prefs();

@@ -32,9 +32,9 @@ void SaveDataManager::RecordClear(int32_t stage, int32_t apples, int32_t launche
   if (stage < 0) return;
   launches = std::max(launches, 1);
   const bool first = !IsCleared(stage);
-  if (first || apples > GetBestApple(stage)) GamePrefs::SetInt(StageName(best_apple_prefix, stage), apples);
+  if (first || apples > GetBestApple(stage)) GamePrefs::SetInt(StageName(best_apple_prefix, stage), apples, false);
   if (first || launches < GetBestLaunch(stage))
-    GamePrefs::SetInt(StageName(best_launch_prefix, stage), launches);
+    GamePrefs::SetInt(StageName(best_launch_prefix, stage), launches, false);
 }
 
 bool SaveDataManager::IsCleared(int32_t stage) { return GetBestLaunch(stage) > 0; }
@@ -57,5 +57,11 @@ bool SaveDataManager::IsSoundOn() { return GamePrefs::GetInt(sound_off) == 0; }
 void SaveDataManager::IsSoundOn(bool on) { GamePrefs::SetInt(sound_off, on ? 0 : 1); }
 bool SaveDataManager::IsVibrationOn() { return GamePrefs::GetInt(vibration_off) == 0; }
 void SaveDataManager::IsVibrationOn(bool on) { GamePrefs::SetInt(vibration_off, on ? 0 : 1); }
+
+void SaveDataManager::SetProgress(int32_t nowStage, int32_t totalApple) {
+  GamePrefs::SetInt(last_clear_stage, nowStage, false);
+  GamePrefs::SetInt(total_apple_num, totalApple, false);
+  GamePrefs::Flash();
+}
 
 }  // namespace velmora

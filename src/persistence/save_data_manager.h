@@ -24,11 +24,16 @@ class SaveDataManager {
   void SetTotalApple(int32_t num);
   /// 0 when never stored.
   int32_t GetTotalApple();
+  /// A cleared attempt: the next stage and the new apple total reach the disk in one write of the record, so
+  /// a crash or kill can never keep the one without the other. Changes held back by RecordClear go in the
+  /// same write.
+  void SetProgress(int32_t nowStage, int32_t totalApple);
 
   // Best results per stage, by stage index (the index of `last_clear_stage`). A stage counts as cleared once
   // a best launch count is stored: every clear takes at least one launch.
   /// Stores the apples and launches of a clear of `stage` where they beat the stored best (more apples, fewer
-  /// launches); the first clear of a stage stores both.
+  /// launches); the first clear of a stage stores both. Held in memory until the next write of the record
+  /// (SetProgress, which a clear always calls next).
   void RecordClear(int32_t stage, int32_t apples, int32_t launches);
   bool IsCleared(int32_t stage);
   /// The most apples gathered in one clear of `stage`; 0 when never cleared.

@@ -135,8 +135,8 @@ TEST_F(Templates, CloneKeepsTheTemplatePositionAsRootAndItsLocalPlacementUnderAP
 
 struct BadCase {
   const char* name;
-  const char* text;
-  const char* message;
+  std::string text;
+  std::string message;
 };
 void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 
@@ -174,11 +174,57 @@ INSTANTIATE_TEST_SUITE_P(
                 R"(Tests/Bad.json: /components/0/peer: "@Empty" has no part of the field's type)"},
         BadCase{"UnknownEnumName", R"({"components": [{"type": "Holder", "mood": "Grumpy"}]})",
                 R"(Tests/Bad.json: /components/0/mood: expected one of Calm, Jumpy, got "Grumpy")"},
-        BadCase{"Malformed", "{\"name\": \"X\",\n  \"children\": [}", "Tests/Bad.json: malformed JSON at line 2, column 16"},
+        BadCase{"Malformed", "{\"name\": \"X\",\n  \"children\": [}",
+                "Tests/Bad.json: malformed JSON at line 2, column 16"},
         BadCase{"MissingNested", R"({"template": "Tests/Absent"})",
                 "Tests/Bad.json: /template: Tests/Absent.json: not found in " VELMORA_SOURCE_ASSETS},
-        BadCase{"SelfNesting", R"({"template": "Tests/Bad"})", "Tests/Bad.json: /template: Tests/Bad: the asset refers to itself"}),
+        BadCase{"SelfNesting", R"({"template": "Tests/Bad"})",
+                "Tests/Bad.json: /template: Tests/Bad: the asset refers to itself"},
+        BadCase{"NumberBeyondADouble", R"({"components": [{"type": "Holder", "radius": 1e999}]})",
+                "Tests/Bad.json: number out of range: '1e999'"},
+        BadCase{"FloatBeyondAFloat", R"({"components": [{"type": "Holder", "radius": 3.5e38}]})",
+                "Tests/Bad.json: /components/0/radius: expected a number that fits the field, got 3.5e+38"},
+        BadCase{"IntegerBeyondAnInt", R"({"components": [{"type": "Holder", "count": 4294967396}]})",
+                "Tests/Bad.json: /components/0/count: expected a whole number that fits the field, got "
+                "4294967396"},
+        BadCase{"EnumNumberBeyondItsType", R"({"components": [{"type": "Holder", "mood": 99999999999}]})",
+                "Tests/Bad.json: /components/0/mood: expected a value of the enum, got 99999999999"},
+        BadCase{"PositionBeyondAFloat", R"({"position": [1e39, 0]})",
+                "Tests/Bad.json: /position: expected [x, y] or [x, y, z], got [1e+39,0]"},
+        BadCase{"ScaleBeyondAFloat", R"({"scale": -1e300})",
+                "Tests/Bad.json: /scale: expected a number that fits a float, got -1e+300"},
+        BadCase{"DeepValueInAMessage",
+                R"({"components": [{"type": "Holder", "radius": [[[[[[[[[[[[1]]]]]]]]]]]]}]})",
+                "Tests/Bad.json: /components/0/radius: expected a number, got [[[...]]]"},
+        BadCase{"LongPathPart", R"({"template": "Tests/)" + std::string(300, 'a') + R"("})",
+                "Tests/Bad.json: /template: Tests/" + std::string(300, 'a') +
+                    ".json: not found in " VELMORA_SOURCE_ASSETS}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Templates, NestingTooDeepIsRefusedAtTheTextAndLeavesLaterLoadsWorking) {
+  engine::Log::EchoToStderr(false);
+  // Twenty thousand nested children: refused before anything recurses over them.
+  std::string deep;
+  for (int i = 0; i < 20000; ++i) deep += R"({"children": [)";
+  deep += "{}";
+  for (int i = 0; i < 20000; ++i) deep += "]}";
+  std::string error;
+  engine::Resources::AddText("Tests/Deep.json", deep);
+  EXPECT_FALSE(engine::Resources::Load<Template>("Tests/Deep", &error));
+  EXPECT_EQ(error, "Tests/Deep.json: nested deeper than 128 levels at line 1, column 897");
+
+  // A chain of forty files, each nesting the next: refused past the nesting bound, and every guard released,
+  // so the inner files still load on their own afterwards.
+  for (int i = 0; i < 40; ++i)
+    engine::Resources::AddText("Tests/Chain" + std::to_string(i) + ".json",
+                               i == 39 ? std::string(R"({"name": "End"})")
+                                       : R"({"template": "Tests/Chain)" + std::to_string(i + 1) + R"("})");
+  EXPECT_FALSE(engine::Resources::Load<Template>("Tests/Chain0", &error));
+  EXPECT_NE(error.find("nested more than 32 deep"), std::string::npos) << error;
+  EXPECT_TRUE(engine::Resources::Load<Template>("Tests/Chain20", &error)) << error;
+  EXPECT_FALSE(engine::Resources::Exists(std::string(300, 'a'), ".json"));
+  engine::Log::EchoToStderr(true);
+}
 
 TEST_F(Templates, UnsafePathsAreRefused) {
   engine::Log::EchoToStderr(false);

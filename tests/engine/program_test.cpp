@@ -1,11 +1,19 @@
 // The program as a user runs it: options, exit codes, screenshots.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
+
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -51,11 +59,15 @@ TEST(Program, BadOptionsAndDataExitWithOneAndNameTheCulprit) {
     const char* args;
     const char* mentions;
   };
-  for (Case c : {Case{"--frobnicate", "--frobnicate"}, Case{"--frames zero", "--frames"},
-                 Case{"--window 12by3", "--window"}, Case{"--screenshot nofame.png", "--screenshot"},
-                 Case{"--headless --frames 1 --scene NoSuchScene", "Scenes/NoSuchScene.json"},
-                 Case{"--headless --frames 1 --scene ../etc", "refused asset path"},
-                 Case{"--headless --frames 1 --replay /nonexistent/replay.jsonl", "--replay"}}) {
+  for (Case c :
+       {Case{"--frobnicate", "--frobnicate"}, Case{"--frames zero", "--frames"},
+        Case{"--window 12by3", "--window"}, Case{"--screenshot nofame.png", "--screenshot"},
+        Case{"--headless --frames 1 --scene NoSuchScene", "Scenes/NoSuchScene.json"},
+        Case{"--headless --frames 1 --scene ../etc", "refused asset path"},
+        Case{"--headless --frames 1 --replay /nonexistent/replay.jsonl", "--replay"},
+        Case{"--headless --frames 1 --replay /tmp", "is a folder"},
+        Case{"--safe-area nan,0,10,10", "--safe-area"}, Case{"--safe-area 0,0,inf,10", "--safe-area"},
+        Case{"--safe-area 0,0,1e39,10", "--safe-area"}, Case{"--safe-area 1,2,3,4,5", "--safe-area"}}) {
     Result r = RunProgram(c.args);
     EXPECT_EQ(r.code, 1) << c.args << "\n" << r.output;
     EXPECT_NE(r.output.find(c.mentions), std::string::npos) << c.args << "\n" << r.output;
@@ -84,6 +96,77 @@ TEST(Program, TheTerminalShowsInformationOnlyWhenVerboseAndTheTraceAlways) {
   Result verbose = RunProgram(args + " --verbose");
   EXPECT_EQ(verbose.code, 0) << verbose.output;
   EXPECT_NE(verbose.output.find("[info] AppEvent:True"), std::string::npos) << verbose.output;
+}
+
+// A copy of the shipped assets with one file replaced, for runs against broken authored data.
+std::string AssetsWith(const testing_support::TempFolder& dir, const std::string& file,
+                       const std::string& text) {
+  namespace fs = std::filesystem;
+  std::string assets = dir / "assets";
+  fs::copy(VELMORA_SOURCE_ASSETS, assets, fs::copy_options::recursive);
+  std::ofstream(fs::path(assets) / file, std::ios::trunc) << text;
+  return assets;
+}
+
+TEST(Program, ABrokenConfigurationEndsTheGameSceneWithOneAndOneMessage) {
+  struct Case {
+    const char* config;
+    const char* message;
+  };
+  for (
+      Case c :
+      {Case{
+           R"({"_HPLimit": 4294967396, "_jumpPoint": -20, "_appleAddPoint": 15, "_stageDatas": ["Stages/Stage01"]})",
+           "Config/SettingConfig.json: /_HPLimit: expected a whole number from 1 to 2147483647"},
+       Case{
+           R"({"_HPLimit": 100, "_jumpPoint": -1e999, "_appleAddPoint": 15, "_stageDatas": ["Stages/Stage01"]})",
+           "Config/SettingConfig.json: number out of range"},
+       Case{
+           R"({"_HPLimit": 100, "_jumpPoint": -20, "_appleAddPoint": 3.5e38, "_stageDatas": ["Stages/Stage01"]})",
+           "Config/SettingConfig.json: /_appleAddPoint: expected a number"}}) {
+    testing_support::TempFolder dir;
+    std::string assets = AssetsWith(dir, "Config/SettingConfig.json", c.config);
+    Result r = RunProgram("--headless --mute --frames 120 --scene GameScene --assets " + assets +
+                          " --data-dir " + (dir / "data"));
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("velmora: " + std::string(c.message)), std::string::npos) << r.output;
+    // Reported once, not at every frame that asks for the configuration.
+    size_t mentions = 0;
+    for (size_t at = r.output.find("SettingConfig"); at != std::string::npos;
+         at = r.output.find("SettingConfig", at + 1))
+      ++mentions;
+    EXPECT_EQ(mentions, 1u) << r.output;
+  }
+}
+
+TEST(Program, SigtermOrSigintEndsAHeadlessRunCleanlyWithZero) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    testing_support::TempFolder dir;
+    std::string data = dir / "data";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // No frame limit: only the signal can end this run.
+      execl(VELMORA_BINARY, VELMORA_BINARY, "--headless", "--mute", "--window", "90x160", "--scene",
+            "GameScene", "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ASSERT_EQ(kill(child, signal), 0);
+    int status = 0;
+    pid_t done = 0;
+    for (int i = 0; i < 200 && done == 0; ++i) {
+      done = waitpid(child, &status, WNOHANG);
+      if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (done == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      FAIL() << "signal " << signal << " did not end the run within 10 s";
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << signal << " killed the run instead of ending it";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "signal " << signal;
+  }
 }
 
 }  // namespace

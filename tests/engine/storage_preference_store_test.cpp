@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/assets/component_registry.h"
 #include "engine/core/environment.h"
@@ -110,7 +112,15 @@ void PrintTo(const DamagedFile& c, std::ostream* os) { *os << c.name; }
 
 class PreferenceStoreDamage : public PreferenceStoreTest, public ::testing::WithParamInterface<DamagedFile> {};
 
-TEST_P(PreferenceStoreDamage, IsLoggedOnceReadAsEmptyAndKeptUntilTheNextSave) {
+// The copies of damaged files that the store has kept in the data folder.
+std::vector<std::string> DamagedCopies(const std::string& dir) {
+  std::vector<std::string> copies;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().starts_with("prefs.json.damaged-")) copies.push_back(e.path().string());
+  return copies;
+}
+
+TEST_P(PreferenceStoreDamage, IsLoggedOnceReadAsFarAsItGoesAndACopyOutlivesTheNextSave) {
   fs::create_directories(folder / "data");
   WriteWholeFile(File(), GetParam().text);
   PreferenceStore& store = PreferenceStore::Current();
@@ -120,22 +130,53 @@ TEST_P(PreferenceStoreDamage, IsLoggedOnceReadAsEmptyAndKeptUntilTheNextSave) {
     EXPECT_EQ(store.GetString(GetParam().survivingKey), "text");
   }
   EXPECT_EQ(ErrorLines(), 1);
+  bool named = false;
+  for (const auto& line : engine::Log::Lines())
+    named |= line.text.find("kept a copy in " + (folder / "data/prefs.json.damaged-")) != std::string::npos;
+  EXPECT_TRUE(named) << "the error line says where the damaged text went";
   EXPECT_TRUE(store.Save());
   EXPECT_EQ(ReadWholeFile(File()), GetParam().text) << "nothing changed, so the damaged file stays for inspection";
 
   store.SetString("GamePrefs", "new");
   ASSERT_TRUE(store.Save());
   EXPECT_EQ(PreferenceStore(folder / "data").GetString("GamePrefs"), "new");
+  if (GetParam().survivingKey) {
+    EXPECT_EQ(PreferenceStore(folder / "data").GetString(GetParam().survivingKey), "text")
+        << "kept through the save";
+  }
   EXPECT_EQ(ErrorLines(), 1);
+  std::vector<std::string> copies = DamagedCopies(folder / "data");
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(ReadWholeFile(copies[0]), GetParam().text)
+      << "the damaged text survives the save that replaced it";
+}
+
+TEST_F(PreferenceStoreTest, OnlyTheNewestDamagedCopiesAreKept) {
+  fs::create_directories(folder / "data");
+  engine::Log::EchoToStderr(false);
+  for (int run = 0; run < 5; ++run) {
+    WriteWholeFile(File(), "damaged " + std::to_string(run));
+    PreferenceStore(folder / "data").HasKey("x");
+  }
+  engine::Log::EchoToStderr(true);
+  std::vector<std::string> copies = DamagedCopies(folder / "data");
+  ASSERT_EQ(copies.size(), static_cast<size_t>(PreferenceStore::kDamagedCopies));
+  std::vector<std::string> texts;
+  for (const auto& c : copies) texts.push_back(ReadWholeFile(c));
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"damaged 2", "damaged 3", "damaged 4"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, PreferenceStoreDamage,
-    ::testing::Values(DamagedFile{"Garbage", "\x01\x02 not json", nullptr},
-                      DamagedFile{"Empty", "", nullptr}, DamagedFile{"Truncated", "{\"GamePrefs\":\"{\\\"in", nullptr},
+    ::testing::Values(DamagedFile{"Garbage", "\x01\x02 not json", nullptr}, DamagedFile{"Empty", "", nullptr},
+                      DamagedFile{"Truncated", "{\"GamePrefs\":\"{\\\"in", nullptr},
                       DamagedFile{"NotAnObject", "[\"GamePrefs\"]", nullptr},
                       DamagedFile{"SomeValuesNotTexts", R"({"GamePrefs":{"a":1},"keep":"text"})", "keep"},
-                      DamagedFile{"TooLarge", "{\"keep\":\"" + std::string(PreferenceStore::kMaxFileBytes, 'x') + "\"}",
+                      DamagedFile{"OneKeyNotUtf8", "{\"ba\xFF" "d\":\"v\",\"keep\":\"text\"}", "keep"},
+                      DamagedFile{"NumberBeyondADouble", R"({"keep":"text","GamePrefs":1e999})", nullptr},
+                      DamagedFile{"TooLarge",
+                                  "{\"keep\":\"" + std::string(PreferenceStore::kMaxFileBytes, 'x') + "\"}",
                                   nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -10,12 +10,15 @@
 #include "display/result_popup.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
+#include "engine/storage/preference_store.h"
 #include "engine/widgets/text.h"
 #include "game/game_scene_run.h"
 #include "game/item_object.h"
 #include "game/rabbit.h"
 #include "game/rabbit_move.h"
 #include "game/stage_data.h"
+#include "game/velmora_config.h"
+#include "ui/popup_utility.h"
 
 namespace {
 
@@ -164,6 +167,77 @@ TEST(GameStart, ClearingTheLastStageStoresItsSuccessorAndPlacesTheLastStageAgain
   // The old instance is gone: one stage, one camera target.
   EXPECT_EQ(run.World().FindAll<velmora::StageData>().size(), 1u);
   EXPECT_EQ(run.Manager().followCamera->Targets().size(), 1u);
+}
+
+TEST(GameSceneEnd, AClearWritesTheStageAndTheAppleTotalInOneSave) {
+  GameSceneRun run;
+  velmora::GameSceneManager& m = run.Manager();
+  SaveDataManager::Instance().SetTotalApple(10);
+  m.SetApple(3);
+  engine::PreferenceStore& store = engine::PreferenceStore::Current();
+  size_t before = store.Writes();
+  m.Goal();
+  EXPECT_EQ(store.Writes(), before + 1)
+      << "a kill between two writes would keep the stage but lose the apples";
+  std::string folder = store.FilePath().substr(0, store.FilePath().rfind('/'));
+  EXPECT_NE(engine::PreferenceStore(folder)
+                .GetString("GamePrefs")
+                .find(R"({"keys":["last_clear_stage","total_apple_num"],"values":[1,13]})"),
+            std::string::npos);
+}
+
+TEST(GameSceneApples, TheAppleCountsHoldAtTheirLimitInsteadOfWrapping) {
+  struct Case {
+    int total, collected, stored;
+  };
+  for (Case c : {Case{2147483647, 1, 2147483647}, Case{2147483600, 100, 2147483647},
+                 Case{2147483646, 1, 2147483647}, Case{41, 3, 44}}) {
+    GameSceneRun run;
+    velmora::GameSceneManager& m = run.Manager();
+    SaveDataManager::Instance().SetTotalApple(c.total);
+    m.SetApple(c.collected);
+    m.Goal();
+    EXPECT_EQ(SaveDataManager::Instance().GetTotalApple(), c.stored) << c.total << " + " << c.collected;
+  }
+  GameSceneRun run;
+  run.Manager().SetApple(2147483640);
+  run.Manager().GetApple(100);
+  EXPECT_EQ(run.Manager().apple(), 2147483647);
+}
+
+TEST(GameSceneEnd, WithoutAResultTemplateTheNextAttemptStartsInsteadOfACrash) {
+  for (bool clear : {false, true}) {
+    GameSceneRun run;
+    velmora::GameSceneManager& m = run.Manager();
+    engine::Log::EchoToStderr(false);
+    velmora::PopupUtility::ResourcePath() = "Nowhere/";
+    if (clear) {
+      m.Goal();
+      m.ShowResult(true);  // what the rabbit does at the goal trigger
+    } else {
+      m.GameOver();
+    }
+    engine::Log::EchoToStderr(true);
+    EXPECT_TRUE(engine::Log::Contains("popup prefab not found.\npath : Nowhere/ResultPopup")) << clear;
+    EXPECT_EQ(Popups(run.World()), 0);
+    EXPECT_EQ(m.status, velmora::StatusEnum::Playing)
+        << "the attempt after a " << (clear ? "clear" : "failure");
+    EXPECT_EQ(m.stageData()->id, 0);
+    run.Frame();
+    EXPECT_EQ(run.World().FindAll<velmora::StageData>().size(), 1u);
+  }
+}
+
+TEST(GameStart, AConfigurationWhoseStageLacksItsRabbitIsRefusedWhenItLoads) {
+  GameSceneRun run;
+  engine::Resources::AddText("Tests/NoRabbit.json",
+                             R"({"name": "NoRabbit", "components": [{"type": "StageData", "id": 0}]})");
+  engine::Resources::AddText(
+      "Tests/Config.json",
+      R"({"_HPLimit": 10, "_jumpPoint": -3, "_appleAddPoint": 2, "_stageDatas": ["Tests/NoRabbit"]})");
+  std::string error;
+  EXPECT_FALSE(velmora::VelmoraConfig::LoadAsset("Tests/Config", error));
+  EXPECT_EQ(error, "Tests/Config.json: /_stageDatas/0: the stage's StageData has no \"rabbit\" reference");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "engine/storage/preference_store.h"
 #include "persistence/game_prefs.h"
 #include "persistence/prefs_world.h"
+#include "persistence/save_data_manager.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -255,5 +257,68 @@ TEST_F(InternalGamePrefsTest, TextTransformsApplyOnTheWayInAndOut) {
   EXPECT_EQ(prefs.GetString("app_version", "none"), "none");
   EXPECT_EQ(PrefsWorld::Lines(LogLevel::Exception), 1);
 }
+
+// --- Damaged records: what survives, and the copy kept beside ----------------------------------------------
+
+struct DamagedRecord {
+  const char* name;
+  std::string text;
+  int stage, apples;  // what the save data reads afterwards
+  bool damaged;       // a copy kept and one exception line
+};
+void PrintTo(const DamagedRecord& c, std::ostream* os) { *os << c.name; }
+
+class DamagedRecords : public InternalGamePrefsTest, public ::testing::WithParamInterface<DamagedRecord> {};
+
+TEST_P(DamagedRecords, KeepEveryReadableValueAndTheirTextOutlivesTheNextWrite) {
+  const DamagedRecord& c = GetParam();
+  {
+    PrefsWorld run(folder.Path());
+    PreferenceStore::Current().SetString("GamePrefs", c.text);
+    ASSERT_TRUE(PreferenceStore::Current().Save());
+  }
+  PrefsWorld run(folder.Path());
+  engine::Log::EchoToStderr(false);
+  velmora::SaveDataManager& save = velmora::SaveDataManager::Instance();
+  EXPECT_EQ(save.GetNowStage(), c.stage);
+  EXPECT_EQ(save.GetTotalApple(), c.apples);
+  engine::Log::EchoToStderr(true);
+  EXPECT_EQ(PrefsWorld::Lines(LogLevel::Exception), c.damaged ? 1 : 0);
+
+  save.SetProgress(c.stage + 1, c.apples + 2);  // the next clear
+  std::vector<std::string> copies;
+  for (const auto& e : std::filesystem::directory_iterator(folder.Path()))
+    if (e.path().filename().string().starts_with("GamePrefs.damaged-")) copies.push_back(e.path().string());
+  ASSERT_EQ(copies.size(), c.damaged ? 1u : 0u);
+  if (c.damaged) {
+    EXPECT_EQ(testing_support::ReadWholeFile(copies[0]), c.text);
+  }
+  PrefsWorld next(folder.Path());
+  EXPECT_EQ(velmora::SaveDataManager::Instance().GetNowStage(), c.stage + 1);
+  EXPECT_EQ(velmora::SaveDataManager::Instance().GetTotalApple(), c.apples + 2);
+}
+
+const std::string kProgress =
+    R"({"intValues":{"keys":["last_clear_stage","total_apple_num"],"values":[3,41]},)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DamagedRecords,
+    ::testing::Values(
+        DamagedRecord{"WrongTypeInTheFloatMap",
+                      kProgress + R"("floatValues":{"keys":["volume"],"values":["loud"]}})", 3, 41, true},
+        DamagedRecord{"IntegerWrittenWithAPoint",
+                      R"({"intValues":{"keys":["last_clear_stage","total_apple_num"],"values":[3.0,41]}})", 3,
+                      41, false},
+        DamagedRecord{"OneIntegerOfTheWrongType",
+                      R"({"intValues":{"keys":["last_clear_stage","total_apple_num"],"values":[3,"many"]}})",
+                      3, 0, true},
+        DamagedRecord{"ANameThatIsNotAText", kProgress + R"("stringValues":{"keys":[7],"values":["v"]}})", 3,
+                      41, true},
+        DamagedRecord{"AMapThatIsNotAnObject", kProgress + R"("boolValues":true})", 3, 41, true},
+        DamagedRecord{"NumberBeyondADouble",
+                      R"({"intValues":{"keys":["last_clear_stage","total_apple_num"],"values":[3,1e999]}})",
+                      0, 0, true},
+        DamagedRecord{"NotJson", "progress: 3", 0, 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -27,8 +27,9 @@ inline const Json* Member(const Json& object, const char* key) {
 }
 
 inline float Number(const Json& j, const std::string& pointer) {
-  if (!j.is_number()) Fail(pointer, "expected a number, got " + DescribeJson(j));
-  return j.get<float>();
+  float f = 0;
+  if (!JsonToFloat(j, f)) Fail(pointer, "expected a number that fits a float, got " + DescribeJson(j));
+  return f;
 }
 
 inline const std::string& Text(const Json& j, const std::string& pointer) {

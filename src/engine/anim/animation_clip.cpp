@@ -12,22 +12,11 @@ namespace engine {
 namespace anim_json {
 
 bool ParseText(const std::string& text, const std::string& fileName, Json& out, std::string& error) {
-  try {
-    out = Json::parse(text);
-    return true;
-  } catch (const Json::parse_error& e) {
-    size_t line = 1, col = 1;
-    for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        col = 1;
-      } else {
-        ++col;
-      }
-    }
-    error = fileName + ": malformed JSON at line " + std::to_string(line) + ", column " + std::to_string(col);
+  if (std::string why; !ParseJson(text, out, why)) {
+    error = fileName + ": " + why;
     return false;
   }
+  return true;
 }
 
 }  // namespace anim_json
@@ -89,7 +78,7 @@ AnimationClip::Value ReadValue(const Json& j, const PropertyInfo& info, Animatio
     }
     case Property::Scale:
       if (j.is_number()) {
-        v[0] = v[1] = j.get<float>();
+        v[0] = v[1] = Number(j, pointer);
         return v;
       }
       [[fallthrough]];

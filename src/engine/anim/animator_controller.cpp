@@ -85,9 +85,8 @@ class ControllerBuilder {
     if (!Resources::IsSafePath(path)) Fail(at, "refused clip path \"" + path + "\"");
     if (!Resources::Exists(path, ".clip.json"))
       Fail(at, "no clip \"" + path + "\" (looked for " + Resources::FileName(path, ".clip.json") + ")");
-    if (auto clip = Resources::TryLoad<AnimationClip>(path)) return clip;
-    // TryLoad stays quiet; reading the clip directly gives the reason for the one message this load reports.
-    AnimationClip::LoadAsset(path, error);
+    // TryLoad stays quiet and hands over the reason for the one message this load reports.
+    if (auto clip = Resources::TryLoad<AnimationClip>(path, error)) return clip;
     throw Relayed{_fileName + ": " + at + ": " + (error.empty() ? "no clip \"" + path + "\"" : error)};
   }
 

@@ -1,6 +1,7 @@
 #include "engine/app/app.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
@@ -15,6 +16,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/null_render_device.h"
 #include "engine/render/sprite.h"
+#include "engine/storage/preference_store.h"
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/event_system.h"
 #include "engine/widgets/font_library.h"
@@ -23,7 +25,32 @@ namespace engine {
 
 namespace {
 const Color kBackground = Color::Hex(0x87C8F0);  // what shows while a scene has no camera
-}
+
+// Raised by SIGTERM or SIGINT; the frame loop reads it once a frame and ends the run cleanly.
+volatile std::sig_atomic_t gStopSignal = 0;
+extern "C" void OnStopSignal(int signal) { gStopSignal = signal; }
+
+// Installs the stop handlers for the life of a Run and puts the previous ones back afterwards.
+class StopSignals {
+ public:
+  StopSignals() {
+    gStopSignal = 0;
+    struct sigaction action = {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, &_term);
+    sigaction(SIGINT, &action, &_int);
+  }
+  ~StopSignals() {
+    sigaction(SIGTERM, &_term, nullptr);
+    sigaction(SIGINT, &_int, nullptr);
+  }
+
+ private:
+  struct sigaction _term = {};
+  struct sigaction _int = {};
+};
+}  // namespace
 
 std::string DefaultAssetsFolder(const char* argv0) {
   if (std::filesystem::is_directory(VELMORA_SOURCE_ASSETS)) return VELMORA_SOURCE_ASSETS;
@@ -85,9 +112,8 @@ bool App::Start(int& exitCode, std::string& error) {
 
   exitCode = 1;
   std::string sceneError;
-  auto scene = Resources::TryLoad<Template>("Scenes/" + _options.scene);
+  auto scene = Resources::TryLoad<Template>("Scenes/" + _options.scene, sceneError);
   if (!scene) {
-    Resources::Load<Template>("Scenes/" + _options.scene, &sceneError);
     error = "--scene " + _options.scene + ": " + sceneError;
     return false;
   }
@@ -97,6 +123,7 @@ bool App::Start(int& exitCode, std::string& error) {
 }
 
 int App::Run() {
+  StopSignals signals;
   int code = 0;
   std::string error;
   try {
@@ -107,21 +134,39 @@ int App::Run() {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: internal error: %s\n", _options.programName.c_str(), e.what());
     return 2;
+  } catch (...) {
+    std::fprintf(stderr, "%s: internal error: an exception that is not a std::exception\n",
+                 _options.programName.c_str());
+    return 2;
   }
   while (Step(code)) {
   }
+  // Saves are written when they are made; this catches any change a caller kept in memory for a later save.
+  if (code == 0) PreferenceStore::Current().Save();
   return code;
 }
 
 bool App::Step(int& exitCode) {
   exitCode = _exitCode;
-  if (_quit || (_options.frames >= 0 && _world->Clock().frameCount >= _options.frames)) return false;
+  if (_quit || gStopSignal || (_options.frames >= 0 && _world->Clock().frameCount >= _options.frames)) return false;
+  auto fail = [&](const char* what) {
+    std::fprintf(stderr, "%s: internal error: %s\n", _options.programName.c_str(), what);
+    _quit = true;
+    exitCode = _exitCode = 2;
+    return false;
+  };
   try {
     RunFrame();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "%s: internal error: %s\n", _options.programName.c_str(), e.what());
+    return fail(e.what());
+  } catch (...) {
+    return fail("an exception that is not a std::exception");
+  }
+  // Authored data the game cannot run without ends the run after the frame, with its one message.
+  if (const auto& request = Statics<Environment>().exitRequest) {
+    std::fprintf(stderr, "%s: %s\n", _options.programName.c_str(), request->message.c_str());
     _quit = true;
-    exitCode = _exitCode = 2;
+    exitCode = _exitCode = request->code;
     return false;
   }
   return true;

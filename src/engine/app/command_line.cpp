@@ -1,6 +1,7 @@
 #include "engine/app/command_line.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace engine {
@@ -13,10 +14,11 @@ bool ParseInt(const std::string& text, int& out) {
   return ec == std::errc{} && ptr == end;
 }
 
-bool ParseFloat(const std::string& text, float& out) {
+// Window pixels: finite and no larger than any screen, so that "nan" or "inf" never reaches the drawing.
+bool ParsePixels(const std::string& text, float& out) {
   const char* end = text.data() + text.size();
   auto [ptr, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc{} && ptr == end;
+  return ec == std::errc{} && ptr == end && std::isfinite(out) && out >= 0 && out <= 65536;
 }
 
 }  // namespace
@@ -92,14 +94,15 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
       for (; n < 4; ++n) {
         size_t comma = v.find(',', start);
         std::string piece = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        if (!ParseFloat(piece, parts[n])) break;
+        if (!ParsePixels(piece, parts[n])) break;
         if (comma == std::string::npos) {
+          start = std::string::npos;
           ++n;
           break;
         }
         start = comma + 1;
       }
-      if (n != 4 || parts[2] <= 0 || parts[3] <= 0 || parts[0] < 0 || parts[1] < 0) {
+      if (n != 4 || start != std::string::npos || parts[2] <= 0 || parts[3] <= 0) {
         error = "--safe-area: expected X,Y,W,H in window pixels, got \"" + v + "\"";
         return false;
       }

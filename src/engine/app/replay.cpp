@@ -1,20 +1,33 @@
 #include "engine/app/replay.h"
 
+#include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
+#include "engine/assets/json_text.h"
 
 namespace engine {
 
 bool Replay::Load(const std::string& file, std::string& error) {
-  std::ifstream in(file);
+  // A folder opens as a stream on Linux and reads as nothing: it would run silently with no input.
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    error = "--replay: " + file + " is a folder, not a replay file";
+    return false;
+  }
+  std::ifstream in(file, std::ios::binary);
   if (!in) {
     error = "--replay: cannot read " + file;
     return false;
   }
   std::ostringstream ss;
   ss << in.rdbuf();
+  if (in.bad()) {
+    error = "--replay: cannot read " + file;
+    return false;
+  }
   return Parse(ss.str(), file, error);
 }
 
@@ -29,8 +42,9 @@ bool Replay::Parse(const std::string& text, const std::string& name, std::string
       error = name + ":" + std::to_string(number) + ": " + why;
       return false;
     };
-    nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return fail("expected a JSON object");
+    nlohmann::json j;
+    std::string why;
+    if (!ParseJson(line, j, why) || !j.is_object()) return fail("expected a JSON object");
     if (!j.contains("frame") || !j["frame"].is_number_integer() || j["frame"].get<int64_t>() < 0)
       return fail("\"frame\" must be a whole number from 0");
     if (!j.contains("event") || !j["event"].is_string())
@@ -55,14 +69,21 @@ bool Replay::Parse(const std::string& text, const std::string& name, std::string
       if (!e.key) return fail("\"key\" must be return, backspace, delete, escape, tab or space");
       e.type = InputEvent::Type::KeyDown;
     } else {
+      // Far outside any window is still a position (a drag off-screen); beyond that it is damage, and would
+      // carry the camera into infinities and NaN.
+      constexpr float kFarthest = 1e6f;
+      float x = 0, y = 0;
       if (!j.contains("x") || !j["x"].is_number() || !j.contains("y") || !j["y"].is_number())
         return fail("\"x\" and \"y\" must be numbers");
+      if (!JsonToFloat(j["x"], x) || !JsonToFloat(j["y"], y) || std::fabs(x) > kFarthest ||
+          std::fabs(y) > kFarthest)
+        return fail("\"x\" and \"y\" must lie within +-1000000 pixels");
       if (kind == "down") e.type = InputEvent::Type::PointerDown;
       else if (kind == "move") e.type = InputEvent::Type::PointerMove;
       else if (kind == "up") e.type = InputEvent::Type::PointerUp;
       else
         return fail("\"event\" must be down, move, up, text, key or focus_lost, got \"" + kind + "\"");
-      e.position = {j["x"].get<float>(), j["y"].get<float>()};
+      e.position = {x, y};
     }
     _events[j["frame"].get<int64_t>()].push_back(e);
   }

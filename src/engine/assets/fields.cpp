@@ -16,18 +16,11 @@ const std::function<void(Component&)>* Fields::FindOperation(std::string_view na
   return nullptr;
 }
 
-std::string DescribeJson(const Json& v) {
-  std::string s = v.dump();
-  if (s.size() > 40) s = s.substr(0, 37) + "...";
-  return s;
-}
-
 void ReadFloats(const Json& j, float* out, int minCount, int maxCount, FieldReader& r, const char* what) {
   auto fail = [&] { r.Fail(std::string("expected ") + what + ", got " + DescribeJson(j)); };
   if (!j.is_array() || static_cast<int>(j.size()) < minCount || static_cast<int>(j.size()) > maxCount) return fail();
   for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) return fail();
-    out[i] = j[i].get<float>();
+    if (!JsonToFloat(j[i], out[i])) return fail();
   }
 }
 

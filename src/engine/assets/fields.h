@@ -9,8 +9,13 @@
 // A field named "type" is written "type_" in JSON, because "type" names the component type there.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,8 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/assets/json_text.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -84,8 +88,6 @@ class Fields {
 
 // --- Field types -------------------------------------------------------------------------------------------
 
-std::string DescribeJson(const Json& v);  // for messages: a short rendering of what was found
-
 namespace detail {
 template <class V>
 struct IsRef : std::false_type {};
@@ -109,10 +111,21 @@ template <class V>
 struct FieldTraits<V> {
   static void Read(const Json& j, V& v, FieldReader& r) {
     if (!j.is_number()) return r.Fail("expected a number, got " + DescribeJson(j));
+    // Out-of-range values are refused rather than wrapped or turned into infinity, which would reach physics.
     if constexpr (std::is_integral_v<V>) {
+      int64_t n = 0;
       if (!j.is_number_integer()) return r.Fail("expected a whole number, got " + DescribeJson(j));
+      if (!JsonToInteger(j, std::numeric_limits<V>::lowest(),
+                         static_cast<int64_t>(std::min<uint64_t>(std::numeric_limits<V>::max(), INT64_MAX)),
+                         n))
+        return r.Fail("expected a whole number that fits the field, got " + DescribeJson(j));
+      v = static_cast<V>(n);
+    } else {
+      double d = j.get<double>();
+      if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<V>::max()))
+        return r.Fail("expected a number that fits the field, got " + DescribeJson(j));
+      v = static_cast<V>(d);
     }
-    v = j.get<V>();
   }
   static Json Write(const V& v) { return v; }
 };
@@ -178,7 +191,12 @@ template <class E>
 struct FieldTraits<E> {
   static void Read(const Json& j, E& v, FieldReader& r) {
     if (j.is_number_integer()) {
-      v = static_cast<E>(j.get<int64_t>());
+      using U = std::underlying_type_t<E>;
+      int64_t n = 0;
+      if (!JsonToInteger(j, std::numeric_limits<U>::lowest(),
+                         static_cast<int64_t>(std::numeric_limits<U>::max()), n))
+        return r.Fail("expected a value of the enum, got " + DescribeJson(j));
+      v = static_cast<E>(n);
       return;
     }
     if (j.is_string()) {

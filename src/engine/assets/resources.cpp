@@ -49,7 +49,10 @@ bool Resources::Exists(const std::string& path, std::string_view extension) {
   if (!IsSafePath(path)) return false;
   std::string name = FileName(path, extension);
   Cache& c = GetCache();
-  return c.texts.count(name) || std::filesystem::is_regular_file(std::filesystem::path(c.root) / name);
+  if (c.texts.count(name)) return true;
+  // A name the file system refuses (a part longer than 255 bytes, say) is simply not there.
+  std::error_code ec;
+  return std::filesystem::is_regular_file(std::filesystem::path(c.root) / name, ec);
 }
 
 bool Resources::ReadText(const std::string& path, std::string_view extension, std::string& out,

@@ -34,6 +34,11 @@ class Resources {
     std::string ignored;
     return LoadImpl<T>(path, ignored);
   }
+  /// The same, giving the failure's message to the caller instead of the log.
+  template <class T>
+  static std::shared_ptr<const T> TryLoad(const std::string& path, std::string& error) {
+    return LoadImpl<T>(path, error);
+  }
 
   /// Reads `path` + `extension` ("Stages/Stage01", ".json"). In-memory texts added with AddText come first.
   static bool ReadText(const std::string& path, std::string_view extension, std::string& out, std::string& error);
@@ -49,6 +54,10 @@ class Resources {
   static void Unload();
 
  private:
+  /// Assets that load assets (templates nesting templates) go at most this deep, so a long chain of files
+  /// cannot exhaust the stack.
+  static constexpr size_t kMaxNesting = 32;
+
   struct Cache {
     std::string root;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> assets;
@@ -81,12 +90,20 @@ std::shared_ptr<const T> Resources::LoadImpl(const std::string& path, std::strin
   Cache& cache = GetCache();
   auto key = std::make_pair(std::type_index(typeid(T)), path);
   if (auto it = cache.assets.find(key); it != cache.assets.end()) return std::static_pointer_cast<const T>(it->second);
+  if (cache.loading.size() >= kMaxNesting) {
+    error = path + ": assets nested more than " + std::to_string(kMaxNesting) + " deep";
+    return nullptr;
+  }
   if (!cache.loading.insert(key).second) {
     error = path + ": the asset refers to itself";
     return nullptr;
   }
+  // The guard is released however the load ends, so one failure cannot make every later load look circular.
+  struct Release {
+    std::pair<std::type_index, std::string>& key;
+    ~Release() { GetCache().loading.erase(key); }
+  } release{key};
   std::shared_ptr<T> loaded = T::LoadAsset(path, error);
-  GetCache().loading.erase(key);
   if (!loaded) return nullptr;
   std::shared_ptr<const T> shared = std::move(loaded);
   GetCache().assets[key] = shared;

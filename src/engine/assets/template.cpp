@@ -19,20 +19,6 @@ std::string Escape(std::string_view key) {
   return out;
 }
 
-// Where in the text a parse error sits, for a message an author can act on.
-std::string LineAndColumn(const std::string& text, size_t byte) {
-  size_t line = 1, col = 1;
-  for (size_t i = 0; i < byte && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      col = 1;
-    } else {
-      ++col;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
-
 }  // namespace
 
 class TemplateBuilder final : public FieldReader {
@@ -127,7 +113,10 @@ class TemplateBuilder final : public FieldReader {
     if (j.contains("rotation")) {
       const Json& r = j["rotation"];
       if (r.is_number()) {
-        node.rotation = Quat::Euler(0, 0, r.get<float>());
+        float degrees = 0;
+        if (!JsonToFloat(r, degrees))
+          return fail("rotation", "expected a number that fits a float, got " + DescribeJson(r));
+        node.rotation = Quat::Euler(0, 0, degrees);
       } else {
         Vec3 e;
         FieldTraits<Vec3>::Read(r, e, *this);
@@ -138,7 +127,9 @@ class TemplateBuilder final : public FieldReader {
     if (j.contains("scale")) {
       const Json& s = j["scale"];
       if (s.is_number()) {
-        float f = s.get<float>();
+        float f = 0;
+        if (!JsonToFloat(s, f))
+          return fail("scale", "expected a number that fits a float, got " + DescribeJson(s));
         node.scale = {f, f, 1};
       } else {
         Vec3 v;
@@ -155,11 +146,9 @@ class TemplateBuilder final : public FieldReader {
     if (!j.is_string()) return Error(at, "expected a template path, got " + DescribeJson(j));
     std::string err;
     std::string path = j.get<std::string>();
-    auto nested = Resources::TryLoad<Template>(path);
-    if (!nested) {
-      Resources::Load<Template>(path, &err);  // repeats the load only to obtain its message
-      return Error(at, err.empty() ? "cannot load template \"" + path + "\"" : err);
-    }
+    // The nested file's own message is relayed in this one, so the author sees one line for one fault.
+    auto nested = Resources::TryLoad<Template>(path, err);
+    if (!nested) return Error(at, err.empty() ? "cannot load template \"" + path + "\"" : err);
     int offset = static_cast<int>(_t._nodes.size());
     for (const Template::Node& src : nested->_nodes) {
       Template::Node n;
@@ -333,10 +322,8 @@ std::shared_ptr<Template> Template::LoadAsset(const std::string& path, std::stri
 
 std::shared_ptr<Template> Template::Parse(const std::string& text, const std::string& fileName, std::string& error) {
   Json root;
-  try {
-    root = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    error = fileName + ": malformed JSON at " + LineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0);
+  if (std::string why; !ParseJson(text, root, why)) {
+    error = fileName + ": " + why;
     return nullptr;
   }
   auto t = std::make_shared<Template>();
@@ -347,6 +334,16 @@ std::shared_ptr<Template> Template::Parse(const std::string& text, const std::st
     return nullptr;
   }
   return t;
+}
+
+bool Template::RootReferenceSet(const Component& prototype, std::string_view fieldName) const {
+  const auto& prototypes = _nodes.front().prototypes;
+  for (size_t i = 0; i < prototypes.size(); ++i) {
+    if (prototypes[i].get() != &prototype) continue;
+    for (const Reference& r : _references)
+      if (r.node == 0 && r.component == static_cast<int>(i) && r.field->name == fieldName) return true;
+  }
+  return false;
 }
 
 SceneObject* Template::Instantiate(World& world, SceneObject* parent, bool asScene) const {

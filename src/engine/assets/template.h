@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/assets/component_registry.h"
@@ -61,6 +62,10 @@ class Template : public ObjectTreeSource {
       if (auto* t = dynamic_cast<const T*>(p.get())) return t;
     return nullptr;
   }
+
+  /// Whether the reference field `fieldName` of `prototype` (a component of the root node) points somewhere;
+  /// lets a loader insist on a reference the code cannot run without.
+  bool RootReferenceSet(const Component& prototype, std::string_view fieldName) const;
 
   SceneObject* Instantiate(World& world, SceneObject* parent, bool asScene = false) const override;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 
 #include "engine/assets/resources.h"
 
@@ -14,6 +15,8 @@ namespace {
 constexpr uint16_t kFormatPcm = 1;
 constexpr uint16_t kFormatFloat = 3;
 constexpr uint16_t kFormatExtensible = 0xFFFE;
+constexpr uint32_t kHighestRate = 384000;  // beyond any real recording; larger values are damage
+constexpr uint16_t kMostChannels = 8;
 
 uint32_t ReadU32(std::string_view b, size_t at) {
   return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 |
@@ -96,8 +99,13 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::string_view
             " bits (use 16-bit PCM or 32-bit float)";
     return nullptr;
   }
-  if (channels == 0 || rate == 0) {
-    error = "no channels or no sample rate";
+  if (channels == 0 || channels > kMostChannels) {
+    error = "expected 1 to " + std::to_string(kMostChannels) + " channels, got " + std::to_string(channels);
+    return nullptr;
+  }
+  if (rate == 0 || rate > kHighestRate) {
+    error = "expected a sample rate from 1 to " + std::to_string(kHighestRate) + " Hz, got " +
+            std::to_string(rate);
     return nullptr;
   }
   size_t bytesPerFrame = static_cast<size_t>(channels) * (bits / 8);
@@ -106,7 +114,15 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::string_view
     error = "no samples";
     return nullptr;
   }
+  if (frames > static_cast<size_t>(std::numeric_limits<int>::max())) {
+    error = "too many samples";
+    return nullptr;
+  }
   auto clip = Create(std::move(name), static_cast<int>(frames), channels, static_cast<int>(rate));
+  if (!clip) {
+    error = "no samples";
+    return nullptr;
+  }
   float* out = clip->_data.data();
   size_t values = frames * channels;
   if (pcm16) {
@@ -114,6 +130,9 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::string_view
       out[i] = static_cast<float>(static_cast<int16_t>(ReadU16(data, 2 * i))) / 32768.0f;
   } else {
     std::memcpy(out, data.data(), values * sizeof(float));  // WAV is little-endian, as are our targets
+    // NaN or infinity in one sample would poison every mix it joins; such a sample is silence.
+    for (size_t i = 0; i < values; ++i)
+      if (!std::isfinite(out[i])) out[i] = 0;
   }
   return clip;
 }

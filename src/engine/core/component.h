@@ -1,8 +1,14 @@
 // Component: the base of everything that sits on a SceneObject. The World calls its hooks in the frame order
-// that App::RunFrame writes down; all hooks are empty by default. A component's tasks end when it is destroyed.
+// that App::RunFrame writes down; all hooks are empty by default. A component's tasks end when it is
+// destroyed.
 //
 // Lifecycle: OnCreate once (when its object is first active); OnActivate/OnDeactivate each time the object
 // becomes active or inactive in the hierarchy; OnStart once (before its first OnFrame); OnDestroy once.
+//
+// Hooks must not throw: bad data is reported through the log and a safe outcome. An exception that escapes a
+// hook is a programming error and ends the run as an internal error (exit code 2, one line on stderr); the
+// World is not unwound into a half-updated frame. Saved progress is unaffected, since every save is written
+// through when it is made. A task that throws, by contrast, is logged and ended, and the frame goes on.
 #pragma once
 
 #include <memory>

@@ -2,6 +2,7 @@
 // muted, whether this is a development build. The App fills it in before the first scene loads.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -10,6 +11,14 @@ struct Environment {
   std::string dataDir;  // the user's data folder (preferences, analytics logs); created on first write
   bool headless = false;
   bool mute = false;
+  /// Set by code that finds authored data it cannot run without (a broken configuration): the App ends the
+  /// run after the current frame, prints the message as its one line and exits with the code (1 for bad
+  /// data).
+  struct ExitRequest {
+    int code = 1;
+    std::string message;
+  };
+  std::optional<ExitRequest> exitRequest;
 #ifdef VELMORA_DEVELOPMENT_BUILD
   bool developmentBuild = true;
 #else

@@ -1,9 +1,10 @@
 #include "engine/render/sprite.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
-#include <regex>
+#include <string_view>
 
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
@@ -40,22 +41,62 @@ struct RasterisingState {
   long long frame = 0;    // frames begun
 };
 
-// The natural size of an SVG from its width/height attributes or, failing that, its viewBox.
+
+// Sizes outside this range are damage, not pictures: they would overflow the texture-size arithmetic.
+constexpr float kSmallestSvgSize = 1e-3f, kLargestSvgSize = 1e5f;
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Reads up to `count` numbers separated by spaces or commas from the start of `text`; returns how many.
+int ReadNumbers(std::string_view text, float* out, int count) {
+  int n = 0;
+  size_t i = 0;
+  while (n < count) {
+    while (i < text.size() && (IsSpace(text[i]) || text[i] == ',')) ++i;
+    auto [ptr, ec] = std::from_chars(text.data() + i, text.data() + text.size(), out[n]);
+    if (ec != std::errc{} || !std::isfinite(out[n])) break;
+    i = static_cast<size_t>(ptr - text.data());
+    ++n;
+  }
+  return n;
+}
+
+// The value of attribute `name` in the tag text `head` (between its quotes), or empty.
+std::string_view Attribute(std::string_view head, std::string_view name) {
+  for (size_t at = head.find(name); at != std::string_view::npos; at = head.find(name, at + 1)) {
+    if (at == 0 || !IsSpace(head[at - 1])) continue;
+    size_t i = at + name.size();
+    while (i < head.size() && IsSpace(head[i])) ++i;
+    if (i >= head.size() || head[i] != '=') continue;
+    ++i;
+    while (i < head.size() && IsSpace(head[i])) ++i;
+    if (i >= head.size() || (head[i] != '"' && head[i] != '\'')) continue;
+    size_t close = head.find(head[i], i + 1);
+    if (close == std::string_view::npos) return {};
+    return head.substr(i + 1, close - i - 1);
+  }
+  return {};
+}
+
+// The natural size of an SVG from its width/height attributes or, failing that, its viewBox. A plain scan,
+// not a regular expression: the tag may be any length, and backtracking over it would exhaust the stack.
 bool SvgSize(const std::string& svg, Vec2& size) {
   size_t open = svg.find("<svg");
   if (open == std::string::npos) return false;
-  std::string head = svg.substr(open, svg.find('>', open) - open);
-  std::smatch m;
-  static const std::regex kWidth(R"(\swidth\s*=\s*["']([0-9.]+))"), kHeight(R"(\sheight\s*=\s*["']([0-9.]+))"),
-      kViewBox(R"(viewBox\s*=\s*["']\s*[-0-9.]+[ ,]+[-0-9.]+[ ,]+([0-9.]+)[ ,]+([0-9.]+))");
+  size_t close = svg.find('>', open);
+  std::string_view head =
+      std::string_view(svg).substr(open, close == std::string::npos ? std::string::npos : close - open);
+  auto usable = [](float v) { return v >= kSmallestSvgSize && v <= kLargestSvgSize; };
   float w = 0, h = 0;
-  if (std::regex_search(head, m, kWidth)) w = std::stof(m[1]);
-  if (std::regex_search(head, m, kHeight)) h = std::stof(m[1]);
-  if ((w <= 0 || h <= 0) && std::regex_search(head, m, kViewBox)) {
-    w = std::stof(m[1]);
-    h = std::stof(m[2]);
+  if (ReadNumbers(Attribute(head, "width"), &w, 1) != 1 || !usable(w)) w = 0;
+  if (ReadNumbers(Attribute(head, "height"), &h, 1) != 1 || !usable(h)) h = 0;
+  if (w <= 0 || h <= 0) {
+    float box[4];
+    if (ReadNumbers(Attribute(head, "viewBox"), box, 4) != 4 || !usable(box[2]) || !usable(box[3]))
+      return false;
+    w = box[2];
+    h = box[3];
   }
-  if (w <= 0 || h <= 0) return false;
   size = {w, h};
   return true;
 }
@@ -83,6 +124,11 @@ std::shared_ptr<Sprite> Sprite::LoadAsset(const std::string& path, std::string& 
   std::string why;
   if (!DecodePicture(data, picture, why)) {
     error = Resources::FileName(path, ".png") + ": " + why;
+    return nullptr;
+  }
+  // A picture that decoded but could not be converted has no pixels; drawing it would read past nothing.
+  if (picture.rgba.empty()) {
+    error = Resources::FileName(path, ".png") + ": cannot convert the picture to RGBA";
     return nullptr;
   }
   sprite->_size = {static_cast<float>(picture.width), static_cast<float>(picture.height)};

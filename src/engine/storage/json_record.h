@@ -140,7 +140,18 @@ class RecordReader {
       if (!j.is_boolean()) return fail("true or false");
       value = j.get<bool>();
     } else if constexpr (std::is_integral_v<V>) {
-      if (!j.is_number_integer()) return fail("a whole number");
+      // Another writer may have stored a whole number as 3.0; that is still the number 3.
+      bool whole = j.is_number_integer() || (j.is_number_float() && std::isfinite(j.get<double>()) &&
+                                             j.get<double>() == std::trunc(j.get<double>()));
+      if (!whole) return fail("a whole number");
+      if (j.is_number_float()) {
+        double d = j.get<double>();
+        if (d < static_cast<double>(std::numeric_limits<V>::lowest()) ||
+            d >= static_cast<double>(std::numeric_limits<V>::max()) + 1.0)
+          return fail("a whole number that fits its field");
+        value = static_cast<V>(d);
+        return;
+      }
       // Compare in the JSON's own representation so that a huge number cannot wrap into range.
       bool inRange = j.is_number_unsigned()
                          ? j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<V>::max())

@@ -3,14 +3,17 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
+#include <vector>
 
 #include "engine/core/environment.h"
 #include "engine/core/log.h"
@@ -43,6 +46,26 @@ bool IsUtf8(std::string_view text) {
     i += length;
   }
   return true;
+}
+
+// The text with every byte that is not part of well-formed UTF-8 replaced by U+FFFD, so that one bad byte in
+// one key costs that key its spelling, not the whole file.
+std::string ReplaceBadUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t length = 1;
+    while (length <= 4 && i + length <= text.size() && !IsUtf8(text.substr(i, length))) ++length;
+    if (length <= 4 && i + length <= text.size()) {
+      out.append(text.substr(i, length));
+      i += length;
+    } else {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    }
+  }
+  return out;
 }
 
 std::string ErrnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
@@ -117,6 +140,7 @@ bool PreferenceStore::Save() {
     return false;
   }
   _dirty = false;
+  ++_writes;
   return true;
 }
 
@@ -131,25 +155,39 @@ void PreferenceStore::EnsureLoaded() {
 }
 
 bool PreferenceStore::ReadFile() {
+  namespace fs = std::filesystem;
   std::string path = FilePath();
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return true;  // first run
-  // A damaged file is reported once and left on disk until the next save replaces it, so that nothing is lost
-  // before the game has new values to keep.
+  if (!fs::exists(path, ec)) return true;  // first run
+  // A damaged file is copied aside before anything can replace it, and reported in one line; whatever can
+  // still be read from it is kept, so the next save loses as little as possible.
   auto damaged = [&](const std::string& why) {
-    Log::Error("Preferences: cannot read " + path + ": " + why + "; starting with no saved values");
+    std::string copy = DamagedCopyPath(kFileName);
+    std::error_code copyError;
+    bool kept = !copy.empty() && fs::copy_file(path, copy, fs::copy_options::overwrite_existing, copyError);
+    if (kept) PruneDamagedCopies(kFileName);
+    Log::Error("Preferences: cannot read all of " + path + ": " + why + "; " +
+               (kept ? "kept a copy in " + copy : "could not keep a copy") + "; " +
+               std::to_string(_values.size()) + " value(s) read");
     return false;
   };
-  auto size = std::filesystem::file_size(path, ec);
+  auto size = fs::file_size(path, ec);
   if (ec) return damaged(ec.message());
   if (size > kMaxFileBytes) return damaged("the file is larger than " + std::to_string(kMaxFileBytes) + " bytes");
   std::ifstream in(path, std::ios::binary);
   std::stringstream buffer;
   buffer << in.rdbuf();
   if (!in && !in.eof()) return damaged("read error");
+  std::string text = buffer.str();
+  std::string problem;
+  if (!IsUtf8(text)) {
+    problem = "bytes that are not UTF-8 text (read as U+FFFD)";
+    text = ReplaceBadUtf8(text);
+  }
   nlohmann::json parsed;
   std::string error;
-  if (!detail::ParseJsonText(buffer.str(), parsed, error)) return damaged(error);
+  if (!detail::ParseJsonText(text, parsed, error))
+    return damaged(problem.empty() ? error : problem + ", " + error);
   if (!parsed.is_object()) return damaged("expected an object of texts, got " + detail::DescribeJsonValue(parsed));
   int skipped = 0;
   for (const auto& [key, value] : parsed.items()) {
@@ -157,8 +195,65 @@ bool PreferenceStore::ReadFile() {
     else ++skipped;
   }
   if (skipped > 0)
-    Log::Error("Preferences: " + path + ": ignored " + std::to_string(skipped) + " value(s) that are not texts");
+    problem += (problem.empty() ? "" : ", ") + std::to_string(skipped) + " value(s) that are not texts";
+  if (!problem.empty()) return damaged(problem);
   return true;
+}
+
+std::string PreferenceStore::DamagedCopyPath(std::string_view name) {
+  if (_folder.empty()) return {};
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  namespace fs = std::filesystem;
+  // Copies made within one second are numbered after the highest number already there, so a newer copy never
+  // takes the name (and the place in the order) of an older one that was pruned.
+  std::string file = std::string(name) + ".damaged-" + stamp;
+  int highest = 0;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(_folder, ec)) {
+    std::string other = entry.path().filename().string();
+    if (!other.starts_with(file)) continue;
+    highest = std::max(highest, other.size() == file.size() ? 1 : std::atoi(other.c_str() + file.size() + 1));
+  }
+  if (highest > 0) file += "-" + std::to_string(highest + 1);
+  return (fs::path(_folder) / file).string();
+}
+
+void PreferenceStore::PruneDamagedCopies(std::string_view name) {
+  namespace fs = std::filesystem;
+  std::string prefix = std::string(name) + ".damaged-";
+  std::vector<fs::path> copies;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(_folder, ec))
+    if (entry.path().filename().string().starts_with(prefix)) copies.push_back(entry.path());
+  if (copies.size() <= static_cast<size_t>(kDamagedCopies)) return;
+  // Oldest first: by the time stamp in the name, then by the number added to copies made in the same second.
+  auto order = [&](const fs::path& p) {
+    std::string rest = p.filename().string().substr(prefix.size());
+    size_t dash = rest.find('-');
+    int n = dash == std::string::npos ? 1 : std::atoi(rest.c_str() + dash + 1);
+    return std::make_pair(rest.substr(0, dash), n);
+  };
+  std::sort(copies.begin(), copies.end(),
+            [&](const fs::path& a, const fs::path& b) { return order(a) < order(b); });
+  for (size_t i = 0; i + kDamagedCopies < copies.size(); ++i) fs::remove(copies[i], ec);
+}
+
+std::string PreferenceStore::KeepDamaged(std::string_view name, std::string_view text) {
+  EnsureLoaded();
+  std::string path = DamagedCopyPath(name);
+  if (path.empty()) return {};
+  std::error_code ec;
+  std::filesystem::create_directories(_folder, ec);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.close();
+  if (!out) return {};
+  PruneDamagedCopies(name);
+  return path;
 }
 
 bool PreferenceStore::WriteFile(const std::string& text, std::string& error) {

@@ -33,8 +33,18 @@ class PreferenceStore {
   /// keeps the values in memory (the next Save tries again) and returns false.
   bool Save();
 
+  /// How many times Save has written the file since the store was made (a save with no change writes
+  /// nothing).
+  size_t Writes() const { return _writes; }
+
   /// The file behind the store; empty when it lives in memory only.
   std::string FilePath();
+
+  /// Keeps `text`, found damaged, in a file beside prefs.json named "<name>.damaged-<UTC time>", so that
+  /// nothing the player had is lost when the next save replaces it; only the newest kDamagedCopies of a name
+  /// are kept. Returns the copy's path, or "" when the store has no folder or the copy could not be written.
+  std::string KeepDamaged(std::string_view name, std::string_view text);
+  static constexpr int kDamagedCopies = 3;
 
   static constexpr const char* kFileName = "prefs.json";
   /// A prefs.json larger than this is taken for damage, not data: the store never writes one.
@@ -44,11 +54,14 @@ class PreferenceStore {
   void EnsureLoaded();
   bool ReadFile();
   bool WriteFile(const std::string& text, std::string& error);
+  std::string DamagedCopyPath(std::string_view name);
+  void PruneDamagedCopies(std::string_view name);
 
   std::string _folder;
   bool _folderKnown = false;
   bool _loaded = false;
   bool _dirty = false;
+  size_t _writes = 0;
   std::map<std::string, std::string, std::less<>> _values;
 };
 
