@@ -43,7 +43,7 @@ class ShippedStage {
     Frames(20);  // the rabbit settles on the ground
   }
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) _app.App().RunFrame(false);
+    for (int i = 0; i < n; ++i) _app.App().RunFrame();
   }
   GameSceneManager& Manager() { return *GameSceneManager::Instance(); }
 
