@@ -169,7 +169,7 @@ TEST(GameStart, ClearingTheLastStageStoresItsSuccessorAndPlacesTheLastStageAgain
   EXPECT_EQ(run.Manager().followCamera->Targets().size(), 1u);
 }
 
-TEST(GameSceneEnd, AClearWritesTheStageAndTheAppleTotalInOneSave) {
+TEST(GameSceneEnd, AClearWritesTheStageTheAppleTotalAndTheBestResultsInOneSave) {
   GameSceneRun run;
   velmora::GameSceneManager& m = run.Manager();
   SaveDataManager::Instance().SetTotalApple(10);
@@ -182,7 +182,7 @@ TEST(GameSceneEnd, AClearWritesTheStageAndTheAppleTotalInOneSave) {
   std::string folder = store.FilePath().substr(0, store.FilePath().rfind('/'));
   EXPECT_NE(engine::PreferenceStore(folder)
                 .GetString("GamePrefs")
-                .find(R"({"keys":["last_clear_stage","total_apple_num"],"values":[1,13]})"),
+                .find(R"({"keys":["last_clear_stage","total_apple_num","best_apple_0","best_launch_0"],"values":[1,13,3,1]})"),
             std::string::npos);
 }
 

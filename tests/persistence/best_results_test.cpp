@@ -47,6 +47,7 @@ TEST_F(BestResultsTest, AnOldSaveReadsUnchangedAndGainsTheNewNamesAfterItsOwn) {
       << "an old save plays with everything on";
 
   save.RecordClear(0, 2, 4);
+  save.SetProgress(3, 41);  // a clear's one save carries the best results with it
   json ints = Stored()["intValues"];
   EXPECT_EQ(ints["keys"], json({"last_clear_stage", "total_apple_num", "best_apple_0", "best_launch_0"}));
   EXPECT_EQ(ints["values"], json({3, 41, 2, 4}));
