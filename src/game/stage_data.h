@@ -13,6 +13,8 @@ class Rabbit;
 class StageData : public engine::Component {
  public:
   int id = 0;
+  /// Launches a good player needs to clear the stage (the stored route's count); shown beside the result.
+  int par = 0;
   engine::Ref<engine::SceneObject> itemRoot;
   engine::Ref<Rabbit> rabbit;
   engine::Vec2 windowSize{4, 4};
