@@ -4,6 +4,8 @@
 // so that its route no longer clears fails here under its own name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
