@@ -27,7 +27,7 @@ import sys
 import tempfile
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-ASSETS = os.path.join(ROOT, "assets")
+ASSETS = os.environ.get("VELMORA_ASSETS", os.path.join(ROOT, "assets"))  # another copy, to edit while a search runs
 ROUTES = os.path.join(ROOT, "tests", "scenarios", "stage_routes.json")
 CHAIN = os.path.join(ROOT, "tests", "scenarios", "clear_all_stages.jsonl")
 
@@ -114,7 +114,7 @@ def run(binary, events, frames, stage_number=None):
             for e in events:
                 f.write(json.dumps(e) + "\n")
         subprocess.run([binary, "--headless", "--mute", "--window", f"{WINDOW[0]}x{WINDOW[1]}", "--scene",
-                        "GameScene", "--frames", str(frames), "--replay", replay, "--trace", trace, "--data-dir",
+                        "GameScene", "--assets", ASSETS, "--frames", str(frames), "--replay", replay, "--trace", trace, "--data-dir",
                         data], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
         with open(trace) as f:
             return [json.loads(line) for line in f]
@@ -122,6 +122,7 @@ def run(binary, events, frames, stage_number=None):
 
 def settle(lines, release, stage_number, tape_x):
     """What the launch released at `release` led to: a dict, or None if the rabbit never came to rest."""
+    resting = 0
     for line in lines[release + 4:]:
         if line.get("stage") != stage_number:
             return None
@@ -131,7 +132,9 @@ def settle(lines, release, stage_number, tape_x):
             cleared = rabbit.get("status") != "Land" and rabbit["x"] >= tape_x - 1.5
             return {"cleared": cleared, "dead": not cleared, "frame": line["frame"], "apple": line["apple"],
                     "life": line["life"], "x": rabbit["x"], "y": rabbit["y"]}
-        if rabbit.get("status") == "Land":
+        # At rest means standing and still for a few frames: a status that reads Land in flight is no landing.
+        resting = resting + 1 if rabbit.get("status") == "Land" and abs(rabbit["vx"]) + abs(rabbit["vy"]) < 1e-3 else 0
+        if resting == 3:
             return {"cleared": False, "dead": False, "frame": line["frame"], "apple": line["apple"],
                     "life": line["life"], "x": rabbit["x"], "y": rabbit["y"]}
     return None
@@ -146,10 +149,12 @@ def try_pull(args):
 
 
 def score(result, apples_first):
+    """The finish beats everything; then apples (in the apple search) or leaving them be (in the par search, whose
+    route is the one a player takes without them); then height and distance."""
+    apples = result["apple"] * (1000 if apples_first else -4)
     if result["cleared"]:
-        return 1e6 + (result["apple"] * 1000 if apples_first else 0) + result["life"]
-    progress = result["x"] + 3 * result["y"]
-    return (result["apple"] * 1000 if apples_first else 0) + progress + result["apple"] * 0.5
+        return 1e6 + apples
+    return apples + result["x"] + 3 * result["y"]
 
 
 def search(pool, binary, stage_number, info, launches, apples_first, beam):
@@ -186,8 +191,8 @@ def search(pool, binary, stage_number, info, launches, apples_first, beam):
 
 def replay_route(binary, stage_number, info, pulls):
     lines = run(binary, route_events(pulls), pulls[-1]["frame"] + 12 + FLIGHT, stage_number)
-    launches = sum(1 for a, b in zip(lines, lines[1:])
-                   if a.get("rabbit", {}).get("status") == "Land" and b.get("rabbit", {}).get("status") == "Jump")
+    # Every launch is paid for with life, so the launches are the frames where life went down.
+    launches = sum(1 for a, b in zip(lines, lines[1:]) if b.get("life", 0) < a.get("life", 0))
     return settle(lines, pulls[-1]["frame"] + 12, stage_number, info["tape"][0]), launches
 
 

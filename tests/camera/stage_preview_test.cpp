@@ -19,8 +19,16 @@ using game_test::Pointer;
 engine::Vec3 CameraAt(GameSceneRun& run) { return run.Manager().followCamera->GetTransform().Position(); }
 velmora::StagePreview& Preview(GameSceneRun& run) { return *run.Manager().stagePreview; }
 
+// A small screen of the reference shape: the preview runs for a few hundred frames, and drawing is the cost.
+game_test::SceneSetup SmallScreen() {
+  game_test::SceneSetup setup;
+  setup.width = 270;
+  setup.height = 480;
+  return setup;
+}
+
 TEST(StagePreview, TheCameraVisitsTheFinishAndReturnsToTheStartView) {
-  GameSceneRun run;  // the finish tape stands at x = 34, the stage's limits end at x = 40
+  GameSceneRun run(SmallScreen());  // the finish tape stands at x = 34, the stage's limits end at x = 40
   const engine::Vec3 start = CameraAt(run);
   ASSERT_TRUE(Preview(run).IsPlaying());
 
@@ -46,13 +54,13 @@ TEST(StagePreview, TheCameraVisitsTheFinishAndReturnsToTheStartView) {
 }
 
 TEST(StagePreview, APressEndsItAtOnceAndStartsTheAimFromTheStartView) {
-  GameSceneRun run;
+  GameSceneRun run(SmallScreen());
   const engine::Vec3 start = CameraAt(run);
   run.Frames(90);
   ASSERT_TRUE(Preview(run).IsPanning());
   ASSERT_GT(CameraAt(run).x, start.x + 5);
 
-  Pointer(InputEvent::Type::PointerDown, 540, 600);
+  Pointer(InputEvent::Type::PointerDown, 135, 150);
   EXPECT_FALSE(Preview(run).IsPlaying());
   EXPECT_NEAR(CameraAt(run).x, start.x, 1e-4f);
   EXPECT_NEAR(run.Manager().cameraWindow->limitY, start.y, 1e-4f) << "the aim's floor is the start view's height";
@@ -62,11 +70,11 @@ TEST(StagePreview, APressEndsItAtOnceAndStartsTheAimFromTheStartView) {
 }
 
 TEST(StagePreview, ARetryOfTheSameStageIsNotShownItAgain) {
-  game_test::SceneSetup setup;
+  game_test::SceneSetup setup = SmallScreen();
   setup.stages = {game_test::TestStage{}, game_test::TestStage{}};
   GameSceneRun run(setup);
-  Pointer(InputEvent::Type::PointerDown, 540, 600);  // skipped
-  Pointer(InputEvent::Type::PointerUp, 540, 600);
+  Pointer(InputEvent::Type::PointerDown, 135, 150);  // skipped
+  Pointer(InputEvent::Type::PointerUp, 135, 150);
   run.Manager().GameStart();
   EXPECT_FALSE(Preview(run).IsPlaying());
   velmora::SaveDataManager::Instance().SetNowStage(1);

@@ -108,13 +108,13 @@ TEST_P(StageRoute, ItsStoredRouteClearsItWithinTheLifeBudget) {
       RunWithTrace(dir, window + " --scene GameScene --replay " + (dir / "route.jsonl"), released + 300);
   ASSERT_FALSE(trace.empty());
 
-  // Judged from the trace: the stage placed is this one, every pull launched, and the attempt ended at the
-  // finish tape, not by a landing with no life left.
+  // Judged from the trace: the stage placed is this one, every pull launched (each launch is paid for with
+  // life), and the attempt ended at the finish tape, not by a landing with no life left.
   int jumps = 0, ended = -1;
   for (size_t i = 0; i < trace.size(); ++i) {
     const json& line = trace[i];
     ASSERT_EQ(line["stage"], n) << StageName(path) << ": another stage was placed at frame " << i;
-    if (i > 0 && trace[i - 1]["rabbit"]["status"] == "Land" && line["rabbit"]["status"] == "Jump") ++jumps;
+    if (i > 0 && line["life"].get<double>() < trace[i - 1]["life"].get<double>()) ++jumps;
     if (line["status"] == "Goal") {
       ended = static_cast<int>(i);
       break;
