@@ -298,6 +298,8 @@ def main():
                 if found is None:
                     print(f"{info['name']}: no route found that clears it within {lives} launches", flush=True)
                     failed.append(info["name"])
+                    if route:
+                        routes.append(route)
                     continue
                 pulls, _ = found
                 rich = None if args.no_apples else search(pool, args.binary, n, info, lives, True, args.beam)
@@ -328,6 +330,7 @@ def main():
             print(f"{info['name']:<10}{launches:>4}{result['life']:>10.0f}{result['apple']:>5}/{info['apples']}"
                   f"{route.get('bestApples', 0):>10}/{info['apples']}{same:>6}/{total}", flush=True)
             write_routes(routes)
+        write_routes(routes)
         if failed:
             sys.exit("not cleared: " + ", ".join(failed))
         if not args.no_chain and not args.stages and not args.check:
