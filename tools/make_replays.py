@@ -10,7 +10,8 @@ forgiving it is.
 
   tools/make_replays.py build/velmora                # every stage: routes, par table, the chained scenario
   tools/make_replays.py build/velmora --stages 3,5   # only these stages (1-based), keeping the others' routes
-  tools/make_replays.py build/velmora --check        # replay the stored routes and report, search nothing
+  tools/make_replays.py build/velmora --check        # replay the stored routes, report, rewrite the chain
+  tools/make_replays.py build/velmora --apples       # keep the routes, search only the most apples per stage
 
 Writes tests/scenarios/stage_routes.json (one route per stage, the file the route test replays) and
 tests/scenarios/clear_all_stages.jsonl (every route chained in one run, pressing the result popup's button by
@@ -216,27 +217,33 @@ def robustness(pool, binary, stage_number, info, pulls):
 
 
 def chain(binary, routes):
-    """Every route played in one run from the first stage, pressing the result popup's next button."""
-    events, offset = [], 0
+    """Every route played in one run from the first stage, pressing the result popup's next button.
+
+    A stage placed mid-run meets the fixed physics step at another phase than a stage placed at start-up, so a
+    route may land differently; each stage's route is tried from a few starting frames until it clears."""
+    events, placed = [], 0
     for n, route in enumerate(routes):
-        shifted = [dict(p, frame=p["frame"] + offset) for p in route["pulls"]]
-        events += route_events(shifted)
-        lines = run(binary, events, shifted[-1]["frame"] + 600)
-        opened = next((l for l in lines[shifted[-1]["frame"]:] if "ResultPopup" in l.get("popups", [])), None)
-        if opened is None:
-            sys.exit(f"{route['stage']}: the chained run never reached the result")
-        # Give the popup time to finish opening, then press its button wherever the layout puts it.
-        at = opened["frame"] + 60
-        button = next((u for u in lines[min(at, len(lines) - 1)]["ui"] if u["name"] == "NextButton"), None)
-        if button is None:
-            sys.exit(f"{route['stage']}: no NextButton in the result popup")
+        for delay in range(12):
+            offset = placed + 1 + delay
+            shifted = [dict(p, frame=p["frame"] + offset) for p in route["pulls"]]
+            tried = events + route_events(shifted)
+            lines = run(binary, tried, shifted[-1]["frame"] + 600)
+            opened = next((l for l in lines[shifted[-1]["frame"]:] if "ResultPopup" in l.get("popups", [])), None)
+            # The popup has finished opening a second later; its next button is there only after a clear.
+            at = opened["frame"] + 60 if opened else None
+            button = None
+            if at is not None and at < len(lines):
+                button = next((u for u in lines[at]["ui"] if u["name"] == "NextButton"), None)
+            if button:
+                break
+        else:
+            sys.exit(f"{route['stage']}: its route does not clear it when the stages are played in a row")
         x, y, w, h = button["rect"]
-        events += [{"frame": at, "event": "down", "x": round(x + w / 2, 1), "y": round(y + h / 2, 1)},
-                   {"frame": at + 2, "event": "up", "x": round(x + w / 2, 1), "y": round(y + h / 2, 1)}]
-        # The next stage is placed when the popup has closed; its route starts FIRST_PRESS frames later.
-        lines = run(binary, events, at + 200)
-        placed = next(l["frame"] for l in lines[at:] if l.get("stage") == n + 1 or n + 1 == len(routes))
-        offset = placed + 1
+        events = tried + [{"frame": at, "event": "down", "x": round(x + w / 2, 1), "y": round(y + h / 2, 1)},
+                          {"frame": at + 2, "event": "up", "x": round(x + w / 2, 1), "y": round(y + h / 2, 1)}]
+        if n + 1 < len(routes):
+            lines = run(binary, events, at + 200)
+            placed = next(l["frame"] for l in lines[at:] if l.get("stage") == n + 1)
     with open(CHAIN, "w") as f:
         for e in events:
             f.write(json.dumps(e) + "\n")
@@ -269,12 +276,19 @@ def main():
     ap.add_argument("--beam", type=int, default=2, help="standing places kept after each launch")
     ap.add_argument("--write-par", action="store_true", help="store the launches found as each stage's par")
     ap.add_argument("--no-apples", action="store_true", help="skip the search for the most apples")
+    ap.add_argument("--chain", action="store_true", help="only rewrite the chained scenario from the stored routes")
+    ap.add_argument("--apples", action="store_true", help="keep the stored routes, search only the most apples")
     ap.add_argument("--no-chain", action="store_true", help="do not rewrite the chained scenario replay")
     ap.add_argument("--jobs", type=int, default=int(os.environ.get("JOBS", "6")))
     args = ap.parse_args()
 
     cfg = config()
     paths = cfg["_stageDatas"]
+    if args.chain:
+        with open(ROUTES) as f:
+            by_stage = {r["stage"]: r for r in json.load(f)["routes"]}
+        print(f"chained scenario: {chain(args.binary, [by_stage[p] for p in paths])} events")
+        return
     lives = budget(cfg)
     stored = {}
     if os.path.exists(ROUTES):
@@ -283,7 +297,7 @@ def main():
     wanted = set(range(len(paths)))
     if args.stages:
         wanted = {int(s) - 1 for s in args.stages.split(",")}
-    searched = set() if args.check else wanted
+    searched = set() if args.check or args.apples else wanted
 
     print(f"life {cfg['_HPLimit']}, {cfg['_jumpPoint']} a launch, +{cfg['_appleAddPoint']} an apple: "
           f"{lives} launches without apples")
@@ -311,6 +325,14 @@ def main():
             if n not in wanted:
                 routes.append(route)
                 continue
+            if args.apples:
+                rich = search(pool, args.binary, n, info, lives, True, args.beam)
+                route["bestApples"] = rich[1]["apple"] if rich else 0
+                routes.append(route)
+                write_routes(routes)
+                print(f"{info['name']:<10} most apples on a clearing route: {route['bestApples']}/{info['apples']}",
+                      flush=True)
+                continue
             result, launches = replay_route(args.binary, n, info, route["pulls"])
             if not (result and result["cleared"]):
                 print(f"{info['name']}: the stored route no longer clears it", flush=True)
@@ -333,7 +355,7 @@ def main():
         write_routes(routes)
         if failed:
             sys.exit("not cleared: " + ", ".join(failed))
-        if not args.no_chain and not args.stages and not args.check:
+        if not args.no_chain and not args.stages and not args.apples:
             print(f"chained scenario: {chain(args.binary, routes)} events")
 
 
