@@ -329,7 +329,7 @@ def main():
                 rich = search(pool, args.binary, n, info, lives, True, args.beam)
                 route["bestApples"] = rich[1]["apple"] if rich else 0
                 routes.append(route)
-                write_routes(routes)
+                write_routes(routes + [stored[q] for q in paths[len(routes):] if q in stored])
                 print(f"{info['name']:<10} most apples on a clearing route: {route['bestApples']}/{info['apples']}",
                       flush=True)
                 continue
@@ -351,7 +351,7 @@ def main():
                 print(f"  note: {info['name']} says par {info['par']}, the route takes {launches}")
             print(f"{info['name']:<10}{launches:>4}{result['life']:>10.0f}{result['apple']:>5}/{info['apples']}"
                   f"{route.get('bestApples', 0):>10}/{info['apples']}{same:>6}/{total}", flush=True)
-            write_routes(routes)
+            write_routes(routes + [stored[q] for q in paths[len(routes):] if q in stored])
         write_routes(routes)
         if failed:
             sys.exit("not cleared: " + ", ".join(failed))
