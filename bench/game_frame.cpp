@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/app/app.h"
-#include "engine/app/input.h"
+#include "engine/core/input.h"
 #include "game/game_registry.h"
 
 namespace {

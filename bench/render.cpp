@@ -6,9 +6,11 @@
 
 #include <random>
 
+#include "engine/app/engine_components.h"
 #include "engine/assets/component_registry.h"
 #include "engine/assets/resources.h"
 #include "engine/core/world.h"
+#include "engine/platform/sdl/sdl_devices.h"
 #include "engine/render/camera.h"
 #include "engine/render/shape_renderer.h"
 #include "engine/render/sprite_renderer.h"

@@ -6,9 +6,11 @@
 
 int main(int argc, char** argv) {
   engine::AppOptions options;
+  options.programName = "velmora";
+  options.windowTitle = "Velmora";
   std::string error;
   if (!engine::ParseCommandLine(argc, argv, options, error)) {
-    std::fprintf(stderr, "velmora: %s\n", error.c_str());
+    std::fprintf(stderr, "%s: %s\n", options.programName.c_str(), error.c_str());
     return 1;
   }
   engine::App app(options, velmora::GameRegistry(), velmora::MakeGameHooks());

@@ -4,8 +4,7 @@
 #pragma once
 
 #include "audio/sonavo_manager_base.h"
-#include "engine/core/statics.h"
-#include "engine/core/world.h"
+#include "engine/core/service_object.h"
 
 namespace velmora {
 
@@ -14,18 +13,13 @@ class SonavoManagerSingleton : public SonavoManagerBase {
  public:
   /// The manager, made on demand; usable from any scene without set-up.
   static T& instance() {
-    engine::Ref<T>& current = Slot();
-    if (!current) {
-      engine::World& world = engine::World::Current();
-      T* found = world.FindFirst<T>();
-      current = found ? found : &world.Create(T::kTypeName).template Add<T>();
-    }
-    if (!current->IsInitialized()) current->Initialize();
-    return *current.Get();
+    T& current = engine::FindOrCreateService<T>(T::kTypeName);
+    if (!current.IsInitialized()) current.Initialize();
+    return current;
   }
 
   void Initialize() override {
-    engine::Ref<T>& current = Slot();
+    engine::Ref<T>& current = engine::ServiceRef<T>();
     if (!current) current = static_cast<T*>(this);
     if (current.Get() != this) {
       GetWorld().Destroy(Object());
@@ -36,13 +30,6 @@ class SonavoManagerSingleton : public SonavoManagerBase {
       IsInitialized(true);
     }
   }
-
- private:
-  struct InstanceSlot {
-    engine::Ref<T> value;
-  };
-  // Process-wide, owned by the World: a fresh World starts without a manager.
-  static engine::Ref<T>& Slot() { return engine::Statics<InstanceSlot>().value; }
 };
 
 }  // namespace velmora

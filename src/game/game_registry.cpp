@@ -38,6 +38,8 @@
 #include "vibration/vibrate_plugin_android.h"
 #include "vibration/vibrate_plugin_dummy.h"
 
+#include "engine/app/engine_components.h"
+
 namespace velmora {
 
 void RegisterGameComponents(engine::ComponentRegistry& registry) {

@@ -1,20 +1,10 @@
 #include "ui/scene_base.h"
 
-#include "engine/core/statics.h"
+#include "engine/core/service_object.h"
 
 namespace velmora {
 
-namespace {
-struct SceneBaseInstance {
-  engine::Ref<SceneBase> instance;
-};
-}  // namespace
-
-SceneBase* SceneBase::Instance() {
-  auto& cache = engine::Statics<SceneBaseInstance>().instance;
-  if (!cache) cache = engine::World::Current().FindFirst<SceneBase>();
-  return cache.Get();
-}
+SceneBase* SceneBase::Instance() { return engine::FindService<SceneBase>(); }
 
 engine::Task SceneBase::StartScene() { co_return; }
 engine::Task SceneBase::EndScene() { co_return; }

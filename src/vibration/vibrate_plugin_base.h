@@ -13,6 +13,7 @@
 #include "engine/assets/fields.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/service_object.h"
 #include "engine/core/statics.h"
 #include "engine/core/world.h"
 #include "vibration/i_vibrate_plugin.h"
@@ -59,28 +60,19 @@ class VibratePluginBase : public VibratePluginBase<void> {
   static T& Instance();
   /// Destroys this component when another T is already the singleton; otherwise the plain set-up.
   void Initialize() override;
-
- private:
-  struct Singleton {
-    engine::Ref<T> _instance;  // empty until the first Instance(); empties when its component is destroyed
-  };
-  static engine::Ref<T>& SingletonRef() { return engine::Statics<Singleton>()._instance; }
 };
 
 template <class T>
 T& VibratePluginBase<T>::Instance() {
-  engine::Ref<T>& instance = SingletonRef();
-  if (instance) return *instance;
-  engine::World& world = engine::World::Current();
-  instance = world.FindFirst<T>();
-  if (!instance) instance = world.Create(std::string(T::ClassName)).template Add<T>();
-  if (!instance->IsInitialized()) instance->Initialize();
-  return *instance;
+  if (T* cached = engine::ServiceRef<T>().Get()) return *cached;
+  T& instance = engine::FindOrCreateService<T>(std::string(T::ClassName));
+  if (!instance.IsInitialized()) instance.Initialize();
+  return instance;
 }
 
 template <class T>
 void VibratePluginBase<T>::Initialize() {
-  const engine::Ref<T>& instance = SingletonRef();
+  const engine::Ref<T>& instance = engine::ServiceRef<T>();
   if (instance && instance.Get() != this) {
     GetWorld().Destroy(*this);  // a duplicate: its object stays, without the plug-in
     return;

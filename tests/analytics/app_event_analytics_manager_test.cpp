@@ -11,7 +11,7 @@
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/device/analytics_clients.h"
-#include "engine/device/scripted_app_event_client.h"
+#include "support/scripted_app_event_client.h"
 #include "support/test_app.h"
 
 namespace engine {

@@ -11,7 +11,7 @@
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/device/analytics_clients.h"
-#include "engine/device/recording_progression_analytics_client.h"
+#include "support/recording_progression_analytics_client.h"
 #include "support/test_app.h"
 
 namespace {

@@ -100,8 +100,9 @@ TEST(ParticlePlayer, TheFirstOneShotSystemAloneDecidesCompletion) {
     EXPECT_FALSE(g.player->IsPlaying()) << c.name;
     // Completion did not wait for the systems after the deciding one, nor for looping ones.
     for (size_t i = 0; i < g.systems.size(); ++i)
-      if (static_cast<int>(i) != c.deciding && (g.systems[i]->loop || i > static_cast<size_t>(c.deciding)))
+      if (static_cast<int>(i) != c.deciding && (g.systems[i]->loop || i > static_cast<size_t>(c.deciding))) {
         EXPECT_TRUE(g.systems[i]->IsPlaying()) << c.name << ": system " << i << " is not waited for";
+      }
   }
 }
 

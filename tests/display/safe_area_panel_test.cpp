@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "game/game_registry.h"
 #include "display/safe_area.h"
 #include "display/safe_area_panel.h"
 #include "engine/app/app.h"

@@ -5,7 +5,7 @@
 
 #include "engine/assets/component_registry.h"
 #include "engine/core/world.h"
-#include "engine/device/stand_in_android_runtime.h"
+#include "support/stand_in_android_runtime.h"
 
 namespace {
 

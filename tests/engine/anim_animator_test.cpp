@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/animation_targets.h"
+#include "engine/app/engine_components.h"
+#include "engine/core/animation_targets.h"
 #include "engine/anim/animator.h"
 #include "engine/assets/resources.h"
 #include "engine/render/sprite.h"
@@ -65,7 +66,7 @@ class SpriteSpy : public engine::Component, public engine::ISpriteTarget {
 const engine::ComponentRegistry& Registry() {
   static const engine::ComponentRegistry r = [] {
     engine::ComponentRegistry reg;
-    velmora::RegisterGameComponents(reg);
+    engine::RegisterEngineComponents(reg);
     reg.Add<EventSpy>("EventSpy");
     return reg;
   }();

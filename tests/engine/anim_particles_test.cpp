@@ -10,6 +10,7 @@
 #include "engine/anim/particle_system.h"
 #include "engine/assets/template.h"
 #include "engine/render/drawable.h"
+#include "engine/platform/sdl/sdl_devices.h"
 #include "support/test_app.h"
 
 namespace {

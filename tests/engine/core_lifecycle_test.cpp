@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/engine_components.h"
 #include "engine/assets/template.h"
 #include "support/test_app.h"
 
@@ -37,7 +38,7 @@ class Spy : public engine::Component {
 const engine::ComponentRegistry& Registry() {
   static const engine::ComponentRegistry r = [] {
     engine::ComponentRegistry reg;
-    velmora::RegisterGameComponents(reg);
+    engine::RegisterEngineComponents(reg);
     reg.Add<Spy>("Spy");
     return reg;
   }();

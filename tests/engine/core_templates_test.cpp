@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/engine_components.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "support/test_app.h"
@@ -52,7 +53,7 @@ struct Holder : engine::Component {
 const engine::ComponentRegistry& Registry() {
   static const engine::ComponentRegistry r = [] {
     engine::ComponentRegistry reg;
-    velmora::RegisterGameComponents(reg);
+    engine::RegisterEngineComponents(reg);
     reg.Add<Holder>("Holder");
     return reg;
   }();

@@ -14,13 +14,13 @@
 #include "engine/physics/collision.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
-#include "game/game_registry.h"
+#include "support/test_app.h"
 
 namespace physics_testing {
 
 using engine::Vec2;
 
-inline const engine::ComponentRegistry& Registry() { return velmora::GameRegistry(); }
+inline const engine::ComponentRegistry& Registry() { return testing_support::EngineRegistry(); }
 
 /// Records contact hooks. Collisions are copied with their raw pointers: read them while both objects live.
 class ContactSpy : public engine::Component {

@@ -1,6 +1,7 @@
 // The camera's conversions between world, viewport and screen points, and which camera is the main one.
 #include <gtest/gtest.h>
 
+#include "engine/app/engine_components.h"
 #include "engine/assets/component_registry.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"

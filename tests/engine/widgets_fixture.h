@@ -45,7 +45,7 @@ class UiRun {
         out << R"({"frame": )" << l.frame << R"(, "event": ")" << l.event << R"(", "x": )" << l.x << R"(, "y": )"
             << l.y << "}\n";
     }
-    _app = std::make_unique<engine::App>(o, velmora::GameRegistry());
+    _app = std::make_unique<engine::App>(o, testing_support::EngineRegistry());
     int code = 0;
     std::string error;
     EXPECT_TRUE(_app->Start(code, error)) << error;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/input.h"
+#include "engine/core/input.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/core/world.h"

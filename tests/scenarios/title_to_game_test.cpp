@@ -60,7 +60,9 @@ TEST(TitleToGame, PressingStartCoversTheTitleLoadsTheGameAndLiftsTheCover) {
       EXPECT_TRUE(HasCover(line)) << "the game scene must come in behind the cover";
     }
     if (gameIn >= 0 && coverGone < 0 && !HasCover(line)) coverGone = frame;
-    if (gameIn >= 0) EXPECT_EQ(line["scene"], "GameScene") << frame;
+    if (gameIn >= 0) {
+      EXPECT_EQ(line["scene"], "GameScene") << frame;
+    }
   }
   EXPECT_EQ(coverUp, press + 3) << "the click (release) raises the cover";
   EXPECT_EQ(run[coverUp]["scene"], "TitleScene");

@@ -15,14 +15,20 @@
 
 #include "engine/app/app.h"
 #include "engine/assets/component_registry.h"
-#include "game/game_registry.h"
 
 namespace testing_support {
+
+/// The engine's own component types only.
+const engine::ComponentRegistry& EngineRegistry();
+/// What a TestApp runs with unless told otherwise: the engine's registry for the engine's tests, the game's
+/// registry and trace for the game's (each test program links one of the two definitions).
+const engine::ComponentRegistry& DefaultRegistry();
+engine::GameHooks DefaultHooks();
 
 class TestApp {
  public:
   explicit TestApp(std::string scene = "", int width = 540, int height = 960,
-                   const engine::ComponentRegistry& registry = velmora::GameRegistry()) {
+                   const engine::ComponentRegistry& registry = DefaultRegistry()) {
     engine::AppOptions o;
     o.headless = true;
     o.mute = true;
@@ -33,7 +39,7 @@ class TestApp {
     // folder left by an earlier run would hand a test someone else's saved game.
     o.dataDir = ::testing::TempDir() + "velmora-" + std::to_string(::getpid()) + "-" + std::to_string(++Counter());
     std::filesystem::remove_all(o.dataDir);
-    _app = std::make_unique<engine::App>(o, registry, velmora::MakeGameHooks());
+    _app = std::make_unique<engine::App>(o, registry, DefaultHooks());
     int code = 0;
     std::string error;
     _started = _app->Start(code, error);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/game_registry.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"

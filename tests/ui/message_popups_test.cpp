@@ -30,7 +30,9 @@ TEST(SimplePopup, CreateHidesTheTitleBarWithoutATitleAndAlwaysFillsTheBody) {
     SimplePopup* popup = SimplePopup::Create(c.title, "Pull back and let go.");
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->title->Object().Parent()->ActiveSelf(), c.barShown) << c.title.value_or("(absent)");
-    if (c.barShown) EXPECT_EQ(popup->title->text, *c.title);
+    if (c.barShown) {
+      EXPECT_EQ(popup->title->text, *c.title);
+    }
     EXPECT_EQ(popup->body->text, "Pull back and let go.");
     EXPECT_TRUE(popup->IsInitialized());
     EXPECT_EQ(popup->Object().Parent(), &PopupUtility::CreatePopupRoot(PopupType::Normal).Object());

@@ -23,17 +23,22 @@ TEST(NumberText, ReadsWholeNumbersAndRefusesEverythingElse) {
 }
 
 TEST(NumberText, ReadsFiniteFloatsWithAPointWhateverTheLocale) {
-  // A locale with a decimal comma, where the machine has one, must not change what the text means.
-  std::setlocale(LC_ALL, "de_DE.UTF-8");
   struct Case {
     const char* text;
     std::optional<float> value;
   };
-  for (const Case& c : {Case{"2.5", 2.5f}, Case{"-0.75", -0.75f}, Case{"1", 1.0f}, Case{"1e3", 1000.0f},
-                        Case{" 4.25 ", 4.25f}, Case{"2,5", std::nullopt}, Case{"abc", std::nullopt},
-                        Case{"inf", std::nullopt}, Case{"nan", std::nullopt}, Case{"1e60", std::nullopt},
-                        Case{"", std::nullopt}})
-    EXPECT_EQ(NumberText::ParseFloat(c.text), c.value) << '"' << c.text << '"';
+  auto check = [](const char* locale) {
+    for (const Case& c : {Case{"2.5", 2.5f}, Case{"-0.75", -0.75f}, Case{"1", 1.0f}, Case{"1e3", 1000.0f},
+                          Case{" 4.25 ", 4.25f}, Case{"2,5", std::nullopt}, Case{"abc", std::nullopt},
+                          Case{"inf", std::nullopt}, Case{"nan", std::nullopt}, Case{"1e60", std::nullopt},
+                          Case{"", std::nullopt}})
+      EXPECT_EQ(NumberText::ParseFloat(c.text), c.value) << '"' << c.text << "\" in " << locale;
+  };
+  check("C");
+  // A locale with a decimal comma must not change what the text means.
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
+    GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed, so the decimal-comma half did not run";
+  check("de_DE.UTF-8");
   std::setlocale(LC_ALL, "C");
 }
 

@@ -69,7 +69,9 @@ TEST_P(PopupRootLifetime, IsReusedInASceneAndReplacedAfterItUnlessKept) {
   ChangeScene();
   engine::Canvas& next = PopupUtility::CreatePopupRoot(c.type);
   EXPECT_EQ(static_cast<bool>(before), c.keptAcrossScenes);
-  if (c.keptAcrossScenes) EXPECT_EQ(&next, before.Get());
+  if (c.keptAcrossScenes) {
+    EXPECT_EQ(&next, before.Get());
+  }
   EXPECT_EQ(next.Object().Name(), c.name);
   EXPECT_EQ(next.sortingOrder, c.order);
   EXPECT_EQ(PopupUtility::PopupRoots().at(c.type).Get(), &next);

@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "game/game_registry.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/core/statics.h"

@@ -1,4 +1,5 @@
 // The vibration plug-in against a scripted Android device, the desktop dummy, and the persistent singleton.
+#include "game/game_registry.h"
 #include "vibration/vibrate_plugin.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@
 #include "engine/assets/template.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/device/stand_in_android_runtime.h"
+#include "support/stand_in_android_runtime.h"
 #include "support/test_app.h"
 #include "vibration/vibrate_plugin_android.h"
 #include "vibration/vibrate_plugin_dummy.h"

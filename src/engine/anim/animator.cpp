@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/animation_system.h"
-#include "engine/anim/animation_targets.h"
+#include "engine/core/animation_targets.h"
 #include "engine/assets/component_registry.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"

@@ -1,9 +1,5 @@
 #include "engine/app/app.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
-#include <SDL2/SDL_ttf.h>
-
 #include <cstdlib>
 #include <filesystem>
 
@@ -32,10 +28,10 @@ std::string DefaultAssetsFolder(const char* argv0) {
   return ec ? std::string("assets") : beside.string();
 }
 
-std::string DefaultDataFolder() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/velmora";
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/velmora";
-  return ".velmora";
+std::string DefaultDataFolder(const std::string& name) {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/" + name;
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/" + name;
+  return "." + name;
 }
 
 App::App(AppOptions options, const ComponentRegistry& registry, GameHooks hooks)
@@ -44,34 +40,19 @@ App::App(AppOptions options, const ComponentRegistry& registry, GameHooks hooks)
 App::~App() {
   _world.reset();  // objects (and their textures, sounds) before the platform that made them
   _platform.reset();
-  if (_ttfStarted) TTF_Quit();  // after the World: its fonts close first
-  if (_sdlStarted) {
-    IMG_Quit();
-    SDL_Quit();
-  }
 }
 
 bool App::Start(int& exitCode, std::string& error) {
   exitCode = 2;
-  if (_options.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-  if (SDL_Init(_options.headless ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = std::string("cannot start SDL: ") + SDL_GetError();
-    return false;
-  }
-  _sdlStarted = true;
-  IMG_Init(IMG_INIT_PNG);
-  if (TTF_Init() != 0) {
-    error = std::string("cannot start SDL2_ttf: ") + TTF_GetError();
-    return false;
-  }
-  _ttfStarted = true;
   _platform = _options.headless ? CreateHeadlessPlatform(_options.width, _options.height, error)
                                 : CreateWindowPlatform(_options.width, _options.height, error);
   if (!_platform) return false;
+  _platform->Title(_options.windowTitle);
 
   _world = std::make_unique<World>(_registry);
+  _world->Scenes(&_scenes);
   Environment& env = Statics<Environment>();
-  env.dataDir = _options.dataDir.empty() ? DefaultDataFolder() : _options.dataDir;
+  env.dataDir = _options.dataDir.empty() ? DefaultDataFolder(_options.programName) : _options.dataDir;
   env.headless = _options.headless;
   env.mute = _options.mute;
   Resources::Root(_options.assets.empty() ? DefaultAssetsFolder(nullptr) : _options.assets);
@@ -79,7 +60,7 @@ bool App::Start(int& exitCode, std::string& error) {
   exitCode = 1;
   if (!FontLibrary::Locate(error)) return false;
   // Sound: the sound card for a windowed, unmuted run; otherwise the offline device the frame clock advances.
-  if (!AudioSystem::Get().Open({!env.headless && !env.mute, _options.audioOut}, error)) return false;
+  if (!AudioSystem::Get().Open({!env.headless && !env.mute ? _platform->SoundCard() : nullptr, _options.audioOut}, error)) return false;
   if (!_options.replay.empty() && !_replay.Load(_options.replay, error)) return false;
   if (!_options.trace.empty()) {
     _trace.open(_options.trace, std::ios::trunc);
@@ -110,12 +91,12 @@ int App::Run() {
   std::string error;
   try {
     if (!Start(code, error)) {
-      std::fprintf(stderr, "velmora: %s\n", error.c_str());
+      std::fprintf(stderr, "%s: %s\n", _options.programName.c_str(), error.c_str());
       return code;
     }
     while (!_quit && (_options.frames < 0 || _world->Clock().frameCount < _options.frames)) RunFrame();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "velmora: internal error: %s\n", e.what());
+    std::fprintf(stderr, "%s: internal error: %s\n", _options.programName.c_str(), e.what());
     return 2;
   }
   return 0;

@@ -16,6 +16,7 @@
 #include "engine/app/command_line.h"
 #include "engine/app/platform.h"
 #include "engine/app/replay.h"
+#include "engine/assets/scene_files.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -54,17 +55,16 @@ class App {
   const ComponentRegistry& _registry;
   GameHooks _hooks;
   std::unique_ptr<Platform> _platform;
+  SceneFiles _scenes;
   std::unique_ptr<World> _world;
   Replay _replay;
   std::ofstream _trace;
-  bool _sdlStarted = false;
-  bool _ttfStarted = false;
   bool _quit = false;
 };
 
 /// The assets folder to use when none is given: the source tree's, else "assets" beside the program.
 std::string DefaultAssetsFolder(const char* argv0);
-/// The data folder to use when none is given: $XDG_DATA_HOME/velmora or ~/.local/share/velmora.
-std::string DefaultDataFolder();
+/// The data folder to use when none is given: $XDG_DATA_HOME/`name` or ~/.local/share/`name`.
+std::string DefaultDataFolder(const std::string& name);
 
 }  // namespace engine

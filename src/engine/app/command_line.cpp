@@ -21,8 +21,8 @@ bool ParseFloat(const std::string& text, float& out) {
 
 }  // namespace
 
-std::string UsageText() {
-  return "usage: velmora [--headless] [--frames N] [--window WxH] [--scene NAME] [--assets DIR] "
+std::string UsageText(const std::string& programName) {
+  return "usage: " + programName + " [--headless] [--frames N] [--window WxH] [--scene NAME] [--assets DIR] "
          "[--data-dir DIR] [--replay FILE] [--trace FILE] [--screenshot FILE@FRAME]... [--mute] "
          "[--audio-out FILE.wav] [--safe-area X,Y,W,H]";
 }
@@ -100,10 +100,10 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
       }
       o.safeArea = Rect{parts[0], parts[1], parts[2], parts[3]};
     } else if (opt == "--help" || opt == "-h") {
-      error = UsageText();
+      error = UsageText(o.programName);
       return false;
     } else {
-      error = "unknown option \"" + opt + "\"; " + UsageText();
+      error = "unknown option \"" + opt + "\"; " + UsageText(o.programName);
       return false;
     }
   }

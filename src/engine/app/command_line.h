@@ -16,13 +16,16 @@ struct ScreenshotRequest {
 };
 
 struct AppOptions {
+  // Who the program is: the game sets these before parsing.
+  std::string programName = "game";  // messages, usage text and the data folder's name
+  std::string windowTitle;
   bool headless = false;
   int frames = -1;  // stop after this many frames; -1 runs until the window closes
   int width = 540;
   int height = 960;
   std::string scene = "TitleScene";
   std::string assets;   // empty: the source tree's assets/ or the one beside the program
-  std::string dataDir;  // empty: $XDG_DATA_HOME/velmora
+  std::string dataDir;  // empty: $XDG_DATA_HOME/<programName>
   std::string replay;
   std::string trace;
   std::vector<ScreenshotRequest> screenshots;
@@ -33,6 +36,6 @@ struct AppOptions {
 
 /// Fills `options` from argv. On failure returns false and sets `error` to a one-line message.
 bool ParseCommandLine(int argc, const char* const* argv, AppOptions& options, std::string& error);
-std::string UsageText();
+std::string UsageText(const std::string& programName);
 
 }  // namespace engine

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/input.h"
+#include "engine/audio/audio_device.h"
+#include "engine/core/input.h"
 #include "engine/render/render_device.h"
 
 namespace engine {
@@ -22,10 +23,16 @@ class Platform {
   virtual float NextFrameTime() = 0;
   /// Device pixels per window coordinate (above 1 on HiDPI screens).
   virtual float PixelScale() const = 0;
+  /// How to open the sound card, or null where there is none (headless).
+  virtual AudioDeviceOpener SoundCard() const = 0;
+  /// Names the window, where there is one.
+  virtual void Title(const std::string& /*title*/) {}
   /// Converts window coordinates (events, --safe-area) to device pixels.
   Vec2 ToPixels(Vec2 window) const { return window * PixelScale(); }
 };
 
+// Defined by the platform the program links (src/engine/platform/). Each starts and, when the platform is
+// destroyed, shuts down the native libraries it stands on; null and `error` set when that fails.
 std::unique_ptr<Platform> CreateHeadlessPlatform(int width, int height, std::string& error);
 std::unique_ptr<Platform> CreateWindowPlatform(int width, int height, std::string& error);
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/input.h"
+#include "engine/core/input.h"
 
 namespace engine {
 

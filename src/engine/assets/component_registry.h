@@ -53,7 +53,4 @@ class ComponentRegistry {
   std::unordered_map<std::type_index, const ComponentType*> _byId;
 };
 
-/// Adds the engine's own component types (colliders, renderers, widgets, ...).
-void RegisterEngineComponents(ComponentRegistry& registry);
-
 }  // namespace engine

@@ -18,13 +18,14 @@
 
 #include "engine/assets/component_registry.h"
 #include "engine/core/math.h"
+#include "engine/core/object_tree_source.h"
 
 namespace engine {
 
 class SceneObject;
 class World;
 
-class Template {
+class Template : public ObjectTreeSource {
  public:
   struct Node {
     std::string name;
@@ -61,9 +62,7 @@ class Template {
     return nullptr;
   }
 
-  /// Instantiates the tree under `parent` (or as a scene root). With `asScene`, the root node is not built and
-  /// its children become roots. Returns the new root (or, with `asScene`, null).
-  SceneObject* Instantiate(World& world, SceneObject* parent, bool asScene = false) const;
+  SceneObject* Instantiate(World& world, SceneObject* parent, bool asScene = false) const override;
 
  private:
   friend class TemplateBuilder;

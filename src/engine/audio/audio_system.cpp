@@ -63,7 +63,7 @@ bool AudioSystem::Open(const AudioOptions& options, std::string& error) {
   }
   if (options.realDevice) {
     std::string why;
-    _device = OpenSdlAudioDevice(_mixer, why);
+    _device = options.realDevice(_mixer, why);
     if (!_device) Log::Info(why + "; playing silently");
   }
   return true;

@@ -20,7 +20,7 @@
 namespace engine {
 
 struct AudioOptions {
-  bool realDevice = false;  // the sound card (a windowed, unmuted run); otherwise the offline device
+  AudioDeviceOpener realDevice = nullptr;  // the sound card (a windowed, unmuted run); otherwise offline
   std::string outFile;      // offline device: write the mix here as 32-bit float stereo WAV
 };
 

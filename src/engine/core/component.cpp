@@ -34,12 +34,4 @@ TaskHandle Component::StartTask(Task task) {
   return handle;
 }
 
-void Component::StopAllTasks() {
-  auto tasks = std::move(_tasks);
-  _tasks.clear();
-  for (auto& [task, handle] : tasks)
-    if (handle.Record()) handle.Record()->cancelled = true;
-  // Destroying the root frames destroys the children they await.
-}
-
 }  // namespace engine

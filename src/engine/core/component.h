@@ -1,8 +1,8 @@
 // Component: the base of everything that sits on a SceneObject. The World calls its hooks in the frame order
 // that App::RunFrame writes down; all hooks are empty by default. A component's tasks end when it is destroyed.
 //
-// Lifecycle, once each: OnCreate (when its object is first active), OnActivate/OnDeactivate (each time the
-// object becomes active or inactive in the hierarchy), OnStart (before its first OnFrame), OnDestroy.
+// Lifecycle: OnCreate once (when its object is first active); OnActivate/OnDeactivate each time the object
+// becomes active or inactive in the hierarchy; OnStart once (before its first OnFrame); OnDestroy once.
 #pragma once
 
 #include <memory>
@@ -39,7 +39,6 @@ class Component : public RefTarget {
 
   /// Runs the task's first step now; later steps resume from the frame loop. Ends when this component does.
   TaskHandle StartTask(Task task);
-  void StopAllTasks();
 
   /// The authored fields of Component itself (none); subclasses list theirs and call their base first.
   static void Describe(Fields&) {}

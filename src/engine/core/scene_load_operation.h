@@ -10,7 +10,7 @@
 
 namespace engine {
 
-class Template;
+class ObjectTreeSource;
 
 class SceneLoadOperation {
  public:
@@ -28,7 +28,7 @@ class SceneLoadOperation {
 
   std::string _sceneName;
   Stage _stage = Stage::Reading;
-  std::shared_ptr<const Template> _scene;  // set once parsed, dropped once swapped in
+  std::shared_ptr<const ObjectTreeSource> _scene;  // set once parsed, dropped once swapped in
 };
 
 }  // namespace engine

@@ -123,10 +123,5 @@ void TaskHandle::await_suspend(std::coroutine_handle<P> h) const {
 
 /// Waits `seconds` of scaled game time (at least one frame).
 Task WaitSeconds(float seconds);
-/// Waits until `condition()` is true, checking once a frame (not at all when it is already true).
-template <class F>
-Task WaitUntil(F condition) {
-  while (!condition()) co_await NextFrame{};
-}
 
 }  // namespace engine

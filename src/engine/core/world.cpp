@@ -4,8 +4,6 @@
 #include <cassert>
 #include <utility>
 
-#include "engine/assets/resources.h"
-#include "engine/assets/template.h"
 
 namespace engine {
 
@@ -91,7 +89,7 @@ SceneObject& World::Create(std::string name, SceneObject* parent) {
   return o;
 }
 
-SceneObject* World::Clone(const Template& templ, SceneObject* parent) { return templ.Instantiate(*this, parent); }
+SceneObject* World::Clone(const ObjectTreeSource& templ, SceneObject* parent) { return templ.Instantiate(*this, parent); }
 
 void World::Awaken(SceneObject& root) {
   root._built = true;
@@ -241,27 +239,24 @@ SceneObject* World::FindObject(std::string_view name) const {
 
 // --- Scenes ------------------------------------------------------------------------------------------------
 
-bool World::ReplaceScene(const std::string& name, const Template& scene) {
+void World::ReplaceScene(const std::string& name, const ObjectTreeSource& scene) {
   auto old = _sceneRoots;
   for (SceneObject* o : old)
     if (!o->_destroying) DestroyTree(*o);
   _sceneName = name;
   scene.Instantiate(*this, nullptr, /*asScene=*/true);
-  return true;
 }
 
-void World::RequestScene(std::string name, std::shared_ptr<const Template> scene) {
+void World::RequestScene(std::string name, std::shared_ptr<const ObjectTreeSource> scene) {
   _pendingSceneName = std::move(name);
   _pendingScene = std::move(scene);
 }
 
 std::shared_ptr<const SceneLoadOperation> World::LoadSceneAsync(const std::string& name) {
   auto load = std::make_shared<SceneLoadOperation>(name);
-  const std::string path = "Scenes/" + name;
-  if (!Resources::Exists(path, ".json")) {
-    Log::Error("cannot load scene \"" + name + "\": " +
-               (Resources::IsSafePath(path) ? "there is no " + Resources::FileName(path, ".json")
-                                            : std::string("a scene name is a file name in Scenes/")));
+  std::string problem = _sceneReader ? _sceneReader->CheckName(name) : "this world reads no scenes";
+  if (!problem.empty()) {
+    Log::Error("cannot load scene \"" + name + "\": " + problem);
     load->_stage = SceneLoadOperation::Stage::Failed;
     return load;
   }
@@ -284,11 +279,11 @@ void World::ApplyPendingScene() {
       ReplaceScene(load->_sceneName, *load->_scene);
       load->_scene = nullptr;
       load->_stage = Stage::Swapped;
-    } else if ((load->_scene = Resources::Load<Template>("Scenes/" + load->_sceneName))) {
+    } else if (_sceneReader && (load->_scene = _sceneReader->Read(load->_sceneName))) {
       load->_stage = Stage::Parsed;
       _sceneLoads.push_back(load);
     } else {
-      load->_stage = Stage::Failed;  // Resources logged what is wrong with the file
+      load->_stage = Stage::Failed;  // the reader logged what is wrong with the file
     }
   }
 }
@@ -322,14 +317,6 @@ void World::RunStarts() {
     c->OnStart();
   }
   _pendingStart = std::move(waiting);
-}
-
-void World::ForEachActiveComponent(const std::function<void(Component&)>& fn) const {
-  const size_t count = _components.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = _components[i];
-    if (c && !c->_destroying && c->IsActiveAndEnabled()) fn(*c);
-  }
 }
 
 void World::Schedule(detail::TaskQueue queue, std::coroutine_handle<> h,

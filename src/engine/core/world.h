@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/object_tree_source.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_load_operation.h"
 #include "engine/core/scene_object.h"
@@ -24,7 +25,6 @@
 namespace engine {
 
 class ComponentRegistry;
-class Template;
 
 class World {
  public:
@@ -50,7 +50,7 @@ class World {
   SceneObject& Create(std::string name, SceneObject* parent = nullptr);
   /// Instantiates `templ`. As a root it keeps the template's position; under `parent` it keeps its local
   /// placement. Returns null (and logs the template's error) when the template is unusable.
-  SceneObject* Clone(const Template& templ, SceneObject* parent = nullptr);
+  SceneObject* Clone(const ObjectTreeSource& templ, SceneObject* parent = nullptr);
   /// Destroys at the end of the frame; the object and its descendants keep working until then.
   void Destroy(SceneObject& object);
   void Destroy(Component& component);
@@ -84,15 +84,17 @@ class World {
   // --- Scenes --------------------------------------------------------------------------------------------
   const std::string& SceneName() const { return _sceneName; }
   /// Destroys the current scene's objects now and builds `scene` in their place. Kept objects survive.
-  bool ReplaceScene(const std::string& name, const Template& scene);
+  void ReplaceScene(const std::string& name, const ObjectTreeSource& scene);
   /// Asks for a scene swap at the end of this frame (the frame loop calls ApplyPendingScene).
-  void RequestScene(std::string name, std::shared_ptr<const Template> scene);
+  void RequestScene(std::string name, std::shared_ptr<const ObjectTreeSource> scene);
   bool HasPendingScene() const { return _pendingScene != nullptr || !_sceneLoads.empty(); }
   /// Starts loading assets/Scenes/`name`.json to replace the current scene. The file is read and parsed at the
   /// end of this frame and swapped in at the end of the next, so neither frame does both; objects kept across
   /// scenes and their tasks carry on. An unknown name logs one error line and gives a handle that is already
   /// done and failed; a malformed file fails at the first boundary. Either way the current scene stays.
   std::shared_ptr<const SceneLoadOperation> LoadSceneAsync(const std::string& name);
+  /// Where LoadSceneAsync reads scenes; the App installs the assets folder's reader. Not owned.
+  void Scenes(const SceneReader* reader) { _sceneReader = reader; }
 
   // --- Frame phases, called by App::RunFrame in this order ------------------------------------------------
   void RunFixedStepHooks();
@@ -102,8 +104,6 @@ class World {
   void RunLateFrameHooks();
   void DrainDestroys();
   void ApplyPendingScene();
-  /// Calls `fn` for every live, active-and-enabled component, in creation order (used by engine subsystems).
-  void ForEachActiveComponent(const std::function<void(Component&)>& fn) const;
 
   // --- Engine internals ----------------------------------------------------------------------------------
   RefTarget* Resolve(Handle h) const;
@@ -163,7 +163,8 @@ class World {
 
   std::string _sceneName;
   std::string _pendingSceneName;
-  std::shared_ptr<const Template> _pendingScene;
+  std::shared_ptr<const ObjectTreeSource> _pendingScene;
+  const SceneReader* _sceneReader = nullptr;
   std::vector<std::shared_ptr<SceneLoadOperation>> _sceneLoads;  // in the order they were started
 };
 

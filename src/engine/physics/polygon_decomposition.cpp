@@ -11,12 +11,6 @@ constexpr float kWeld = 1e-5f;  // squared distance below which two corners are 
 
 float Cross(Vec2 o, Vec2 a, Vec2 b) { return Vec2::Cross(a - o, b - o); }
 
-float SignedArea(const std::vector<Vec2>& p) {
-  float twice = 0;
-  for (size_t i = 0; i < p.size(); ++i) twice += Vec2::Cross(p[i], p[(i + 1) % p.size()]);
-  return twice * 0.5f;
-}
-
 // Tolerance for "on the line" tests, relative to the outline's size so that large terrains behave like small ones.
 float Tolerance(const std::vector<Vec2>& p) {
   float extent = 0;

@@ -5,12 +5,6 @@
 
 namespace engine {
 
-float SignedArea(std::span<const Vec2> points) {
-  float twice = 0;
-  for (size_t i = 0, n = points.size(); i < n; ++i) twice += Vec2::Cross(points[i], points[(i + 1) % n]);
-  return twice * 0.5f;
-}
-
 namespace {
 
 // Strictly inside triangle abc (counter-clockwise); points on the edges do not block an ear, so that

@@ -10,8 +10,6 @@
 
 namespace engine {
 
-/// Signed area: positive when the points run counter-clockwise (y up).
-float SignedArea(std::span<const Vec2> points);
 
 /// Appends index triples into `points` to `triangles`. Repeated and collinear points are tolerated. Returns
 /// false (appending nothing) when fewer than three distinct points remain or no ear can be cut (an outline

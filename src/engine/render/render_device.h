@@ -1,7 +1,7 @@
 // RenderDevice: the one interface over drawing. Textured or coloured triangles in device pixels (origin at the
 // top-left), a clip rectangle, clear, present, and reading the pixels back (screenshots and pixel tests).
-// The SDL implementation serves both a window and an off-screen surface, so headless runs draw exactly as the
-// window does. Owned by the App's platform; everything drawn goes through the current World's device.
+// The SDL platform's implementation serves both a window and an off-screen surface, so headless runs draw
+// exactly as the window does. Owned by the App's platform; everything drawn goes through the current World's device.
 #pragma once
 
 #include <cstdint>
@@ -57,11 +57,6 @@ class RenderDevice {
   /// Writes the current drawing to a PNG file. Call before Present.
   bool SavePng(const std::string& file);
 };
-
-/// A device drawing into memory, for headless runs and tests.
-std::unique_ptr<RenderDevice> CreateOffscreenDevice(int width, int height);
-/// A device drawing into a window made by the SDL platform (`nativeWindow` is its SDL_Window).
-std::unique_ptr<RenderDevice> CreateWindowDevice(void* nativeWindow);
 
 /// Saves RGBA8 rows as a PNG; false (and one error line) on failure.
 bool SavePngFile(const std::string& file, int width, int height, const std::vector<uint8_t>& rgba);

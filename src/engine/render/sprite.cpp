@@ -1,8 +1,5 @@
 #include "engine/render/sprite.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -10,6 +7,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
+#include "engine/platform/picture_decoding.h"
 
 namespace engine {
 
@@ -44,18 +42,6 @@ bool SvgSize(const std::string& svg, Vec2& size) {
   return true;
 }
 
-std::vector<uint8_t> SurfaceToRgba(SDL_Surface* surface) {
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
-  std::vector<uint8_t> out;
-  if (!rgba) return out;
-  out.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
-  for (int y = 0; y < rgba->h; ++y)
-    std::memcpy(out.data() + static_cast<size_t>(y) * rgba->w * 4, static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                static_cast<size_t>(rgba->w) * 4);
-  SDL_FreeSurface(rgba);
-  return out;
-}
-
 }  // namespace
 
 std::shared_ptr<Sprite> Sprite::LoadAsset(const std::string& path, std::string& error) {
@@ -75,15 +61,14 @@ std::shared_ptr<Sprite> Sprite::LoadAsset(const std::string& path, std::string& 
     error = path + ": no picture (looked for .svg and .png)";
     return nullptr;
   }
-  SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-  SDL_Surface* surface = IMG_Load_RW(rw, 1);
-  if (!surface) {
-    error = Resources::FileName(path, ".png") + ": " + IMG_GetError();
+  RgbaImage picture;
+  std::string why;
+  if (!DecodePicture(data, picture, why)) {
+    error = Resources::FileName(path, ".png") + ": " + why;
     return nullptr;
   }
-  sprite->_size = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
-  sprite->_pixels = SurfaceToRgba(surface);
-  SDL_FreeSurface(surface);
+  sprite->_size = {static_cast<float>(picture.width), static_cast<float>(picture.height)};
+  sprite->_pixels = std::move(picture.rgba);
   return sprite;
 }
 
@@ -125,14 +110,8 @@ const Texture* Sprite::TextureExact(RenderDevice& device, int w, int h) const {
 
   std::unique_ptr<Texture> texture;
   if (IsVector()) {
-    SDL_RWops* rw = SDL_RWFromConstMem(_svg.data(), static_cast<int>(_svg.size()));
-    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, h);
-    SDL_RWclose(rw);
-    if (surface) {
-      std::vector<uint8_t> rgba = SurfaceToRgba(surface);
-      texture = device.CreateTexture(surface->w, surface->h, rgba.data());
-      SDL_FreeSurface(surface);
-    }
+    if (RgbaImage picture; RasteriseSvg(_svg, w, h, picture))
+      texture = device.CreateTexture(picture.width, picture.height, picture.rgba.data());
   } else {
     texture = device.CreateTexture(w, h, _pixels.data());
   }

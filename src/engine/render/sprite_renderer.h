@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/core/component.h"
-#include "engine/anim/animation_targets.h"
+#include "engine/core/animation_targets.h"
 #include "engine/core/math.h"
 #include "engine/render/drawable.h"
 #include "engine/render/sprite.h"

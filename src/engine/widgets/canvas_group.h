@@ -4,7 +4,7 @@
 // press meant for what lies under it. It is an animation colour target: an "alpha" track fades the group.
 #pragma once
 
-#include "engine/anim/animation_targets.h"
+#include "engine/core/animation_targets.h"
 #include "engine/core/component.h"
 
 namespace engine {

@@ -11,7 +11,7 @@
 
 #include <vector>
 
-#include "engine/app/input.h"
+#include "engine/core/input.h"
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
 #include "engine/widgets/pointer_events.h"

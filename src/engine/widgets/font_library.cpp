@@ -1,8 +1,5 @@
 #include "engine/widgets/font_library.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -50,9 +47,7 @@ std::string Find(const std::vector<std::string>& folders, const char* file) {
 }  // namespace
 
 FontLibrary::~FontLibrary() {
-  if (!TTF_WasInit()) return;  // SDL2_ttf already gone: the fonts died with it
-  for (auto& [key, font] : _fonts)
-    if (font) TTF_CloseFont(font);
+  for (auto& [key, font] : _fonts) CloseFont(font);
 }
 
 bool FontLibrary::Locate(std::string& error) {
@@ -70,7 +65,7 @@ bool FontLibrary::Locate(std::string& error) {
   return true;
 }
 
-_TTF_Font* FontLibrary::Font(int pixelSize, bool bold) {
+NativeFont* FontLibrary::Font(int pixelSize, bool bold) {
   if (!_located) {
     std::string error;
     if (!Locate(error)) {
@@ -79,54 +74,32 @@ _TTF_Font* FontLibrary::Font(int pixelSize, bool bold) {
       return nullptr;
     }
   }
-  if (!TTF_WasInit()) return nullptr;  // a bare World with no App: nothing can be rasterised
+  if (!TextRasterisingAvailable()) return nullptr;  // a bare World with no App: nothing can be rasterised
   auto key = std::make_pair(pixelSize, bold);
   if (auto it = _fonts.find(key); it != _fonts.end()) return it->second;
-  TTF_Font* font = TTF_OpenFont((bold ? _boldPath : _regularPath).c_str(), pixelSize);
-  if (!font) Log::Error(std::string("cannot open a font: ") + TTF_GetError());
-  else TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+  std::string error;
+  NativeFont* font = OpenFont(bold ? _boldPath : _regularPath, pixelSize, error);
+  if (!font) Log::Error("cannot open a font: " + error);
   return _fonts[key] = font;
 }
 
 TextImage FontLibrary::Render(std::string_view text, int pixelSize, bool bold, int wrapWidth, TextAlign align) {
-  TextImage image;
-  if (text.empty() || pixelSize <= 0) return image;
-  TTF_Font* font = Statics<FontLibrary>().Font(pixelSize, bold);
-  if (!font) return image;
-  TTF_SetFontWrappedAlign(font, align == TextAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
-                                : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                            : TTF_WRAPPED_ALIGN_LEFT);
-  std::string s(text);
-  SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), SDL_Color{255, 255, 255, 255},
-                                                        static_cast<Uint32>(std::max(0, wrapWidth)));
-  if (!surface) return image;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(surface);
-  if (!rgba) return image;
-  image.width = rgba->w;
-  image.height = rgba->h;
-  image.rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
-  for (int y = 0; y < rgba->h; ++y)
-    std::memcpy(image.rgba.data() + static_cast<size_t>(y) * rgba->w * 4,
-                static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch, static_cast<size_t>(rgba->w) * 4);
-  SDL_FreeSurface(rgba);
-  return image;
+  if (text.empty() || pixelSize <= 0) return {};
+  NativeFont* font = Statics<FontLibrary>().Font(pixelSize, bold);
+  if (!font) return {};
+  return RenderText(*font, text, wrapWidth, align);
 }
 
 int FontLibrary::LineWidth(std::string_view text, int pixelSize, bool bold) {
   if (text.empty() || pixelSize <= 0) return 0;
-  TTF_Font* font = Statics<FontLibrary>().Font(pixelSize, bold);
-  if (!font) return 0;
-  int w = 0, h = 0;
-  std::string s(text);
-  TTF_SizeUTF8(font, s.c_str(), &w, &h);
-  return w;
+  NativeFont* font = Statics<FontLibrary>().Font(pixelSize, bold);
+  return font ? TextWidth(*font, text) : 0;
 }
 
 int FontLibrary::LineHeight(int pixelSize, bool bold) {
   if (pixelSize <= 0) return 0;
-  TTF_Font* font = Statics<FontLibrary>().Font(pixelSize, bold);
-  return font ? TTF_FontHeight(font) : pixelSize;
+  NativeFont* font = Statics<FontLibrary>().Font(pixelSize, bold);
+  return font ? FontLineHeight(*font) : pixelSize;
 }
 
 }  // namespace engine

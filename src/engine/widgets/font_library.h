@@ -1,7 +1,7 @@
-// FontLibrary: the UI's fonts (DejaVu Sans, regular and bold) and text rasterisation through SDL2_ttf.
-// Fonts are found once, in assets/Fonts or the system's font folders, and kept open per pixel size (their glyph
-// caches are what makes re-rendering cheap). Lives in the World's Statics, so fonts close with the World,
-// before the App shuts SDL2_ttf down.
+// FontLibrary: the UI's fonts (DejaVu Sans, regular and bold) and text rasterisation through the platform's
+// text library. Fonts are found once, in assets/Fonts or the system's font folders, and kept open per pixel
+// size (their glyph caches are what makes re-rendering cheap). Lives in the World's Statics, so fonts close
+// with the World, before the platform shuts its text library down.
 #pragma once
 
 #include <cstdint>
@@ -12,18 +12,12 @@
 #include <vector>
 
 #include "engine/core/math.h"
-
-struct _TTF_Font;
+#include "engine/platform/picture_decoding.h"
 
 namespace engine {
 
-enum class TextAlign { Left, Center, Right };
-
 /// Straight-alpha RGBA8 rows, top to bottom; white glyphs, so a vertex colour tints them.
-struct TextImage {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgba;
-};
+using TextImage = RgbaImage;
 
 class FontLibrary {
  public:
@@ -43,12 +37,12 @@ class FontLibrary {
   static int LineHeight(int pixelSize, bool bold);
 
  private:
-  _TTF_Font* Font(int pixelSize, bool bold);
+  NativeFont* Font(int pixelSize, bool bold);
 
   std::string _regularPath, _boldPath;
   bool _located = false;
   bool _reported = false;
-  std::map<std::pair<int, bool>, _TTF_Font*> _fonts;
+  std::map<std::pair<int, bool>, NativeFont*> _fonts;
 };
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 // without touching the authored colour.
 #pragma once
 
-#include "engine/anim/animation_targets.h"
+#include "engine/core/animation_targets.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/widgets/canvas.h"

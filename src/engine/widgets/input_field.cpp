@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/app/input.h"
+#include "engine/core/input.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"

@@ -1,9 +1,13 @@
-// The SDL implementations of Platform: a resizable HiDPI-aware window, and headless.
+// The SDL implementations of Platform: a resizable HiDPI-aware window, and headless. Each owns SDL, SDL_image
+// and SDL_ttf for its lifetime; the App destroys its World (textures, fonts, sounds) before the platform.
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
 
 #include "engine/app/platform.h"
+#include "engine/platform/sdl/sdl_devices.h"
 
 namespace engine {
 
@@ -13,22 +17,54 @@ constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 constexpr float kLongestFrame = 0.1f;  // a stalled frame must not fast-forward the game
 constexpr Uint64 kTargetFrameMs = 16;
 
+// The SDL libraries started for one platform, shut down in reverse order (SDL_ttf after every font is closed).
+class SdlLibraries {
+ public:
+  static std::unique_ptr<SdlLibraries> Start(bool headless, std::string& error) {
+    if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (SDL_Init(headless ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      error = std::string("cannot start SDL: ") + SDL_GetError();
+      return nullptr;
+    }
+    auto libraries = std::unique_ptr<SdlLibraries>(new SdlLibraries);
+    IMG_Init(IMG_INIT_PNG);
+    if (TTF_Init() != 0) {
+      error = std::string("cannot start SDL2_ttf: ") + TTF_GetError();
+      return nullptr;
+    }
+    libraries->_ttf = true;
+    return libraries;
+  }
+  ~SdlLibraries() {
+    if (_ttf) TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+  }
+
+ private:
+  SdlLibraries() = default;
+  bool _ttf = false;
+};
+
 class HeadlessPlatform final : public Platform {
  public:
-  explicit HeadlessPlatform(std::unique_ptr<RenderDevice> device) : _device(std::move(device)) {}
+  HeadlessPlatform(std::unique_ptr<SdlLibraries> sdl, std::unique_ptr<RenderDevice> device)
+      : _sdl(std::move(sdl)), _device(std::move(device)) {}
   RenderDevice& Device() override { return *_device; }
   void PollEvents(std::vector<InputEvent>&) override {}
   float NextFrameTime() override { return kHeadlessFrameTime; }
   float PixelScale() const override { return 1; }
+  AudioDeviceOpener SoundCard() const override { return nullptr; }
 
  private:
+  std::unique_ptr<SdlLibraries> _sdl;  // first member: shut down last
   std::unique_ptr<RenderDevice> _device;
 };
 
 class WindowPlatform final : public Platform {
  public:
-  WindowPlatform(SDL_Window* window, std::unique_ptr<RenderDevice> device)
-      : _window(window), _device(std::move(device)), _last(SDL_GetTicks64()) {}
+  WindowPlatform(std::unique_ptr<SdlLibraries> sdl, SDL_Window* window, std::unique_ptr<RenderDevice> device)
+      : _sdl(std::move(sdl)), _window(window), _device(std::move(device)), _last(SDL_GetTicks64()) {}
   ~WindowPlatform() override {
     _device.reset();  // the renderer goes before its window
     SDL_DestroyWindow(_window);
@@ -40,6 +76,8 @@ class WindowPlatform final : public Platform {
     SDL_GetWindowSize(_window, &w, &h);
     return w > 0 ? static_cast<float>(_device->Width()) / static_cast<float>(w) : 1.0f;
   }
+  AudioDeviceOpener SoundCard() const override { return &OpenSdlAudioDevice; }
+  void Title(const std::string& title) override { SDL_SetWindowTitle(_window, title.c_str()); }
 
   void PollEvents(std::vector<InputEvent>& out) override {
     SDL_Event e;
@@ -139,6 +177,7 @@ class WindowPlatform final : public Platform {
     }
   }
 
+  std::unique_ptr<SdlLibraries> _sdl;  // first member: shut down last
   SDL_Window* _window;
   std::unique_ptr<RenderDevice> _device;
   Uint64 _last;
@@ -149,20 +188,24 @@ class WindowPlatform final : public Platform {
 }  // namespace
 
 std::unique_ptr<Platform> CreateHeadlessPlatform(int width, int height, std::string& error) {
+  auto sdl = SdlLibraries::Start(/*headless=*/true, error);
+  if (!sdl) return nullptr;
   auto device = CreateOffscreenDevice(width, height);
   if (!device) {
     error = std::string("cannot create the off-screen target: ") + SDL_GetError();
     return nullptr;
   }
-  return std::make_unique<HeadlessPlatform>(std::move(device));
+  return std::make_unique<HeadlessPlatform>(std::move(sdl), std::move(device));
 }
 
 std::unique_ptr<Platform> CreateWindowPlatform(int width, int height, std::string& error) {
+  auto sdl = SdlLibraries::Start(/*headless=*/false, error);
+  if (!sdl) return nullptr;
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  SDL_Window* window = SDL_CreateWindow("Velmora", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+  SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
     error = std::string("cannot open a window: ") + SDL_GetError();
@@ -175,7 +218,7 @@ std::unique_ptr<Platform> CreateWindowPlatform(int width, int height, std::strin
     return nullptr;
   }
   SDL_StartTextInput();
-  return std::make_unique<WindowPlatform>(window, std::move(device));
+  return std::make_unique<WindowPlatform>(std::move(sdl), window, std::move(device));
 }
 
 }  // namespace engine

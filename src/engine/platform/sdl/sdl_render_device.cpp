@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/render_device.h"
+#include "engine/platform/sdl/sdl_devices.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/device/stand_in_android_runtime.h"
+#include "support/stand_in_android_runtime.h"
 
 #include <algorithm>
 #include <cassert>

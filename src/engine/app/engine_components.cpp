@@ -1,6 +1,7 @@
+#include "engine/app/engine_components.h"
+
 #include "engine/anim/animator.h"
 #include "engine/anim/particle_system.h"
-#include "engine/assets/component_registry.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"

@@ -3,6 +3,7 @@
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/mixer.h"
+#include "engine/platform/sdl/sdl_devices.h"
 
 namespace engine {
 

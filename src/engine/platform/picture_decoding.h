@@ -1,0 +1,42 @@
+// Picture decoding and text rasterising, done by the platform's libraries (src/engine/platform/sdl/ for SDL
+// builds). Every result is straight-alpha RGBA8 rows, top row first. These are the only media verbs the
+// subsystems need, so render and widgets never see a platform type.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct RgbaImage {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+};
+
+/// Decodes a bitmap file's bytes (PNG). False with the decoder's reason in `error`.
+bool DecodePicture(std::string_view bytes, RgbaImage& out, std::string& error);
+/// Rasterises SVG text into `width` × `height` pixels (the aspect is kept, drawn from the top-left; the
+/// image may come out smaller along one side). False when the rasteriser cannot.
+bool RasteriseSvg(std::string_view svg, int width, int height, RgbaImage& out);
+
+enum class TextAlign { Left, Center, Right };
+
+/// An open font at one pixel size; owned by whoever opened it, closed with CloseFont.
+struct NativeFont;
+
+/// False while the platform's text library is not running (a bare World with no App).
+bool TextRasterisingAvailable();
+/// Null with the reason in `error` when the file cannot be opened as a font.
+NativeFont* OpenFont(const std::string& path, int pixelSize, std::string& error);
+/// Does nothing once the text library has shut down (the fonts died with it).
+void CloseFont(NativeFont* font);
+/// White glyphs, so a vertex colour tints them; wrapped at `wrapWidth` pixels (0: only at line breaks).
+/// Empty for an empty text or when the library fails.
+RgbaImage RenderText(NativeFont& font, std::string_view text, int wrapWidth, TextAlign align);
+/// The width of one line of `text` in pixels.
+int TextWidth(NativeFont& font, std::string_view text);
+int FontLineHeight(NativeFont& font);
+
+}  // namespace engine

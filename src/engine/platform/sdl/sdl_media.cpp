@@ -1,0 +1,108 @@
+// SDL_image and SDL_ttf behind the platform's media verbs.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/platform/picture_decoding.h"
+
+struct engine::NativeFont {
+  TTF_Font* font;
+};
+
+namespace engine {
+
+namespace {
+
+bool ToRgba(SDL_Surface* surface, RgbaImage& out) {
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
+  if (!rgba) return false;
+  out.width = rgba->w;
+  out.height = rgba->h;
+  out.rgba.resize(static_cast<size_t>(rgba->w) * rgba->h * 4);
+  for (int y = 0; y < rgba->h; ++y)
+    std::memcpy(out.rgba.data() + static_cast<size_t>(y) * rgba->w * 4,
+                static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch, static_cast<size_t>(rgba->w) * 4);
+  SDL_FreeSurface(rgba);
+  return true;
+}
+
+}  // namespace
+
+bool DecodePicture(std::string_view bytes, RgbaImage& out, std::string& error) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  SDL_Surface* surface = IMG_Load_RW(rw, 1);
+  if (!surface) {
+    error = IMG_GetError();
+    return false;
+  }
+  bool ok = ToRgba(surface, out);
+  // A conversion that fails keeps the picture's size with no pixels, as before the platform split.
+  if (!ok) {
+    out.width = surface->w;
+    out.height = surface->h;
+    out.rgba.clear();
+  }
+  SDL_FreeSurface(surface);
+  return true;
+}
+
+bool RasteriseSvg(std::string_view svg, int width, int height, RgbaImage& out) {
+  SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+  SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, width, height);
+  SDL_RWclose(rw);
+  if (!surface) return false;
+  bool ok = ToRgba(surface, out);
+  if (!ok) {
+    out.width = surface->w;
+    out.height = surface->h;
+    out.rgba.clear();
+  }
+  SDL_FreeSurface(surface);
+  return true;
+}
+
+bool TextRasterisingAvailable() { return TTF_WasInit() != 0; }
+
+NativeFont* OpenFont(const std::string& path, int pixelSize, std::string& error) {
+  TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+  if (!font) {
+    error = TTF_GetError();
+    return nullptr;
+  }
+  TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+  return new NativeFont{font};
+}
+
+void CloseFont(NativeFont* font) {
+  if (!font) return;
+  if (TTF_WasInit()) TTF_CloseFont(font->font);
+  delete font;
+}
+
+RgbaImage RenderText(NativeFont& font, std::string_view text, int wrapWidth, TextAlign align) {
+  RgbaImage image;
+  TTF_SetFontWrappedAlign(font.font, align == TextAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                                     : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                 : TTF_WRAPPED_ALIGN_LEFT);
+  std::string s(text);
+  SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font.font, s.c_str(), SDL_Color{255, 255, 255, 255},
+                                                        static_cast<Uint32>(std::max(0, wrapWidth)));
+  if (!surface) return image;
+  if (!ToRgba(surface, image)) image = {};
+  SDL_FreeSurface(surface);
+  return image;
+}
+
+int TextWidth(NativeFont& font, std::string_view text) {
+  int w = 0, h = 0;
+  std::string s(text);
+  TTF_SizeUTF8(font.font, s.c_str(), &w, &h);
+  return w;
+}
+
+int FontLineHeight(NativeFont& font) { return TTF_FontHeight(font.font); }
+
+}  // namespace engine
