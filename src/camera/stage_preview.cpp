@@ -46,13 +46,16 @@ void StagePreview::BeginPan() {
   FollowCamera& fc = *camera2D;
   engine::Transform& cam = fc.GetTransform();
   _home = cam.Position();
-  // The view that shows the finish tape and the goal beyond it, at the height the finish stands above the start,
-  // kept inside the stage's limits as every view of play is.
+  // The view that shows the finish tape and the goal beyond it, at the height the finish stands above the
+  // start, kept inside the stage's limits as every view of play is.
   const float size = fc.orthographicSize();
-  const float halfW = size * static_cast<float>(engine::Screen::Width()) / static_cast<float>(engine::Screen::Height());
+  const float halfW =
+      size * static_cast<float>(engine::Screen::Width()) / static_cast<float>(engine::Screen::Height());
   float x = _finishX + 1.5f;
   float y = _home.y + _finishRise;
-  auto fit = [](float v, float lo, float hi) { return lo > hi ? (lo + hi) * 0.5f : engine::math::Clamp(v, lo, hi); };
+  auto fit = [](float v, float lo, float hi) {
+    return lo > hi ? (lo + hi) * 0.5f : engine::math::Clamp(v, lo, hi);
+  };
   x = fit(x, fc.limitLeft + halfW, fc.limitRight - halfW);
   y = fit(y, fc.limitDown + size, fc.limitUp - size);
   _ahead = {x, y, _home.z};
@@ -80,9 +83,12 @@ void StagePreview::OnFrame() {
     return;
   }
   float along;
-  if (_time < _out) along = SmoothStep(_time / _out);
-  else if (_time < _out + hold) along = 1;
-  else if (_time < _out + hold + _back) along = 1 - SmoothStep((_time - _out - hold) / _back);
+  if (_time < _out)
+    along = SmoothStep(_time / _out);
+  else if (_time < _out + hold)
+    along = 1;
+  else if (_time < _out + hold + _back)
+    along = 1 - SmoothStep((_time - _out - hold) / _back);
   else {
     End();
     return;

@@ -1,7 +1,8 @@
-// StagePreview: at the start of a stage, pans the camera from the rabbit to the finish and back, so the player can
-// plan the way before the first launch. It sits on the camera object beside the follow camera. While it pans, the
-// follow camera, its window and its rooms stand aside (the follow camera's previewDriven flag), and the camera is given back
-// exactly where the preview found it, so the rules of play are untouched. Any press ends it at once.
+// StagePreview: at the start of a stage, pans the camera from the rabbit to the finish and back, so the
+// player can plan the way before the first launch. It sits on the camera object beside the follow camera.
+// While it pans, the follow camera, its window and its rooms stand aside (the follow camera's previewDriven
+// flag), and the camera is given back exactly where the preview found it, so the rules of play are untouched.
+// Any press ends it at once.
 #pragma once
 
 #include "engine/assets/fields.h"

@@ -1,10 +1,12 @@
-// The look at the stage before play, on the real game scene: the camera travels to the finish and comes back to
-// exactly the view it left, a press ends it at once and aims as usual, and a retry of the same stage skips it.
+// The look at the stage before play, on the real game scene: the camera travels to the finish and comes back
+// to exactly the view it left, a press ends it at once and aims as usual, and a retry of the same stage skips
+// it.
+#include "camera/stage_preview.h"
+
 #include <gtest/gtest.h>
 
 #include "camera/camera_window.h"
 #include "camera/follow_camera.h"
-#include "camera/stage_preview.h"
 #include "engine/render/camera.h"
 #include "game/game_scene_run.h"
 #include "game/rabbit.h"
@@ -63,7 +65,8 @@ TEST(StagePreview, APressEndsItAtOnceAndStartsTheAimFromTheStartView) {
   Pointer(InputEvent::Type::PointerDown, 135, 150);
   EXPECT_FALSE(Preview(run).IsPlaying());
   EXPECT_NEAR(CameraAt(run).x, start.x, 1e-4f);
-  EXPECT_NEAR(run.Manager().cameraWindow->limitY, start.y, 1e-4f) << "the aim's floor is the start view's height";
+  EXPECT_NEAR(run.Manager().cameraWindow->limitY, start.y, 1e-4f)
+      << "the aim's floor is the start view's height";
   bool dotsShown = false;
   for (auto& dot : run.Manager().rabbit()->orbits) dotsShown |= dot->Object().ActiveInHierarchy();
   EXPECT_TRUE(dotsShown) << "the same press begins the aim";

@@ -1,16 +1,16 @@
-// Every stage the configuration lists is proven clearable: its stored route (tests/scenarios/stage_routes.json,
-// written by tools/make_replays.py) is replayed through the whole program, starting in that stage from a save
-// that names it, and must clear it within the life budget in exactly the stage's par launches. A stage changed
-// so that its route no longer clears fails here under its own name.
+// Every stage the configuration lists is proven clearable: its stored route
+// (tests/scenarios/stage_routes.json, written by tools/make_replays.py) is replayed through the whole
+// program, starting in that stage from a save that names it, and must clear it within the life budget in
+// exactly the stage's par launches. A stage changed so that its route no longer clears fails here under its
+// own name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "support/program_run.h"
 #include "support/temp_folder.h"
@@ -66,7 +66,8 @@ int WritePulls(const std::string& file, const json& pulls) {
     double x = p["x"], y = p["y"], dx = p["dx"], dy = p["dy"];
     out << json{{"frame", frame}, {"event", "down"}, {"x", x}, {"y", y}}.dump() << "\n";
     for (int i = 1; i <= 10; ++i)
-      out << json{{"frame", frame + i}, {"event", "move"}, {"x", x + dx * i / 10}, {"y", y + dy * i / 10}}.dump()
+      out << json{{"frame", frame + i}, {"event", "move"}, {"x", x + dx * i / 10}, {"y", y + dy * i / 10}}
+                 .dump()
           << "\n";
     out << json{{"frame", frame + 12}, {"event", "up"}, {"x", x + dx}, {"y", y + dy}}.dump() << "\n";
     last = frame + 12;
@@ -128,6 +129,8 @@ TEST_P(StageRoute, ItsStoredRouteClearsItWithinTheLifeBudget) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStage, StageRoute, testing::ValuesIn(StagePaths()),
-                         [](const testing::TestParamInfo<std::string>& info) { return StageName(info.param); });
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           return StageName(info.param);
+                         });
 
 }  // namespace
