@@ -49,7 +49,7 @@ void CameraRooms::OnDestroy() {
 
 void CameraRooms::OnLateFrame() {
   FollowCamera* fc = camera2D.Get();
-  if (!fc) return;
+  if (!fc || fc->previewDriven) return;
   const Room* entered = nullptr;
   for (const Room& room : rooms) {
     for (const CameraTarget& t : fc->Targets())

@@ -54,7 +54,7 @@ void CameraWindow::Push(engine::Vec3 t) {
 void CameraWindow::OnLateFrame() {
   FollowCamera* fc = camera2D.Get();
   // The window drives the camera only while the follow camera says so (rooms may have taken over).
-  if (!fc || !fc->windowDriven || fc->Targets().empty() || !fc->Targets().front().transform) return;
+  if (!fc || !fc->windowDriven || fc->previewDriven || fc->Targets().empty() || !fc->Targets().front().transform) return;
   engine::Vec3 t = fc->Targets().front().transform->Position();
   if (!PointInArea::Check(_vertexes, t, {0, 0, -1})) Push(t);
 

@@ -48,7 +48,7 @@ void FollowCamera::SetLimit(float l, float r, float u, float d) {
 }
 
 void FollowCamera::OnLateFrame() {
-  if (windowDriven || roomsDriven || target.empty() || !target.front().transform) return;
+  if (windowDriven || roomsDriven || previewDriven || target.empty() || !target.front().transform) return;
   GetTransform().Position(target.front().transform->Position() + zPosition);
 }
 

@@ -24,6 +24,9 @@ class FollowCamera : public engine::Component {
   float lowerLimitSize = 5;
   bool windowDriven = false;
   bool roomsDriven = false;
+  /// Raised only while the stage preview shows the way ahead; the follow, the window and the rooms all stand
+  /// aside, and find the camera where they left it when it is lowered.
+  bool previewDriven = false;
 
   /// The camera on this object, found on first use.
   engine::Camera* camera();

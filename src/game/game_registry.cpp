@@ -10,6 +10,7 @@
 #include "camera/camera_rooms.h"
 #include "camera/camera_window.h"
 #include "camera/follow_camera.h"
+#include "camera/stage_preview.h"
 #include "display/ending_popup.h"
 #include "display/guage_viewer.h"
 #include "display/particle_player.h"
@@ -58,6 +59,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<FollowCamera>("FollowCamera");
   registry.Add<CameraWindow>("CameraWindow");
   registry.Add<CameraRooms>("CameraRooms");
+  registry.Add<StagePreview>("StagePreview");
   registry.Add<GuageViewer>("GuageViewer");
   registry.Add<ResultPopup>("ResultPopup");
   registry.Add<StageLabel>("StageLabel");

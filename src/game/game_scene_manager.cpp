@@ -10,6 +10,7 @@
 #include "audio/sound_effects.h"
 #include "camera/camera_window.h"
 #include "camera/follow_camera.h"
+#include "camera/stage_preview.h"
 #include "display/guage_viewer.h"
 #include "display/result_popup.h"
 #include "engine/core/input.h"
@@ -57,6 +58,7 @@ GameSceneManager* GameSceneManager::Instance() {
 void GameSceneManager::Describe(engine::Fields& f) {
   f("followCamera", &GameSceneManager::followCamera);
   f("cameraWindow", &GameSceneManager::cameraWindow);
+  f("stagePreview", &GameSceneManager::stagePreview);
   f("rabbitMove", &GameSceneManager::rabbitMove);
   f("appleNum", &GameSceneManager::appleNum);
   f("guage", &GameSceneManager::guage);
@@ -177,6 +179,7 @@ void GameSceneManager::GameStart() {
   cameraWindow->targetCameraPosition = placed;
   rabbitMove->targetCameraPosition = placed;
   rabbitMove->targetOrthographicSize = camera.OrthographicSize();
+  if (StagePreview* preview = stagePreview.Get()) preview->Play(*_stageData);
 
   const int number = _stageData->id + 1;
   Report([number](IAnalytics& a) { a.SendGameStageStartEvent(number); });

@@ -23,6 +23,7 @@ class GuageViewer;
 class ItemObject;
 class Rabbit;
 class RabbitMove;
+class StagePreview;
 class StageData;
 class VelmoraConfig;
 
@@ -33,6 +34,8 @@ class GameSceneManager : public SceneBase {
 
   engine::Ref<FollowCamera> followCamera;
   engine::Ref<CameraWindow> cameraWindow;
+  /// Shows each new stage before its first launch; optional.
+  engine::Ref<StagePreview> stagePreview;
   StatusEnum status = StatusEnum::Playing;
 
   Rabbit* rabbit() const;

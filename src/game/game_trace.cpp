@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "camera/follow_camera.h"
+#include "camera/stage_preview.h"
 #include "engine/assets/component_registry.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -51,6 +52,7 @@ void AddGameState(nlohmann::ordered_json& line) {
     engine::Vec3 c = camera->GetTransform().Position();
     line["camera"] = {{"x", c.x}, {"y", c.y}, {"size", camera->OrthographicSize()}};
   }
+  if (StagePreview* preview = manager->stagePreview.Get(); preview && preview->IsPanning()) line["preview"] = true;
 }
 
 }  // namespace

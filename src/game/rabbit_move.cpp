@@ -6,6 +6,7 @@
 #include "audio/sound_effects.h"
 #include "camera/camera_window.h"
 #include "camera/follow_camera.h"
+#include "camera/stage_preview.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
 #include "engine/physics/physics_world.h"
@@ -20,6 +21,7 @@ void RabbitMove::Describe(engine::Fields& f) {
   f("rabbit", &RabbitMove::rabbit);
   f("followCamera", &RabbitMove::followCamera);
   f("windowCamera", &RabbitMove::windowCamera);
+  f("stagePreview", &RabbitMove::stagePreview);
   f("rectTransform", &RabbitMove::rectTransform);
   f("targetOrthographicSize", &RabbitMove::targetOrthographicSize);
 }
@@ -56,6 +58,8 @@ bool RabbitMove::InputAccepted() const {
 
 void RabbitMove::OnPointerDown(const engine::PointerEventData&) {
   _canceled = false;
+  // The camera must be back at the start view before the aim reads where it is.
+  if (StagePreview* preview = stagePreview.Get()) preview->Skip();
   if (!InputAccepted()) return;
   downP = ClickPosition();
   for (auto& dot : rabbit->orbits)

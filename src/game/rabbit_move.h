@@ -17,6 +17,7 @@ namespace velmora {
 class CameraWindow;
 class FollowCamera;
 class Rabbit;
+class StagePreview;
 
 class RabbitMove : public engine::Component,
                    public engine::IPointerDownHandler,
@@ -60,6 +61,7 @@ class RabbitMove : public engine::Component,
 
   engine::Ref<FollowCamera> followCamera;
   engine::Ref<CameraWindow> windowCamera;
+  engine::Ref<StagePreview> stagePreview;  // optional: a press ends the stage preview
   engine::Vec2 downP;
   engine::Vec2 upP;
   engine::Vec3 cameraP;

@@ -6,6 +6,7 @@ namespace velmora {
 
 void StageData::Describe(engine::Fields& f) {
   f("id", &StageData::id);
+  f("par", &StageData::par);
   f("itemRoot", &StageData::itemRoot);
   f("rabbit", &StageData::rabbit);
   f("windowSize", &StageData::windowSize);
@@ -15,7 +16,6 @@ void StageData::Describe(engine::Fields& f) {
   f("limitRight", &StageData::limitRight);
   f("limitUp", &StageData::limitUp);
   f("limitDown", &StageData::limitDown);
-  f("par", &StageData::par);
 }
 
 }  // namespace velmora

@@ -13,6 +13,8 @@ class Rabbit;
 class StageData : public engine::Component {
  public:
   int id = 0;
+  /// Launches a good player needs to clear the stage (the stored route's count); shown beside the result.
+  int par = 0;
   engine::Ref<engine::SceneObject> itemRoot;
   engine::Ref<Rabbit> rabbit;
   engine::Vec2 windowSize{4, 4};
@@ -22,8 +24,6 @@ class StageData : public engine::Component {
   float limitRight = 10;
   float limitUp = 10;
   float limitDown = -5;
-  /// The launches a good clear takes, shown beside the player's launches on the result popup.
-  int par = 0;
 
   static void Describe(engine::Fields& f);
 };

@@ -3,6 +3,7 @@
 // survives a restart.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
@@ -23,7 +24,15 @@ using testing_support::TempFolder;
 // The replays are made for a 180 x 320 window (the reference aspect; small, so runs are quick):
 // tools/make_replays.py writes clear_all_stages.jsonl.
 const std::string kWindow = "--window 180x320 --scene GameScene ";
-const int kStages = 6;
+
+json ShippedConfig() {
+  std::ifstream in(std::string(VELMORA_TEST_DIR) + "/../assets/Config/SettingConfig.json");
+  return json::parse(in);
+}
+const int kStages = static_cast<int>(ShippedConfig()["_stageDatas"].size());
+const int kLifeLimit = ShippedConfig()["_HPLimit"];
+// Launches a full life pays for: one is allowed while any life is left.
+const int kLaunches = static_cast<int>(std::ceil(kLifeLimit / -ShippedConfig()["_jumpPoint"].get<double>()));
 
 // The stored record: prefs.json maps "GamePrefs" to the record's JSON text.
 json SavedRecord(const TempFolder& dir) {
@@ -66,7 +75,9 @@ TEST(GameScenarios, EveryStageIsClearedInOrderAndTheProgressIsSaved) {
     bool cleared = line["status"] == "Goal" && line["rabbit"]["status"] != "Fall" && line["life"] > 0;
     if (cleared && !applesAtClear.count(stage)) applesAtClear[stage] = line["apple"];
   }
-  EXPECT_EQ(placed, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  std::vector<int> inOrder;
+  for (int n = 0; n < kStages; ++n) inOrder.push_back(n);
+  EXPECT_EQ(placed, inOrder);
   ASSERT_EQ(applesAtClear.size(), static_cast<size_t>(kStages)) << "every stage reaches its finish";
 
   int apples = 0;
@@ -81,10 +92,10 @@ TEST(GameScenarios, EveryStageIsClearedInOrderAndTheProgressIsSaved) {
   EXPECT_EQ(again.back()["stage"], kStages - 1);
 }
 
-// Five small hops straight up spend all the life (100, 20 a launch, no apples on the way).
+// Small hops straight up, as many as a full life pays for, spend all of it (no apples on the way).
 void WriteHops(const std::string& file, int retryFrame) {
   std::ofstream out(file);
-  for (int hop = 0; hop < 5; ++hop) {
+  for (int hop = 0; hop < kLaunches; ++hop) {
     int f = 40 + hop * 120;
     out << json{{"frame", f}, {"event", "down"}, {"x", 90}, {"y", 100}}.dump() << "\n";
     for (int i = 1; i <= 10; ++i)
@@ -98,7 +109,7 @@ void WriteHops(const std::string& file, int retryFrame) {
 
 TEST(GameScenarios, SpendingAllLifeFailsStoresNothingAndRetriesTheSameStage) {
   TempFolder dir;
-  const int retry = 40 + 5 * 120 + 60;
+  const int retry = 40 + kLaunches * 120 + 60;
   WriteHops(dir / "hops.jsonl", retry);
   std::vector<json> trace = RunWithTrace(dir, kWindow + "--replay " + (dir / "hops.jsonl"), retry + 120);
   ASSERT_EQ(trace.size(), static_cast<size_t>(retry + 120));
@@ -126,7 +137,7 @@ TEST(GameScenarios, SpendingAllLifeFailsStoresNothingAndRetriesTheSameStage) {
   const json& end = trace.back();
   EXPECT_EQ(end["stage"], 0);
   EXPECT_EQ(end["status"], "Playing");
-  EXPECT_EQ(end["life"], 100);
+  EXPECT_EQ(end["life"], kLifeLimit);
   EXPECT_TRUE(end["popups"].empty());
 }
 
