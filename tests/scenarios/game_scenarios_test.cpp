@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "scenarios/shipped_config.h"
 #include "support/program_run.h"
 #include "support/temp_folder.h"
 
@@ -25,14 +26,10 @@ using testing_support::TempFolder;
 // tools/make_replays.py writes clear_all_stages.jsonl.
 const std::string kWindow = "--window 180x320 --scene GameScene ";
 
-json ShippedConfig() {
-  std::ifstream in(std::string(VELMORA_TEST_DIR) + "/../assets/Config/SettingConfig.json");
-  return json::parse(in);
-}
-const int kStages = static_cast<int>(ShippedConfig()["_stageDatas"].size());
-const int kLifeLimit = ShippedConfig()["_HPLimit"];
+const int kStages = scenarios::StageCount();
+const int kLifeLimit = scenarios::LifeLimit();
 // Launches a full life pays for: one is allowed while any life is left.
-const int kLaunches = static_cast<int>(std::ceil(kLifeLimit / -ShippedConfig()["_jumpPoint"].get<double>()));
+const int kLaunches = scenarios::LaunchesPerLife();
 
 // The stored record: prefs.json maps "GamePrefs" to the record's JSON text.
 json SavedRecord(const TempFolder& dir) {

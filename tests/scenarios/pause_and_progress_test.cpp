@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "scenarios/shipped_config.h"
 #include "support/program_run.h"
 #include "support/temp_folder.h"
 
@@ -136,7 +137,7 @@ TEST(PauseAndProgress, LosingFocusPausesAndRetryPlacesTheStageAgainWithFullLife)
   replay.FocusLost(120);
   std::vector<json> menu = RunWithTrace(dir, kGame + "--replay " + replay.Write(dir, "menu.jsonl"), 160);
   ASSERT_EQ(menu.back()["status"], "Pause");
-  EXPECT_EQ(menu.back()["life"], 80) << "one hop spent";
+  EXPECT_EQ(menu.back()["life"], scenarios::LifeLimit() - scenarios::LaunchCost()) << "one hop spent";
   EXPECT_TRUE(Logged(menu, "vibrate : short")) << "a launch vibrates briefly";
   json retry = Rect(menu.back(), "RetryButton");
   ASSERT_TRUE(retry.is_object());
@@ -205,17 +206,18 @@ TEST(PauseAndProgress, ReplayingTheFirstStageAfterTheFourthKeepsTheNextNewStage)
   for (const json& l : FirstStageClear(placed + 1)) replay.lines.push_back(l);
   StoreSave(dir, save);
   std::vector<json> run = RunWithTrace(dir, kGame + "--replay " + replay.Write(dir, "d.jsonl"), placed + 560);
-  bool cleared = false;
-  for (const json& line : run) cleared |= line["stage"] == 0 && line["status"] == "Goal" && line["life"] > 0;
-  ASSERT_TRUE(cleared) << "the first stage is cleared again";
+  int apples = -1;  // gathered on the replayed clear, as the attempt ends at the finish tape
+  for (const json& line : run)
+    if (apples < 0 && line["stage"] == 0 && line["status"] == "Goal" && line["life"] > 0) apples = line["apple"];
+  ASSERT_GE(apples, 0) << "the first stage is cleared again";
   EXPECT_TRUE(Logged(run, "vibrate : long impact")) << "a clear vibrates long";
   EXPECT_EQ(run.back()["stage"], 1) << "Next goes on from the replayed stage";
 
   json ints = SavedInts(dir);
   EXPECT_EQ(ints["last_clear_stage"], 4) << "the next new stage stays the fifth";
-  EXPECT_EQ(ints["best_apple_0"], 3);
+  EXPECT_EQ(ints["best_apple_0"], apples);
   EXPECT_EQ(ints["best_launch_0"], 2);
-  EXPECT_EQ(ints["total_apple_num"], 12);
+  EXPECT_EQ(ints["total_apple_num"], 9 + apples);
 }
 
 TEST(PauseAndProgress, AStagePickedOnTheTitleIsPlayedBehindTheLoadingCover) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "scenarios/shipped_config.h"
 #include "support/program_run.h"
 #include "support/temp_folder.h"
 
@@ -36,10 +37,10 @@ json Event(int frame, const char* type, double x, double y) {
   return {{"frame", frame}, {"event", type}, {"x", x}, {"y", y}};
 }
 
-// Five small hops straight up spend all the life; a pull of an eighth of the view's height launches.
+// Small hops straight up until the life is spent; a pull of an eighth of the view's height launches.
 void WriteHops(std::ofstream& out, const Window& w) {
   const double x = w.viewX + w.viewWidth / 2, y = w.viewY + w.viewHeight * 0.3, pull = w.viewHeight / 8;
-  for (int hop = 0; hop < 5; ++hop) {
+  for (int hop = 0; hop < scenarios::LaunchesPerLife(); ++hop) {
     const int f = 40 + hop * 120;
     out << Event(f, "down", x, y).dump() << "\n";
     for (int i = 1; i <= 10; ++i) out << Event(f + i, "move", x, y + pull * i / 10).dump() << "\n";
@@ -54,7 +55,7 @@ json FindUi(const json& line, const std::string& name) {
 }
 
 TEST(WindowShapes, TheResultPopupsButtonLiesInsideTheViewAndAReplayPressesItAtEverySize) {
-  const int failed = 40 + 5 * 120 + 60;  // the failure result is open by then
+  const int failed = 40 + scenarios::LaunchesPerLife() * 120 + 60;  // the failure result is open by then
   for (const Window& w : kWindows) {
     const std::string size = std::to_string(w.width) + "x" + std::to_string(w.height);
     TempFolder dir;
