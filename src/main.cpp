@@ -3,6 +3,9 @@
 
 #include "engine/app/app.h"
 #include "game/game_registry.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/app/browser_app.h"
+#endif
 
 int main(int argc, char** argv) {
   engine::AppOptions options;
@@ -13,6 +16,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", options.programName.c_str(), error.c_str());
     return 1;
   }
+#ifdef __EMSCRIPTEN__
+  // The browser runs the frames after main has returned, so the App lives on the heap.
+  return engine::RunInBrowser(
+      std::make_unique<engine::App>(options, velmora::GameRegistry(), velmora::MakeGameHooks()));
+#else
   engine::App app(options, velmora::GameRegistry(), velmora::MakeGameHooks());
   return app.Run();
+#endif
 }

@@ -96,17 +96,33 @@ int App::Run() {
       std::fprintf(stderr, "%s: %s\n", _options.programName.c_str(), error.c_str());
       return code;
     }
-    while (!_quit && (_options.frames < 0 || _world->Clock().frameCount < _options.frames)) RunFrame();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s: internal error: %s\n", _options.programName.c_str(), e.what());
     return 2;
   }
-  return 0;
+  while (Step(code)) {
+  }
+  return code;
+}
+
+bool App::Step(int& exitCode) {
+  exitCode = _exitCode;
+  if (_quit || (_options.frames >= 0 && _world->Clock().frameCount >= _options.frames)) return false;
+  try {
+    RunFrame();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: internal error: %s\n", _options.programName.c_str(), e.what());
+    _quit = true;
+    exitCode = _exitCode = 2;
+    return false;
+  }
+  return true;
 }
 
 void App::BeginFrame() {
   TimeState& t = _world->Clock();
   float dt = t.frameCount == 0 && t.gameTime == 0 ? 1.0f / 60.0f : _platform->NextFrameTime();
+  if (_options.fixedFrameTime) dt = 1.0f / 60.0f;  // the platform still paced the frame
   t.unscaledFrameTime = dt;
   t.frameTime = dt * t.timeScale;
 

@@ -36,6 +36,9 @@ class App {
 
   /// Start, then frames until the frame limit or a quit; returns the exit code.
   int Run();
+  /// One frame of a started App, for a host that drives the frames itself (the browser's animation frames).
+  /// False once the run is over (frame limit, quit or internal error), with `exitCode` set.
+  bool Step(int& exitCode);
   /// Opens the platform and loads the first scene; on failure returns the exit code and the message.
   bool Start(int& exitCode, std::string& error);
   /// One frame in the documented order. `draw` false skips drawing (simulation-only benchmarks).
@@ -61,6 +64,7 @@ class App {
   Replay _replay;
   std::ofstream _trace;
   bool _quit = false;
+  int _exitCode = 0;
 };
 
 /// The assets folder to use when none is given: the source tree's, else "assets" beside the program.

@@ -22,7 +22,8 @@ bool ParseFloat(const std::string& text, float& out) {
 }  // namespace
 
 std::string UsageText(const std::string& programName) {
-  return "usage: " + programName + " [--headless] [--frames N] [--window WxH] [--scene NAME] [--assets DIR] "
+  return "usage: " + programName +
+         " [--headless] [--fixed-frame-time] [--frames N] [--window WxH] [--scene NAME] [--assets DIR] "
          "[--data-dir DIR] [--replay FILE] [--trace FILE] [--screenshot FILE@FRAME]... [--mute] "
          "[--audio-out FILE.wav] [--safe-area X,Y,W,H]";
 }
@@ -41,6 +42,8 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
     std::string v;
     if (opt == "--headless") {
       o.headless = true;
+    } else if (opt == "--fixed-frame-time") {
+      o.fixedFrameTime = true;
     } else if (opt == "--mute") {
       o.mute = true;
     } else if (opt == "--frames") {

@@ -8,10 +8,20 @@
 
 namespace engine {
 
+#if VELMORA_TASK_TAIL_CALLS
 std::coroutine_handle<> Task::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> h) noexcept {
   promise_type& p = h.promise();
   if (p.continuation) return p.continuation;  // a child hands control straight back to its parent
+#else
+void Task::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+  promise_type& p = h.promise();
+  if (p.continuation) {
+    // The parent may destroy this frame as soon as it runs: nothing here touches `p` after the resume.
+    if (!p.startedByParent) p.continuation.resume();
+    return;
+  }
+#endif
   if (p.error) {
     try {
       std::rethrow_exception(p.error);
@@ -22,7 +32,9 @@ std::coroutine_handle<> Task::promise_type::FinalAwaiter::await_suspend(
     }
   }
   if (p.record) p.record->done = true;
+#if VELMORA_TASK_TAIL_CALLS
   return std::noop_coroutine();
+#endif
 }
 
 Task& Task::operator=(Task&& o) noexcept {

@@ -13,6 +13,18 @@
 #include <exception>
 #include <memory>
 
+// Symmetric transfer (an await_suspend that returns the coroutine to run next) relies on guaranteed tail
+// calls. WebAssembly without the tail-call extension (older browsers) has none, so there a child task runs
+// from inside its parent's await_suspend, and a child that finishes in a later frame resumes its parent
+// itself; the stack then grows with the nesting of tasks, never with the number of awaits.
+#ifndef VELMORA_TASK_TAIL_CALLS
+#if defined(__wasm__) && !defined(__wasm_tail_call__)
+#define VELMORA_TASK_TAIL_CALLS 0
+#else
+#define VELMORA_TASK_TAIL_CALLS 1
+#endif
+#endif
+
 namespace engine {
 
 class Component;
@@ -48,12 +60,19 @@ class [[nodiscard]] Task {
     std::shared_ptr<detail::TaskRecord> record;  // shared by a root task and the children it awaits
     std::coroutine_handle<> continuation;        // the parent awaiting this task, if any
     std::exception_ptr error;
+#if !VELMORA_TASK_TAIL_CALLS
+    bool startedByParent = false;  // inside the parent's await_suspend, which resumes the parent itself
+#endif
 
     Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
+#if VELMORA_TASK_TAIL_CALLS
       std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+#else
+      void await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+#endif
       void await_resume() noexcept {}
     };
     FinalAwaiter final_suspend() noexcept { return {}; }
@@ -74,12 +93,24 @@ class [[nodiscard]] Task {
 
   // Awaiting a task runs it as a child of the awaiting task.
   bool await_ready() const noexcept { return !_h || _h.done(); }
+#if VELMORA_TASK_TAIL_CALLS
   template <class P>
   std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
     _h.promise().record = parent.promise().record;
     _h.promise().continuation = parent;
     return _h;
   }
+#else
+  template <class P>
+  bool await_suspend(std::coroutine_handle<P> parent) noexcept {
+    _h.promise().record = parent.promise().record;
+    _h.promise().continuation = parent;
+    _h.promise().startedByParent = true;
+    _h.resume();
+    _h.promise().startedByParent = false;
+    return !_h.done();  // a child that already ended lets the parent go on at once, without a nested resume
+  }
+#endif
   void await_resume() const;
 
  private:

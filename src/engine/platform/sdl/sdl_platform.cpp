@@ -81,19 +81,23 @@ class WindowPlatform final : public Platform {
 
   void PollEvents(std::vector<InputEvent>& out) override {
     SDL_Event e;
+#ifndef __EMSCRIPTEN__  // a hidden page gets no animation frames at all; waiting there would stall it
     // A hidden window has nothing to draw: sleep in the event wait instead of spinning.
     bool hidden = SDL_GetWindowFlags(_window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED);
     if (hidden && SDL_WaitEventTimeout(&e, 100)) Handle(e, out);
+#endif
     while (SDL_PollEvent(&e)) Handle(e, out);
   }
 
   float NextFrameTime() override {
     // Vsync cannot be trusted to pace frames (software renderers never wait), so the loop caps itself.
     Uint64 now = SDL_GetTicks64();
+#ifndef __EMSCRIPTEN__  // the browser paces frames itself (animation frames); a delay would block the page
     if (now - _last < kTargetFrameMs) {
       SDL_Delay(static_cast<Uint32>(kTargetFrameMs - (now - _last)));
       now = SDL_GetTicks64();
     }
+#endif
     float dt = static_cast<float>(now - _last) / 1000.0f;
     _last = now;
     return std::clamp(dt, 0.001f, kLongestFrame);
@@ -170,7 +174,10 @@ class WindowPlatform final : public Platform {
       }
       case SDL_TEXTINPUT: out.push_back({InputEvent::Type::Text, {}, 0, e.text.text}); break;
       case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) Cancel(out);
+        // A page sent to a background tab reports itself hidden.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+            e.window.event == SDL_WINDOWEVENT_HIDDEN)
+          Cancel(out);
         break;
       case SDL_APP_WILLENTERBACKGROUND: Cancel(out); break;
       default: break;

@@ -1,0 +1,47 @@
+#include "engine/app/browser_app.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/platform/web/browser_loop.h"
+
+namespace engine {
+
+namespace {
+
+bool Frame(void* state) {
+  auto* app = static_cast<App*>(state);
+  double start = emscripten_get_now();
+  int code = 0;
+  bool running = app->Step(code);
+  PageFrame(emscripten_get_now() - start);
+  if (running) return true;
+  delete app;  // closes the audio device, the renderer and the window, as on the desktop
+  PageFinished(code);
+  return false;
+}
+
+}  // namespace
+
+int RunInBrowser(std::unique_ptr<App> app) {
+  int code = 2;
+  std::string error;
+  try {
+    if (!app->Start(code, error)) {
+      std::fprintf(stderr, "%s: %s\n", app->Options().programName.c_str(), error.c_str());
+      PageFailed(error.c_str());
+      return code;
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s: internal error: %s\n", app->Options().programName.c_str(), e.what());
+    PageFailed(e.what());
+    return 2;
+  }
+  PageStarted();
+  RunEachAnimationFrame(&Frame, app.release());
+  return 0;
+}
+
+}  // namespace engine

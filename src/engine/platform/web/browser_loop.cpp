@@ -1,0 +1,48 @@
+#include "engine/platform/web/browser_loop.h"
+
+#include <emscripten.h>
+
+namespace engine {
+
+namespace {
+
+// Module.onVelmora{Started,Frame,Finished,Failed} are the page's (page.js); each is optional.
+EM_JS(void, CallPageStarted, (), {
+  if (Module.onVelmoraStarted) Module.onVelmoraStarted();
+});
+EM_JS(void, CallPageFrame, (double workMs), {
+  if (Module.onVelmoraFrame) Module.onVelmoraFrame(workMs);
+});
+EM_JS(void, CallPageFinished, (int code), {
+  if (Module.velmoraPersist) Module.velmoraPersist();
+  if (Module.onVelmoraFinished) Module.onVelmoraFinished(code);
+});
+EM_JS(void, CallPageFailed, (const char* message), {
+  if (Module.onVelmoraFailed) Module.onVelmoraFailed(UTF8ToString(message));
+});
+
+struct Loop {
+  bool (*frame)(void*);
+  void* state;
+};
+
+void OneFrame(void* arg) {
+  auto* loop = static_cast<Loop*>(arg);
+  if (loop->frame(loop->state)) return;
+  emscripten_cancel_main_loop();
+  delete loop;
+}
+
+}  // namespace
+
+void RunEachAnimationFrame(bool (*frame)(void* state), void* state) {
+  // 0 frames a second: the browser's animation frames pace the loop; false: return to the caller now.
+  emscripten_set_main_loop_arg(&OneFrame, new Loop{frame, state}, 0, false);
+}
+
+void PageStarted() { CallPageStarted(); }
+void PageFrame(double workMs) { CallPageFrame(workMs); }
+void PageFinished(int exitCode) { CallPageFinished(exitCode); }
+void PageFailed(const char* message) { CallPageFailed(message); }
+
+}  // namespace engine

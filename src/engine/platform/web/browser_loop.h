@@ -1,0 +1,20 @@
+// The browser's side of the frame loop and the page. A page cannot be blocked: the program's main returns and
+// the browser calls one frame per animation frame (about 60 a second, none while the tab is hidden). The page
+// (page.js) hears when the program has started, each frame's work time, the end of a run and a failure.
+#pragma once
+
+namespace engine {
+
+/// Calls `frame(state)` once per animation frame, starting after the caller returns to the browser, until it
+/// returns false. Returns at once.
+void RunEachAnimationFrame(bool (*frame)(void* state), void* state);
+
+void PageStarted();
+/// The program's own work in one frame, in milliseconds (performance.now around it).
+void PageFrame(double workMs);
+/// The run ended (a quit or the frame limit) with this exit code; progress has been written back.
+void PageFinished(int exitCode);
+/// The program could not start; `message` is shown on the page.
+void PageFailed(const char* message);
+
+}  // namespace engine

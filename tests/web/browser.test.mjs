@@ -1,0 +1,253 @@
+// The browser build in Debian's Chromium (and a smoke run in Firefox): the page loads cleanly on a phone and on
+// a desktop, a touch tap starts the game and a touch drag launches the rabbit, a replayed route clears a stage,
+// progress outlives a reload and a browser restart, and the pictures match the native program's.
+import assert from 'node:assert/strict';
+import {existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {after, before, describe, test} from 'node:test';
+
+import {
+  buildWeb, canvasBox, chromiumPath, collectTrace, decodePng, downscale, firefoxPath, lastTrace, launchChromium,
+  launchFirefox, nativePicture, pictureDistance, repo, serve, waitForFrames, waitForTrace, watchErrors
+} from './support.mjs';
+
+const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+// A landscape desktop window: the page shows a 720 x 1280 column, four times the replays' 180 x 320 window,
+// so a replay's positions scale exactly.
+const desktop = {width: 1440, height: 1280, deviceScaleFactor: 1};
+const kReplayScale = 4;
+
+const scratch = mkdtempSync(path.join(os.tmpdir(), 'velmora-web-'));
+// VELMORA_WEB_SHOTS=DIR keeps the pictures (the page as shown, the game's and the native capture) to look at.
+const shots = process.env.VELMORA_WEB_SHOTS || scratch;
+mkdirSync(shots, {recursive: true});
+const nativeProgram = [process.env.VELMORA_NATIVE, path.join(repo, 'build-test', 'velmora'),
+                       path.join(repo, 'build', 'velmora')].find(p => p && existsSync(p));
+
+/// The first stage's part of the scenario replay (its launches and the result popup's button), scaled to the
+/// desktop column.
+function firstStageReplay() {
+  const lines = readFileSync(path.join(repo, 'tests', 'scenarios', 'clear_all_stages.jsonl'), 'utf8')
+                    .split('\n').filter(Boolean).map(l => JSON.parse(l));
+  // The button is a press and a release at one place; a launch moves in between.
+  const button = lines.findIndex((l, i) => l.event === 'down' && lines[i + 1] && lines[i + 1].event === 'up' &&
+                                           lines[i + 1].x === l.x && lines[i + 1].y === l.y);
+  assert.ok(button > 0, 'the scenario replay presses the result popup\'s button');
+  return lines.slice(0, button + 2)
+      .map(l => JSON.stringify({...l, x: l.x * kReplayScale, y: l.y * kReplayScale})).join('\n') + '\n';
+}
+
+let server;
+before(async () => {
+  assert.ok(existsSync(path.join(buildWeb, 'index.html')), `no browser build in ${buildWeb} (run scripts/web)`);
+  server = await serve({'/test/stage1.jsonl': firstStageReplay()});
+});
+after(async () => {
+  if (server) await server.close();
+  rmSync(scratch, {recursive: true, force: true});
+});
+
+async function open(browser, viewport, query) {
+  const page = await browser.newPage();
+  const errors = watchErrors(page);
+  await collectTrace(page);
+  await page.setViewport(viewport);
+  await page.goto(server.url + query);
+  await page.waitForFunction('window.velmoraStats && (window.velmoraStats.frames > 0 || window.velmoraStats.error)',
+                             {timeout: 30000});
+  const state = await page.evaluate(() => window.velmoraStats.error);
+  assert.equal(state, null, 'the page shows no error message');
+  return {page, errors};
+}
+
+/// The cleared-stage count in the game's save file, as the page's file system holds it (null: no save yet).
+async function savedClearedStages(page) {
+  return page.evaluate(() => {
+    try {
+      const prefs = JSON.parse(FS.readFile('/data/prefs.json', {encoding: 'utf8'}));
+      const ints = JSON.parse(prefs.GamePrefs).intValues;
+      return ints.values[ints.keys.indexOf('last_clear_stage')];
+    } catch (e) {
+      return null;
+    }
+  });
+}
+
+describe('in Chromium', () => {
+  test('on a phone: a touch tap starts the game and a touch drag launches the rabbit', async () => {
+    const browser = await launchChromium(path.join(scratch, 'phone-profile'));
+    try {
+      const {page, errors} = await open(browser, phone, '?trace');
+      const box = await canvasBox(page);
+      assert.deepEqual([box.width, box.height], [390, 844], 'the canvas fills an upright phone');
+      const pixels = await page.evaluate(() => [canvas.width, canvas.height]);
+      assert.deepEqual(pixels, [1170, 2532], 'drawn at the device pixel ratio');
+
+      const title = await waitForTrace(page, `l.ui && l.ui.some(u => u.name === 'StartButton' && u.interactable)`);
+      const audio = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+      const [x, y, w, h] = title.ui.find(u => u.name === 'StartButton').rect;
+      await page.touchscreen.tap(box.x + x + w / 2, box.y + y + h / 2);
+      const game = await waitForTrace(page, `l.scene === 'GameScene' && l.rabbit === 'Land' && l.life > 0`);
+      assert.equal(await audio(), 'running', 'the sound plays after the Start tap');
+
+      // Pull down and back from the middle of the screen, and let go: the rabbit takes off.
+      const from = {x: box.x + 195, y: box.y + 300};
+      await page.touchscreen.touchStart(from.x, from.y);
+      for (let i = 1; i <= 10; ++i) {
+        await page.touchscreen.touchMove(from.x - 7 * i, from.y + 12 * i);
+        await new Promise(r => setTimeout(r, 16));
+      }
+      await page.touchscreen.touchEnd();
+      const launched = await waitForTrace(page, `l.scene === 'GameScene' && l.rabbit === 'Jump'`, 10000);
+      assert.ok(launched.life < game.life, `a launch costs life (${game.life} -> ${launched.life})`);
+      assert.deepEqual(errors, [], 'no console errors');
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test('a drag is cancelled when the tab is hidden, so letting go later launches nothing', async () => {
+    const browser = await launchChromium(path.join(scratch, 'hidden-profile'));
+    try {
+      const {page, errors} = await open(browser, phone, '?scene=GameScene&trace');
+      const box = await canvasBox(page);
+      const ready = await waitForTrace(page, `l.scene === 'GameScene' && l.rabbit === 'Land' && l.life > 0`);
+      await page.touchscreen.touchStart(box.x + 195, box.y + 300);
+      for (let i = 1; i <= 8; ++i) await page.touchscreen.touchMove(box.x + 195 - 7 * i, box.y + 300 + 12 * i);
+      const other = await browser.newPage();
+      await other.bringToFront();
+      assert.equal(await page.evaluate(() => document.visibilityState), 'hidden');
+      await page.bringToFront();
+      await page.touchscreen.touchEnd();
+      await waitForFrames(page, (await page.evaluate(() => window.velmoraStats.frames)) + 30);
+      const now = await lastTrace(page);
+      assert.equal(now.rabbit, 'Land', 'no launch from a drag that the hidden tab cancelled');
+      assert.equal(now.life, ready.life);
+      assert.deepEqual(errors, [], 'no console errors');
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test('on a desktop: a replayed route clears the first stage, and the progress outlives a reload and a restart',
+       async () => {
+    const profile = path.join(scratch, 'desktop-profile');
+    let browser = await launchChromium(profile);
+    try {
+      const {page, errors} = await open(browser, desktop, '?scene=GameScene&trace&replay=test/stage1.jsonl');
+      const box = await canvasBox(page);
+      assert.deepEqual([box.width, box.height], [720, 1280], 'a phone-shaped column on a wide screen');
+      await waitForTrace(page, `l.stage === 0 && l.status === 'Goal' && l.rabbit !== 'Fall' && l.life > 0`, 60000);
+      await waitForTrace(page, `l.stage === 1`, 30000);
+      const deadline = Date.now() + 10000;
+      while (await savedClearedStages(page) !== 1 && Date.now() < deadline) await new Promise(r => setTimeout(r, 100));
+      assert.equal(await savedClearedStages(page), 1, 'the clear is saved');
+      // Stored in IndexedDB, not only in the page's memory: a reload reads it back before the game starts.
+      await new Promise(r => setTimeout(r, 500));
+      await page.close();
+      assert.deepEqual(errors, [], 'no console errors');
+
+      const reloaded = await open(browser, desktop, '?scene=GameScene&trace');
+      const placed = await waitForTrace(reloaded.page, `l.stage !== undefined`);
+      assert.equal(placed.stage, 1, 'the reloaded page places the next stage');
+      await browser.close();
+
+      browser = await launchChromium(profile);
+      const restarted = await open(browser, desktop, '?scene=GameScene&trace');
+      const again = await waitForTrace(restarted.page, `l.stage !== undefined`);
+      assert.equal(again.stage, 1, 'a restarted browser with the same profile places the next stage');
+      assert.equal(await savedClearedStages(restarted.page), 1);
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test('after the first visit the page starts without the server (the offline copy)', async () => {
+    const own = await serve();
+    const browser = await launchChromium(path.join(scratch, 'offline-profile'));
+    try {
+      const page = await browser.newPage();
+      const errors = watchErrors(page);
+      await page.setViewport({width: 540, height: 960});
+      await page.goto(own.url);
+      await page.waitForFunction(async () => {
+        const names = await caches.keys();
+        for (const name of names) {
+          const cache = await caches.open(name);
+          if (await cache.match('velmora.data') && await cache.match('velmora.wasm')) return true;
+        }
+        return false;
+      }, {timeout: 30000, polling: 250});
+      await own.close();
+      await page.reload();
+      await waitForFrames(page, 30);
+      assert.equal(await page.evaluate(() => window.velmoraStats.error), null);
+      assert.deepEqual(errors, [], 'no console errors');
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test('a browser without WebAssembly gets one clear message instead of the game', async () => {
+    const browser = await launchChromium(path.join(scratch, 'old-browser-profile'));
+    try {
+      const page = await browser.newPage();
+      await page.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+      await page.goto(server.url);
+      await page.waitForSelector('#message:not([hidden])', {timeout: 10000});
+      const text = await page.$eval('#message', m => m.textContent);
+      assert.match(text, /cannot run in this browser: it needs WebAssembly/);
+      assert.equal(await page.evaluate(() => window.velmoraStats.state), 'failed');
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test('the title on a phone and the game on a desktop look like the native program', {skip: !nativeProgram &&
+       'no native program built (build-test/ or build/)'}, async t => {
+    const browser = await launchChromium(path.join(scratch, 'picture-profile'));
+    try {
+      const frame = 60;
+      // The phone's 1170 x 2532 picture is compared at 390 x 844: the native program's software renderer draws
+      // large triangles wrongly at the full size.
+      for (const [name, viewport, query, args, factor] of [
+        ['title', phone, '', ['--window', '390x844'], 3],
+        ['game', desktop, '?scene=GameScene', ['--window', '720x1280', '--scene', 'GameScene'], 1],
+      ]) {
+        // The game's own capture of that frame (what it drew through WebGL), and the page as a person sees it.
+        const {page} = await open(browser, viewport, query + (query ? '&' : '?') + `fixed&screenshot=${frame}`);
+        await page.waitForFunction(() => FS.analyzePath('/screenshot.png').exists, {timeout: 30000});
+        const png = Buffer.from(await page.evaluate(() => Array.from(FS.readFile('/screenshot.png'))));
+        writeFileSync(path.join(shots, `web-${name}.png`), png);
+        const web = downscale(decodePng(png), factor);
+        await page.screenshot({path: path.join(shots, `page-${name}.png`)});
+        await page.close();
+        const native = nativePicture(nativeProgram, [...args, '--data-dir', path.join(scratch, 'native-data')],
+                                     frame, path.join(shots, `native-${name}.png`));
+        const distance = pictureDistance(web, native);
+        t.diagnostic(`${name}: mean difference ${distance.toFixed(2)} of 255`);
+        assert.ok(distance < 6, `${name}: mean difference ${distance.toFixed(2)} of 255 from the native picture`);
+      }
+    } finally {
+      await browser.close();
+    }
+  });
+});
+
+describe('in Firefox', {skip: !existsSync(firefoxPath) && 'firefox-esr is not installed'}, () => {
+  test('the page loads without errors and a click starts the game', async () => {
+    const browser = await launchFirefox(path.join(scratch, 'firefox-profile'));
+    try {
+      const {page, errors} = await open(browser, {width: 540, height: 960}, '?trace');
+      const box = await canvasBox(page);
+      const title = await waitForTrace(page, `l.ui && l.ui.some(u => u.name === 'StartButton' && u.interactable)`);
+      const [x, y, w, h] = title.ui.find(u => u.name === 'StartButton').rect;
+      await page.mouse.click(box.x + x + w / 2, box.y + y + h / 2);
+      await waitForTrace(page, `l.scene === 'GameScene'`);
+      assert.deepEqual(errors, [], 'no console errors');
+    } finally {
+      await browser.close();
+    }
+  });
+});
