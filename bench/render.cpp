@@ -75,6 +75,7 @@ class CountingDevice final : public engine::RenderDevice {
  public:
   int Width() const override { return kWidth; }
   int Height() const override { return kHeight; }
+  void SetViewport(const engine::Rect*) override {}
   void Clear(engine::Color) override {}
   void DrawTriangles(const engine::Texture*, const engine::Vertex*, int count) override { vertices += count; }
   void CopyTexture(const engine::Texture&, const engine::Rect&, const engine::Rect&) override { vertices += 6; }

@@ -1,12 +1,16 @@
 // make_audio: synthesises the game's sounds and writes them to assets/Audio/ (run from the source tree):
 //   build/tools/make_audio assets/Audio
 // - click.wav: a short wooden tick for buttons.
-// - jump.wav, apple.wav, goal.wav: the launch's springy boing, an apple's bright crunch, the goal's little fanfare.
+// - jump.wav, apple.wav, goal.wav: the launch's springy boing, an apple's bright crunch, the goal's little
+// fanfare.
+// - land.wav, bounce.wav: a soft thud on the ground, a woody tock off a wall or ceiling.
+// - fail.wav: three falling notes when the life runs out; popup.wav: a soft rising pop as a menu opens.
+// - return.wav: a soft whoosh and a pop, as a rabbit that left the stage is put back where it stood.
 // - theme_master.wav: a cheerful 128 bpm tune in C major, one bar of intro then a four-bar loop
 //   (C G Am F), cut into ThemeIntro and ThemeLoop by the Theme play list.
-// Effects peak at 0.45-0.5 and the music plays at 0.55 of its 0.8 peak, so an effect over the music never clips.
-// 24 kHz mono: half the mixer's 48 kHz, so every note and section boundary falls on a whole output frame.
-// Every note ends by its section's end, so the intro-to-loop join and the loop's own wrap never click.
+// Effects peak at 0.45-0.5 and the music plays at 0.55 of its 0.8 peak, so an effect over the music never
+// clips. 24 kHz mono: half the mixer's 48 kHz, so every note and section boundary falls on a whole output
+// frame. Every note ends by its section's end, so the intro-to-loop join and the loop's own wrap never click.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -204,6 +208,56 @@ int main(int argc, char** argv) {
     });
   }
 
+  // Feet on grass: a low sine knock with a little noise, over in a tenth of a second.
+  Track land(0.16);
+  land.Add(0, 0.16, [](double t) {
+    double phase = 2 * kPi * (70 * t + 60 * 0.02 * (1 - std::exp(-t / 0.02)));
+    return Attack(t, 0.002) * std::exp(-t / 0.045) * std::sin(phase);
+  });
+  land.Add(0, 0.05, NoiseHit(0.25, 0.012, 0.3, 5151u));
+
+  // A wall or ceiling: a short hollow tock a little higher than the landing.
+  Track bounce(0.14);
+  bounce.Add(0, 0.14, [](double t) {
+    double env = Attack(t, 0.001) * std::exp(-t / 0.035);
+    return env * (std::sin(2 * kPi * 420 * t) + 0.4 * std::sin(2 * kPi * 1130 * t) * std::exp(-t / 0.015));
+  });
+
+  // Out of energy: three mallet notes falling a minor third and a fourth, the last one held and sagging.
+  Track fail(1.1);
+  const int sad[] = {67, 64, 60};
+  for (int i = 0; i < 3; ++i) {
+    double hz = MidiToHz(sad[i]);
+    double start = i * 0.18;
+    fail.Add(start, 1.1, [hz, i](double t) {
+      double sag = i == 2 ? 1 - 0.03 * std::min(t / 0.6, 1.0) : 1;  // the last note drifts flat
+      double env = Attack(t, 0.004) * std::exp(-t / (i == 2 ? 0.4 : 0.14));
+      return env * (std::sin(2 * kPi * hz * sag * t) + 0.25 * std::sin(4 * kPi * hz * sag * t));
+    });
+  }
+
+  // A menu opening: a quick upward glide, round and quiet.
+  Track popup(0.12);
+  popup.Add(0, 0.12, [](double t) {
+    double phase = 2 * kPi * (500 * t + 900 * t * t / 0.24);
+    return Attack(t, 0.003) * std::exp(-t / 0.04) * std::sin(phase);
+  });
+
+  // Put back: a breathy falling whoosh, then a round pop as the rabbit reappears.
+  Track back(0.42);
+  {
+    Noise noise;
+    noise.state = 777u;
+    back.Add(0, 0.22, [noise](double t) mutable {
+      double env = Attack(t, 0.03) * std::exp(-t / 0.08);
+      return 0.35 * env * noise.Next() * (0.6 + 0.4 * std::sin(2 * kPi * (900 * t - 1500 * t * t)));
+    });
+    back.Add(0.2, 0.42, [](double t) {
+      double phase = 2 * kPi * (520 * t + 900 * (0.03 * (1 - std::exp(-t / 0.03))));
+      return Attack(t, 0.002) * std::exp(-t / 0.06) * (std::sin(phase) + 0.25 * std::sin(2 * phase));
+    });
+  }
+
   const Bar intro = {48, {60, 64, 67}, {{67, 0, 2}, {72, 2, 2}, {76, 4, 1}, {77, 5, 1}, {74, 6, 2}}};
   const Bar loop[kLoopBars] = {
       {48, {60, 64, 67}, {{76, 0, 1}, {79, 1, 1}, {84, 2, 2}, {83, 4, 1}, {79, 5, 1}, {76, 6, 2}}},
@@ -221,6 +275,11 @@ int main(int argc, char** argv) {
             Write(dir + "/jump.wav", Normalised(jump.Samples(), 0.45)) &&
             Write(dir + "/apple.wav", Normalised(apple.Samples(), 0.45)) &&
             Write(dir + "/goal.wav", Normalised(goal.Samples(), 0.45)) &&
+            Write(dir + "/land.wav", Normalised(land.Samples(), 0.4)) &&
+            Write(dir + "/bounce.wav", Normalised(bounce.Samples(), 0.35)) &&
+            Write(dir + "/fail.wav", Normalised(fail.Samples(), 0.45)) &&
+            Write(dir + "/popup.wav", Normalised(popup.Samples(), 0.3)) &&
+            Write(dir + "/return.wav", Normalised(back.Samples(), 0.45)) &&
             Write(dir + "/theme_master.wav", Normalised(theme.Samples(), 0.8));
   std::printf("intro 0 - %.4f s, loop %.4f - %.4f s\n", introEnd, introEnd, loopEnd);
   return ok ? 0 : 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/audio_settings.h"
 #include "audio/sonavo_manager.h"
 #include "engine/assets/fields.h"
 
@@ -20,7 +21,7 @@ void MusicPlayer::PlayMusic() {
   if (!playList || !playList->Initialize()) return;
   SonavoManager& manager = SonavoManager::instance();
   SonavoBgmStream& stream = manager.bgmStream();
-  stream.Volume(volume);
+  AudioSettings::MusicVolume(volume);  // the player's music switch and a pause scale it
   stream.Release();
   bool alreadyPlaying = std::any_of(stream.audioSources.begin(), stream.audioSources.end(), [&](const auto& ref) {
     const engine::AudioSource* s = ref.Get();

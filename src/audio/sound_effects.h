@@ -1,4 +1,5 @@
-// The game's sound effects by asset path, played once through the audio manager: the launch, an apple, the goal.
+// The game's sound effects by asset path, played once through the audio manager: the launch, a landing, a
+// bounce, an apple, the goal, a failure.
 #pragma once
 
 namespace velmora {

@@ -5,12 +5,14 @@
 #include "game/rabbit.h"
 #include "game/rabbit_move.h"
 #include "game/velmora_config.h"
+#include "persistence/save_data_manager.h"
 
 namespace velmora {
 
 void PullHint::Describe(engine::Fields& f) {
   f("hint", &PullHint::hint);
   f("rabbitMove", &PullHint::rabbitMove);
+  f("untilLaunches", &PullHint::untilLaunches);
 }
 
 void PullHint::OnFrame() {
@@ -20,8 +22,10 @@ void PullHint::OnFrame() {
   Rabbit* rabbit = manager ? manager->rabbit() : nullptr;
   // Full life while standing and playing means no launch has been made in this attempt yet.
   bool show = rabbit && config && manager->status == StatusEnum::Playing &&
-              rabbit->status == RabbitStatusEnum::Land && manager->life() >= static_cast<float>(config->HPLimit()) &&
-              manager->apple() == 0 && !(rabbitMove && rabbitMove->onDrag);
+              rabbit->status == RabbitStatusEnum::Land &&
+              manager->life() >= static_cast<float>(config->HPLimit()) && manager->apple() == 0 &&
+              !(rabbitMove && rabbitMove->onDrag) &&
+              SaveDataManager::Instance().GetTotalLaunch() < untilLaunches;
   if (hint->ActiveSelf() != show) hint->SetActive(show);
 }
 

@@ -4,10 +4,13 @@
 #include <cmath>
 #include <string>
 
+#include "display/ending_popup.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "game/game_scene_manager.h"
 #include "persistence/save_data_manager.h"
+#include "ui/popup_utility.h"
+#include "ui/stage_select_popup.h"
 
 namespace velmora {
 
@@ -39,16 +42,54 @@ void ResultPopup::Describe(engine::Fields& f) {
   f("hungryRabbit", &ResultPopup::hungryRabbit);
   f("nextButton", &ResultPopup::nextButton);
   f("continueButton", &ResultPopup::continueButton);
+  f("launchText", &ResultPopup::launchText);
+  f("stagesButton", &ResultPopup::stagesButton);
+  f("finishButton", &ResultPopup::finishButton);
 }
 
 void ResultPopup::Initialize() {
   engine::Ref<ResultPopup> self(this);
   auto close = [self] {
-    if (self) self->Close();
+    if (self && !self->_closing) {
+      self->_closing = true;
+      self->Close();
+    }
   };
   nextButton->onClick.AddListener(close);
   continueButton->onClick.AddListener(close);
-  onClose = [](PopupBase&) { GameSceneManager::Instance()->GameStart(); };
+  if (finishButton) {
+    Show(finishButton, false);
+    finishButton->onClick.AddListener(close);
+  }
+  if (stagesButton)
+    stagesButton->onClick.AddListener([self, close] {
+      if (!self || self->_closing) return;
+      StageSelectPopup::OpenOver([self, close](int stage) {
+        GameSceneManager::ChooseStage(stage);
+        if (self) self->_ending = false;  // the pick is played, not the ending
+        close();
+      });
+    });
+  onClose = [](PopupBase& popup) {
+    if (static_cast<ResultPopup&>(popup)._ending)
+      EndingPopup::Show();
+    else
+      GameSceneManager::Instance()->GameStart();
+  };
+  IsInitialized(true);
+}
+
+void ResultPopup::ShowLaunches(int launches, int par) {
+  if (!launchText) return;
+  std::string text = "Launches " + std::to_string(launches);
+  if (par > 0) text += "  ·  Par " + std::to_string(par);
+  launchText->text = text;
+}
+
+void ResultPopup::OfferEnding() {
+  _ending = true;
+  Show(nextButton, false);
+  Show(finishButton, true);
 }
 
 void ResultPopup::GetAppleNum(int getNum, int total, bool clear) {

@@ -1,6 +1,11 @@
 // ResultPopup: ends every attempt. After a clear it shows the clear picture, a star per apple collected, the
 // apples out of the stage's apples and the saved apple total counting up; after a failure the failure picture
-// and the counters without the count-up. Its one visible button closes it, and closing starts the next attempt.
+// and the counters without the count-up. Its main button (Next or Retry) closes it, and closing starts the
+// next attempt. Beside it a Stages button opens the stage select over it; a pick closes the result and places
+// the picked stage. After the last stage a Finish button takes Next's place and closing opens the ending.
+//
+// Unlit stars keep their black tint; each star has a grey empty-star slot behind it (authored in the
+// template), so an unlit star reads as an empty place rather than a hole.
 #pragma once
 
 #include <vector>
@@ -28,6 +33,11 @@ class ResultPopup : public PopupBase {
   engine::Ref<engine::SceneObject> hungryRabbit;
   engine::Ref<engine::Button> nextButton;
   engine::Ref<engine::Button> continueButton;
+  /// "Launches 3 / par 2": the launches of the attempt and the stage's par. May be absent.
+  engine::Ref<engine::Text> launchText;
+  engine::Ref<engine::Button> stagesButton;
+  /// Shown instead of nextButton after the last stage: closing then opens the ending.
+  engine::Ref<engine::Button> finishButton;
 
   velmora::PopupType PopupType() const override { return PopupType::Normal; }
   bool AutoDestroy() const override { return true; }
@@ -37,8 +47,16 @@ class ResultPopup : public PopupBase {
   void GetAppleNum(int getNum, int total, bool clear);
   /// Counts the total label from `beforeScore` to `beforeScore + addScore` in `time` seconds.
   engine::Task ScoreAnimation(float beforeScore, float addScore, float time);
+  /// Shows the attempt's launches and the stage's par (no par: launches only).
+  void ShowLaunches(int launches, int par);
+  /// The last stage was cleared: Finish replaces Next, and closing opens the ending instead of a new attempt.
+  void OfferEnding();
 
   static void Describe(engine::Fields& f);
+
+ private:
+  bool _ending = false;
+  bool _closing = false;
 };
 
 }  // namespace velmora

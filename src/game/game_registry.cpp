@@ -10,10 +10,12 @@
 #include "camera/camera_rooms.h"
 #include "camera/camera_window.h"
 #include "camera/follow_camera.h"
+#include "display/ending_popup.h"
 #include "display/guage_viewer.h"
 #include "display/particle_player.h"
 #include "display/pull_hint.h"
 #include "display/result_popup.h"
+#include "display/safe_area_fit.h"
 #include "display/safe_area_panel.h"
 #include "display/stage_label.h"
 #include "game/game_scene_manager.h"
@@ -30,9 +32,13 @@
 #include "ui/fast_flick_scroll_rect.h"
 #include "ui/input_setting.h"
 #include "ui/now_loading_popup.h"
+#include "ui/pause_button.h"
+#include "ui/pause_popup.h"
+#include "ui/settings_popup.h"
 #include "ui/simple_message_popup.h"
 #include "ui/simple_popup.h"
 #include "ui/simple_two_select_popup.h"
+#include "ui/stage_select_popup.h"
 #include "ui/title_scene_manager.h"
 #include "vibration/vibrate_plugin_android.h"
 #include "vibration/vibrate_plugin_dummy.h"
@@ -58,6 +64,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<PullHint>("PullHint");
   registry.Add<ParticlePlayer>("ParticlePlayer");
   registry.Add<SafeAreaPanel>("SafeAreaPanel");
+  registry.Add<SafeAreaFit>("SafeAreaFit");
   registry.Add<SimplePopup>("SimplePopup");
   registry.Add<SimpleMessagePopup>("SimpleMessagePopup");
   registry.Add<SimpleTwoSelectPopup>("SimpleTwoSelectPopup");
@@ -78,6 +85,12 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<AppEventAnalyticsManager>("AppEventAnalyticsManager");
   registry.Add<ButtonSE>("ButtonSE");
   registry.Add<FastFlickScrollRect>("FastFlickScrollRect");
+  registry.Add<PausePopup>("PausePopup");
+  registry.Add<PauseButton>("PauseButton");
+  registry.Add<SettingsPopup>("SettingsPopup");
+  registry.Add<StageSelectPopup>("StageSelectPopup");
+  registry.Add<StageCell>("StageCell");
+  registry.Add<EndingPopup>("EndingPopup");
 }
 
 const engine::ComponentRegistry& GameRegistry() {
@@ -89,6 +102,11 @@ const engine::ComponentRegistry& GameRegistry() {
   return registry;
 }
 
-engine::GameHooks MakeGameHooks() { return {.trace = AddGameTrace}; }
+engine::GameHooks MakeGameHooks() {
+  // A portrait phone game: from a tall phone's 9:21 to 9:16, with the rest of any window in the game's colours.
+  return {.trace = AddGameTrace,
+          .view = {.narrowest = 9.0f / 21.0f, .widest = 9.0f / 16.0f, .backdrop = "Sprites/letterbox",
+                   .barColor = engine::Color::Hex(0x4E93CC)}};
+}
 
 }  // namespace velmora

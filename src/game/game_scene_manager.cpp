@@ -6,13 +6,17 @@
 #include "analytics/app_event_analytics_manager.h"
 #include "analytics/progression_analytics_manager.h"
 #include "analytics/tracking_consent.h"
+#include "audio/audio_settings.h"
+#include "audio/sound_effects.h"
 #include "camera/camera_window.h"
 #include "camera/follow_camera.h"
 #include "display/guage_viewer.h"
 #include "display/result_popup.h"
+#include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/core/statics.h"
+#include "engine/core/time.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
 #include "game/item_object.h"
@@ -21,8 +25,11 @@
 #include "game/stage_data.h"
 #include "game/velmora_config.h"
 #include "persistence/save_data_manager.h"
+#include "ui/game_settings.h"
+#include "ui/pause_popup.h"
 #include "ui/popup_utility.h"
 #include "ui/simple_message_popup.h"
+#include "vibration/vibrate_plugin.h"
 
 namespace velmora {
 
@@ -30,7 +37,15 @@ namespace {
 struct GameSceneManagerInstance {
   engine::Ref<GameSceneManager> instance;
 };
+struct StageChoice {
+  int stage = -1;
+};
 }  // namespace
+
+void GameSceneManager::ChooseStage(int stage) {
+  engine::Statics<StageChoice>().stage = stage < 0 ? -1 : stage;
+}
+int GameSceneManager::ChosenStage() { return engine::Statics<StageChoice>().stage; }
 
 GameSceneManager* GameSceneManager::Instance() {
   auto& cache = engine::Statics<GameSceneManagerInstance>().instance;
@@ -56,6 +71,7 @@ void GameSceneManager::OnCreate() {
 engine::Task GameSceneManager::InitializeTask() {
   if (IsInitialized()) co_return;
   IsInitialized(true);
+  GameSettings::Apply();
   config = VelmoraConfig::Load();
   if (!config) {
     // Nothing can be placed without the configuration; the load has already named what is wrong with it.
@@ -108,8 +124,9 @@ void GameSceneManager::GameStart() {
     world.Destroy(old->Object());
   }
 
+  _launches = 0;
   const auto& stages = config->stageDatas();
-  int n = SaveDataManager::Instance().GetNowStage();
+  int n = ChosenStage() >= 0 ? ChosenStage() : SaveDataManager::Instance().GetNowStage();
   if (n >= static_cast<int>(stages.size())) n = static_cast<int>(stages.size()) - 1;
   // Only the debug popup can store a negative stage; it means "from the beginning".
   if (n < 0) n = 0;
@@ -125,6 +142,8 @@ void GameSceneManager::GameStart() {
     for (ItemObject* item : root->GetAllInChildren<ItemObject>()) _items.emplace_back(item);
 
   _rabbit = _stageData->rabbit;
+  const engine::Vec3 start = _rabbit->GetTransform().Position();
+  _bounds = StageBounds::Of(*_stageData, {start.x, start.y});
   rabbitMove->rabbit = _rabbit;
   followCamera->AddCameraTarget(_rabbit->GetTransform());
   status = StatusEnum::Playing;
@@ -169,10 +188,75 @@ void GameSceneManager::Goal() {
   status = StatusEnum::Goal;
   _rabbit->rigidbody->Velocity({0, -1});
   SaveDataManager& save = SaveDataManager::Instance();
-  save.SetNowStage(_stageData->id + 1);
+  // Replaying an earlier stage never moves the next new stage back.
+  save.SetNowStage(std::max(save.GetNowStage(), _stageData->id + 1));
   save.SetTotalApple(save.GetTotalApple() + _apple);
+  save.RecordClear(_stageData->id, _apple, _launches);
+  if (ChosenStage() >= 0) ChooseStage(std::min(_stageData->id + 1, StageCount() - 1));
+  VibratePlugin::Instance().LongImpact();
   const int stage = _stageData->id + 1;
   Report([stage](IAnalytics& a) { a.SendGameStageClearEvent(stage); });
+}
+
+int GameSceneManager::StageCount() const {
+  return config ? static_cast<int>(config->stageDatas().size()) : 0;
+}
+
+bool GameSceneManager::IsLastStage() const { return _stageData && _stageData->id >= StageCount() - 1; }
+
+void GameSceneManager::CountLaunch() {
+  ++_launches;
+  SaveDataManager::Instance().AddLaunch();
+  VibratePlugin::Instance().Short();
+}
+
+void GameSceneManager::FillResult(ResultPopup& popup, bool clear) const {
+  popup.ShowLaunches(_launches, _stageData ? _stageData->par : 0);
+  if (clear && IsLastStage()) popup.OfferEnding();
+}
+
+void GameSceneManager::OnFrame() {
+  for (const engine::InputEvent& e : engine::Input::Events()) {
+    if (e.type == engine::InputEvent::Type::FocusLost) {
+      Pause();
+    } else if (e.type == engine::InputEvent::Type::KeyDown && e.key == engine::kKeyEscape) {
+      if (!_paused) {
+        Pause();
+      } else if (PausePopup* popup = PausePopup::Showing()) {
+        popup->ResumeGame();
+      } else if (auto* menu = dynamic_cast<MenuPopup*>(MenuPopup::Topmost())) {
+        menu->CloseThen(nullptr);  // back from the settings or the stage select to the pause menu
+      }
+    }
+  }
+}
+
+void GameSceneManager::Pause() {
+  if (_paused || !_stageData || status != StatusEnum::Playing) return;
+  // Another popup (a debug popup, say) already holds the player's attention.
+  if (PopupUtility::CreatePopupRoot(PopupType::Normal).Object().GetInChildren<PopupBase>()) return;
+  PausePopup* popup = PopupUtility::CreatePopup<PausePopup>();
+  if (!popup) return;
+  _paused = true;
+  _statusBeforePause = status;
+  status = StatusEnum::Pause;
+  engine::Time::TimeScale(0);
+  AudioSettings::Ducked(true);
+  if (RabbitMove* move = rabbitMove.Get()) move->CancelAim();
+  popup->Open();
+}
+
+void GameSceneManager::Resume() {
+  if (!_paused) return;
+  _paused = false;
+  if (status == StatusEnum::Pause) status = _statusBeforePause;
+  engine::Time::TimeScale(1);
+  AudioSettings::Ducked(false);
+}
+
+void GameSceneManager::OnDestroy() {
+  // Leaving the scene from the pause popup: the next scene runs at full speed with the music at its level.
+  Resume();
 }
 
 void GameSceneManager::GameOver() {
@@ -181,8 +265,10 @@ void GameSceneManager::GameOver() {
   _rabbit->rigidbody->Velocity({0, -1});
   const int stage = _stageData->id + 1;
   Report([stage](IAnalytics& a) { a.SendGameStageOverEvent(stage); });
+  PlaySoundEffect("Audio/fail");
   ResultPopup* popup = PopupUtility::CreatePopup<ResultPopup>();
   popup->GetAppleNum(0, ApplesInStage(), false);
+  FillResult(*popup, false);
   popup->Open();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/math.h"
 #include "engine/core/task.h"
 #include "engine/widgets/text.h"
+#include "game/stage_bounds.h"
 #include "game/status_enum.h"
 #include "ui/scene_base.h"
 
@@ -17,6 +18,7 @@ namespace velmora {
 
 class CameraWindow;
 class FollowCamera;
+class ResultPopup;
 class GuageViewer;
 class ItemObject;
 class Rabbit;
@@ -40,6 +42,33 @@ class GameSceneManager : public SceneBase {
   StageData* stageData() const;
   /// The apple items of the current stage instance, collected or not (what a result shows as the stage's apples).
   int ApplesInStage() const;
+  /// Launches made in this attempt.
+  int launches() const { return _launches; }
+  /// Whether the placed stage is the last configured one (its clear ends the game).
+  bool IsLastStage() const;
+  /// The number of configured stages (0 before the configuration is loaded).
+  int StageCount() const;
+
+  /// Counts a launch of this attempt and in the save (the first-launch hint reads it); vibrates briefly.
+  void CountLaunch();
+  /// Adds the launches and the stage's par to a result popup filled by GetAppleNum, and after a clear of the
+  /// last stage offers the ending instead of Next.
+  void FillResult(ResultPopup& popup, bool clear) const;
+
+  /// The stage the next GameStart places instead of the save's next new stage: a stage picked in the stage
+  /// select, then the stages after it. -1 (the default) places the save's next new stage. Kept for the
+  /// process, so a pick on the title reaches the game scene.
+  static void ChooseStage(int stage);
+  static int ChosenStage();
+
+  /// Stops the game's time, physics, the stage's tasks and the launch input, quietens the music and opens the
+  /// pause popup. Only while an attempt is being played and no other popup is up.
+  void Pause();
+  /// Lets the game run on from where Pause stopped it.
+  void Resume();
+  bool IsPaused() const { return _paused; }
+  /// Where the current stage's rabbit may be during play (set with the stage by GameStart).
+  const StageBounds& bounds() const { return _bounds; }
 
   /// The start-up sequence: configuration, then the first stage.
   /// (Named apart from SceneBase::Initialize, which cannot be overridden with a task.)
@@ -55,6 +84,10 @@ class GameSceneManager : public SceneBase {
 
   static void Describe(engine::Fields& f);
   void OnCreate() override;
+  /// Escape (or Android's back key) and focus loss pause; while paused Escape steps back: it closes the
+  /// settings or the stage select over the pause menu, or the pause menu itself, which resumes.
+  void OnFrame() override;
+  void OnDestroy() override;
 
  private:
   /// The analytics start-up: consent where required, both wrappers, a wait for the app-event one only.
@@ -71,7 +104,11 @@ class GameSceneManager : public SceneBase {
   engine::Ref<GuageViewer> guage;
   std::vector<engine::Ref<ItemObject>> _items;
   engine::Ref<StageData> _stageData;
+  StageBounds _bounds;
   const VelmoraConfig* config = nullptr;
+  int _launches = 0;
+  bool _paused = false;
+  StatusEnum _statusBeforePause = StatusEnum::Playing;
 };
 
 }  // namespace velmora

@@ -22,14 +22,15 @@ std::string TypeName(const engine::World& world, const engine::Component& c) {
   return type ? type->name : std::string("?");
 }
 
-/// Screen pixels from the bottom-left, as the UI measures, to window pixels from the top-left, as a replay
+/// View pixels from the bottom-left, as the UI measures, to window pixels from the top-left, as a replay
 /// gives them; rounded to tenths so the trace stays readable.
 nlohmann::ordered_json WindowRect(engine::World& world, const engine::Rect& screen) {
   const engine::ScreenState& s = world.Screen();
   float k = s.dpiScale > 0 ? s.dpiScale : 1;
   auto tenths = [](float v) { return std::round(static_cast<double>(v) * 10) / 10; };
-  float top = static_cast<float>(s.height) - (screen.y + screen.height);
-  return {tenths(screen.x / k), tenths(top / k), tenths(screen.width / k), tenths(screen.height / k)};
+  float left = s.view.x + screen.x;
+  float top = s.view.y + static_cast<float>(s.height) - (screen.y + screen.height);
+  return {tenths(left / k), tenths(top / k), tenths(screen.width / k), tenths(screen.height / k)};
 }
 
 // The game scene's own state; nothing outside the game scene.

@@ -22,11 +22,31 @@ void Rabbit::Describe(engine::Fields& f) {
   f("orbits", &Rabbit::orbits);
 }
 
-void Rabbit::OnStart() { rigidbody->CenterOfMass({0, -0.5f}); }
+void Rabbit::OnStart() {
+  rigidbody->CenterOfMass({0, -0.5f});
+  _lastStand = GetTransform().Position();
+}
+
+void Rabbit::OnFixedStep() {
+  _stillBeforeStep = !rigidbody->HasPendingForce() && rigidbody->Velocity() == engine::Vec2{};
+}
 
 void Rabbit::OnFrame() {
+  // A paused game holds the rabbit exactly as it is, mid-flight or not.
+  if (GameSceneManager* manager = GameSceneManager::Instance(); manager && manager->IsPaused()) return;
+  UpdateStatus();
+  KeepInPlay();
+}
+
+void Rabbit::UpdateStatus() {
   engine::Vec2 v = rigidbody->Velocity();
-  if (status == RabbitStatusEnum::Jump && v.y < 0) {
+  // A launch released on a frame without a physics step has not moved the body yet; the body still shows the
+  // velocity of standing (on a slope, a tiny downward one), which must not read as the start of a fall.
+  const bool launching = rigidbody->HasPendingForce();
+  // A rabbit that touched a slope or a corner while rising can come to rest before it ever moved down. Still
+  // through a whole physics step is at rest; an instant of zero velocity (the top of a vertical flight) is not.
+  const bool restedRising = _stillBeforeStep && v == engine::Vec2{};
+  if (status == RabbitStatusEnum::Jump && !launching && (v.y < 0 || restedRising)) {
     status = RabbitStatusEnum::Fall;
     GameSceneManager::Instance()->cameraWindow->limitY = -50;
   }
@@ -34,9 +54,37 @@ void Rabbit::OnFrame() {
     status = RabbitStatusEnum::Land;
     GetTransform().LocalEulerAngles({0, 0, 0});
     animator->SetTrigger("Idle");
+    _offGround = 0;
+    if (const GameSceneManager* manager = GameSceneManager::Instance();
+        manager && manager->bounds().Contains({GetTransform().Position().x, GetTransform().Position().y}))
+      _lastStand = GetTransform().Position();
     // The landing is the one moment an empty life ends the attempt.
     Land();
   }
+}
+
+void Rabbit::KeepInPlay() {
+  GameSceneManager* manager = GameSceneManager::Instance();
+  // Only the current stage's rabbit during play: after the finish tape the walk-off owns the rabbit.
+  if (!manager || manager->status != StatusEnum::Playing || manager->rabbit() != this) return;
+  if (status == RabbitStatusEnum::Land) _offGround = 0;
+  else _offGround += engine::Time::FrameTime();
+  const engine::Vec3 p = GetTransform().Position();
+  if (!manager->bounds().Contains({p.x, p.y}) || _offGround > kLongestFlight) ReturnToLastStand();
+}
+
+void Rabbit::ReturnToLastStand() {
+  engine::Log::Info("Rabbit returned to where it last stood");
+  rigidbody->Velocity({0, 0});
+  GetTransform().Position(_lastStand);
+  GetTransform().LocalEulerAngles({0, 0, 0});
+  ParticlePlayer::PlayEffect("Effects/RabbitReturn", _lastStand);
+  PlaySoundEffect("Audio/return");
+  _offGround = 0;
+  _stillBeforeStep = false;
+  status = RabbitStatusEnum::Land;
+  animator->SetTrigger("Idle");
+  Land();
 }
 
 void Rabbit::OnTriggerEnter(engine::Collider& other) {
@@ -64,6 +112,7 @@ void Rabbit::OnTriggerEnter(engine::Collider& other) {
     ResultPopup* popup = PopupUtility::CreatePopup<ResultPopup>();
     GameSceneManager& manager = *GameSceneManager::Instance();
     popup->GetAppleNum(manager.apple(), manager.ApplesInStage(), true);
+    manager.FillResult(*popup, true);
     popup->Open();
   }
 }

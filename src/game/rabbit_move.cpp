@@ -55,6 +55,7 @@ bool RabbitMove::InputAccepted() const {
 }
 
 void RabbitMove::OnPointerDown(const engine::PointerEventData&) {
+  _canceled = false;
   if (!InputAccepted()) return;
   downP = ClickPosition();
   for (auto& dot : rabbit->orbits)
@@ -66,7 +67,7 @@ void RabbitMove::OnPointerDown(const engine::PointerEventData&) {
 }
 
 void RabbitMove::OnDrag(const engine::PointerEventData&) {
-  if (!InputAccepted()) return;
+  if (_canceled || !InputAccepted()) return;
   onDrag = true;
   engine::Vec2 d = ClickPosition() - downP;
   engine::Vec2 force = LaunchForce(d);
@@ -114,7 +115,7 @@ void RabbitMove::AimCamera() {
 }
 
 void RabbitMove::OnPointerUp(const engine::PointerEventData& eventData) {
-  if (!InputAccepted()) return;
+  if (_canceled || !InputAccepted()) return;
   engine::Vec3 at = rabbit->GetTransform().Position();
   for (auto& dot : rabbit->orbits) {
     if (!dot) continue;
@@ -139,6 +140,19 @@ void RabbitMove::OnPointerUp(const engine::PointerEventData& eventData) {
   PlaySoundEffect("Audio/jump");
   GameSceneManager& manager = *GameSceneManager::Instance();
   manager.SetLife(VelmoraConfig::Load()->JumpPoint() + manager.life());
+  manager.CountLaunch();
+}
+
+void RabbitMove::CancelAim() {
+  _canceled = true;
+  onDrag = false;
+  targetOrthographicSize = orthographicSize;
+  targetCameraPosition = cameraP;
+  if (Rabbit* r = rabbit.Get()) {
+    for (auto& dot : r->orbits)
+      if (dot) dot->Object().SetActive(false);
+    if (r->status == RabbitStatusEnum::Land) r->animator->SetTrigger("Idle");
+  }
 }
 
 void RabbitMove::OnEndDrag(const engine::PointerEventData&) { onDrag = false; }

@@ -38,6 +38,9 @@ class RabbitMove : public engine::Component,
   void OnPointerUp(const engine::PointerEventData& eventData) override;
   void OnEndDrag(const engine::PointerEventData& eventData) override;
   void OnFrame() override;
+  /// Drops an aim in progress (the game pauses under the player's finger): dots hidden, camera targets back,
+  /// the rabbit standing; the rest of that press launches nothing.
+  void CancelAim();
 
   /// The primary pointer's position in drag space.
   engine::Vec2 ClickPosition() const;
@@ -61,6 +64,7 @@ class RabbitMove : public engine::Component,
   engine::Vec2 upP;
   engine::Vec3 cameraP;
   float orthographicSize = 5;
+  bool _canceled = false;  // CancelAim ran during the current press
 };
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "audio/sound_effects.h"
 #include "engine/physics/collision.h"
 
 namespace velmora {
@@ -23,6 +24,9 @@ void RabbitRigidbody::OnCollisionBegin(const engine::Collision& collision) {
   float b = col2D->offset.y + col2D->radius * 0.5f;
   engine::Vec2 v = Response(c.point.y, GetTransform().Position().y, b, c.relativeVelocity);
   rig2D->Velocity(v);
+  // Heard only for a real impact: the walk to the goal rolls over ground seams with new contacts too.
+  if (c.relativeVelocity.Magnitude() > kQuietImpact)
+    PlaySoundEffect(v == engine::Vec2{} ? "Audio/land" : "Audio/bounce");
   // Lean along the new direction, never upside down; upright when at rest.
   engine::Transform& body = rig2D->GetTransform();
   if (v == engine::Vec2{}) body.Rotation(engine::Quat::Identity());

@@ -14,6 +14,8 @@ namespace velmora {
 class RabbitRigidbody : public engine::Component {
  public:
   static constexpr float kBounce = 0.8f;
+  /// Impacts slower than this (m/s) make no sound.
+  static constexpr float kQuietImpact = 1.0f;
 
   engine::Ref<engine::RigidBody> rig2D;
   engine::Ref<engine::CircleCollider> col2D;

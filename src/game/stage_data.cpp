@@ -15,6 +15,7 @@ void StageData::Describe(engine::Fields& f) {
   f("limitRight", &StageData::limitRight);
   f("limitUp", &StageData::limitUp);
   f("limitDown", &StageData::limitDown);
+  f("par", &StageData::par);
 }
 
 }  // namespace velmora

@@ -22,6 +22,8 @@ class StageData : public engine::Component {
   float limitRight = 10;
   float limitUp = 10;
   float limitDown = -5;
+  /// The launches a good clear takes, shown beside the player's launches on the result popup.
+  int par = 0;
 
   static void Describe(engine::Fields& f);
 };

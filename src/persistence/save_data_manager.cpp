@@ -1,5 +1,9 @@
 #include "persistence/save_data_manager.h"
 
+#include <algorithm>
+#include <limits>
+#include <string>
+
 #include "engine/core/statics.h"
 #include "persistence/game_prefs.h"
 
@@ -19,5 +23,39 @@ int32_t SaveDataManager::GetNowStage() { return GamePrefs::GetInt(last_clear_sta
 
 void SaveDataManager::SetTotalApple(int32_t num) { GamePrefs::SetInt(total_apple_num, num); }
 int32_t SaveDataManager::GetTotalApple() { return GamePrefs::GetInt(total_apple_num); }
+
+namespace {
+std::string StageName(const char* prefix, int32_t stage) { return prefix + std::to_string(stage); }
+}  // namespace
+
+void SaveDataManager::RecordClear(int32_t stage, int32_t apples, int32_t launches) {
+  if (stage < 0) return;
+  launches = std::max(launches, 1);
+  const bool first = !IsCleared(stage);
+  if (first || apples > GetBestApple(stage)) GamePrefs::SetInt(StageName(best_apple_prefix, stage), apples);
+  if (first || launches < GetBestLaunch(stage))
+    GamePrefs::SetInt(StageName(best_launch_prefix, stage), launches);
+}
+
+bool SaveDataManager::IsCleared(int32_t stage) { return GetBestLaunch(stage) > 0; }
+int32_t SaveDataManager::GetBestApple(int32_t stage) {
+  return GamePrefs::GetInt(StageName(best_apple_prefix, stage));
+}
+int32_t SaveDataManager::GetBestLaunch(int32_t stage) {
+  return GamePrefs::GetInt(StageName(best_launch_prefix, stage));
+}
+
+int32_t SaveDataManager::GetTotalLaunch() { return GamePrefs::GetInt(total_launch_num); }
+void SaveDataManager::AddLaunch() {
+  const int32_t n = GetTotalLaunch();
+  if (n < std::numeric_limits<int32_t>::max()) GamePrefs::SetInt(total_launch_num, n + 1);
+}
+
+bool SaveDataManager::IsMusicOn() { return GamePrefs::GetInt(music_off) == 0; }
+void SaveDataManager::IsMusicOn(bool on) { GamePrefs::SetInt(music_off, on ? 0 : 1); }
+bool SaveDataManager::IsSoundOn() { return GamePrefs::GetInt(sound_off) == 0; }
+void SaveDataManager::IsSoundOn(bool on) { GamePrefs::SetInt(sound_off, on ? 0 : 1); }
+bool SaveDataManager::IsVibrationOn() { return GamePrefs::GetInt(vibration_off) == 0; }
+void SaveDataManager::IsVibrationOn(bool on) { GamePrefs::SetInt(vibration_off, on ? 0 : 1); }
 
 }  // namespace velmora

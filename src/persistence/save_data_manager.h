@@ -25,6 +25,30 @@ class SaveDataManager {
   /// 0 when never stored.
   int32_t GetTotalApple();
 
+  // Best results per stage, by stage index (the index of `last_clear_stage`). A stage counts as cleared once
+  // a best launch count is stored: every clear takes at least one launch.
+  /// Stores the apples and launches of a clear of `stage` where they beat the stored best (more apples, fewer
+  /// launches); the first clear of a stage stores both.
+  void RecordClear(int32_t stage, int32_t apples, int32_t launches);
+  bool IsCleared(int32_t stage);
+  /// The most apples gathered in one clear of `stage`; 0 when never cleared.
+  int32_t GetBestApple(int32_t stage);
+  /// The fewest launches of a clear of `stage`; 0 when never cleared.
+  int32_t GetBestLaunch(int32_t stage);
+
+  /// Launches made over all attempts (the first-launch hint stops after a few).
+  int32_t GetTotalLaunch();
+  /// Counts one more launch, saturating at the largest integer.
+  void AddLaunch();
+
+  // Player settings, each on unless switched off (a save without them plays with everything on).
+  bool IsMusicOn();
+  void IsMusicOn(bool on);
+  bool IsSoundOn();
+  void IsSoundOn(bool on);
+  bool IsVibrationOn();
+  void IsVibrationOn(bool on);
+
  private:
   struct State;
 
@@ -33,6 +57,14 @@ class SaveDataManager {
   static constexpr const char* last_clear_stage = "last_clear_stage";
   static constexpr const char* is_all_play = "is_all_play";  // reserved: nothing reads or writes it yet
   static constexpr const char* total_apple_num = "total_apple_num";
+  // Later names, appended after the ones above so that a save from an older build reads unchanged and an
+  // older build keeps (and writes back) names it does not know. Per-stage names end in the stage index.
+  static constexpr const char* best_apple_prefix = "best_apple_";
+  static constexpr const char* best_launch_prefix = "best_launch_";
+  static constexpr const char* total_launch_num = "total_launch_num";
+  static constexpr const char* music_off = "music_off";
+  static constexpr const char* sound_off = "sound_off";
+  static constexpr const char* vibration_off = "vibration_off";
 };
 
 }  // namespace velmora

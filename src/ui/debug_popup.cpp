@@ -43,6 +43,8 @@ void DebugPopup::SubmitStage(const std::string& text) {
   std::optional<int32_t> stage = NumberText::ParseInt(text);
   if (!stage) return;
   SaveDataManager::Instance().SetNowStage(*stage);
+  // The submitted number is what the restart places, not a stage picked earlier in the stage select.
+  GameSceneManager::ChooseStage(-1);
   if (GameSceneManager* manager = GameSceneManager::Instance()) manager->GameStart();
 }
 

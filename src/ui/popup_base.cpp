@@ -1,5 +1,6 @@
 #include "ui/popup_base.h"
 
+#include "audio/sonavo_manager.h"
 #include "engine/assets/component_registry.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
@@ -8,6 +9,7 @@ namespace velmora {
 
 void PopupBase::Describe(engine::Fields& f) {
   f("animator", &PopupBase::animator);
+  f("openSound", &PopupBase::openSound);
   f.Operation("OnOpen", &PopupBase::OnOpen);
   f.Operation("OnClose", &PopupBase::OnClose);
 }
@@ -28,11 +30,19 @@ void PopupBase::FireTrigger(const char* trigger) {
   if (engine::Animator* a = animator.Get()) a->SetTrigger(trigger);
 }
 
-void PopupBase::Open() { FireTrigger("open"); }
+void PopupBase::Open() {
+  PlayOpenSound();
+  FireTrigger("open");
+}
 
 void PopupBase::Open(Callback callback) {
   _onOpenPrivate = std::move(callback);
+  PlayOpenSound();
   FireTrigger("open");
+}
+
+void PopupBase::PlayOpenSound() {
+  if (openSound && animator) SonavoManager::instance().PlaySE(openSound);
 }
 
 void PopupBase::Close() { FireTrigger("close"); }

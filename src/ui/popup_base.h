@@ -9,9 +9,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "engine/anim/animator.h"
 #include "engine/assets/fields.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/core/component.h"
 #include "ui/popup_type.h"
 
@@ -47,6 +49,8 @@ class PopupBase : public engine::Component {
 
   Callback onOpen;
   Callback onClose;
+  /// Played when the popup starts opening, if the template names one ("openSound": "Audio/popup").
+  std::shared_ptr<const engine::AudioClip> openSound;
 
  protected:
   void IsInitialized(bool value) { _isInitialized = value; }
@@ -58,6 +62,7 @@ class PopupBase : public engine::Component {
 
  private:
   void FireTrigger(const char* trigger);
+  void PlayOpenSound();
 
   Callback _onOpenPrivate;
   Callback _onClosePrivate;

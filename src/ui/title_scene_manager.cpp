@@ -1,23 +1,46 @@
 #include "ui/title_scene_manager.h"
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/anim/animator.h"
+#include "engine/core/input.h"
 #include "engine/core/scene_object.h"
+#include "engine/widgets/rect_transform.h"
+#include "game/game_scene_manager.h"
+#include "game/velmora_config.h"
+#include "persistence/save_data_manager.h"
+#include "ui/action_prevention.h"
+#include "ui/game_settings.h"
+#include "ui/menu_popup.h"
 #include "ui/now_loading_popup.h"
 #include "ui/popup_utility.h"
 #include "ui/scene_enum.h"
+#include "ui/settings_popup.h"
+#include "ui/stage_select_popup.h"
 #include "vibration/vibrate_plugin.h"
 
 namespace velmora {
 
 void TitleSceneManager::Describe(engine::Fields& f) {
   f("startButton", &TitleSceneManager::startButton);
+  f("startLabel", &TitleSceneManager::startLabel);
+  f("stagesButton", &TitleSceneManager::stagesButton);
+  f("settingsButton", &TitleSceneManager::settingsButton);
+  f("appleTotal", &TitleSceneManager::appleTotal);
   f.Operation("OnOpeningEnd", &TitleSceneManager::OnOpeningEnd);
 }
 
 void TitleSceneManager::OnCreate() {
   if (!IsInitialized()) Initialize();
+}
+
+void TitleSceneManager::OnFrame() {
+  for (const engine::InputEvent& e : engine::Input::Events())
+    if (e.type == engine::InputEvent::Type::KeyDown && e.key == engine::kKeyEscape)
+      if (auto* menu = dynamic_cast<MenuPopup*>(MenuPopup::Topmost())) menu->CloseThen(nullptr);
 }
 
 void TitleSceneManager::CanStart(bool value) {
@@ -33,13 +56,47 @@ void TitleSceneManager::Initialize() {
       if (_canStart) StartTask(StartOnClick());
     });
   }
+  // Each press runs through the shared click throttle, like every menu button.
+  auto press = [](const engine::Ref<engine::Button>& button, std::function<void()> action) {
+    if (engine::Button* b = button.Get())
+      b->onClick.AddListener(
+          [action = std::move(action)] { ActionPrevention::Invoke(ActionPrevention::ButtonClick, action); });
+  };
+  press(stagesButton, [this] {
+    StageSelectPopup::OpenOver([owner = engine::Ref<TitleSceneManager>(this)](int stage) {
+      if (!owner || !owner->_canStart) return;
+      GameSceneManager::ChooseStage(stage);
+      owner->StartTask(owner->StartOnClick());
+    });
+  });
+  press(settingsButton, [] { SettingsPopup::OpenOver(); });
   SceneBase::Initialize();
   IVibratePlugin& vibration = VibratePlugin::Instance();
   vibration.Initialize();
   vibration.IsMute(false);
+  // The player's switches: the vibration one may mute the plug-in again at once.
+  GameSettings::Apply();
+  // The title's Start always means the next new stage; a pick in the stage select sets another.
+  GameSceneManager::ChooseStage(-1);
+  ShowProgress();
 
   const engine::Animator* opening = Object().Get<engine::Animator>();
   if (!opening || !opening->controller) CanStart(true);
+}
+
+void TitleSceneManager::ShowProgress() {
+  SaveDataManager& save = SaveDataManager::Instance();
+  if (engine::Text* total = appleTotal.Get()) total->text = std::to_string(save.GetTotalApple());
+  engine::Text* label = startLabel.Get();
+  const VelmoraConfig* config = VelmoraConfig::Load();
+  if (!label || !config || config->stageDatas().empty()) return;
+  const int last = static_cast<int>(config->stageDatas().size()) - 1;
+  const int next = std::clamp(save.GetNowStage(), 0, last);
+  if (save.GetNowStage() <= 0) return;
+  label->text = "Continue \u2014 Stage " + std::to_string(next + 1);
+  // The longer caption shrinks until it fits the button.
+  if (const engine::RectTransform* rect = label->Object().Get<engine::RectTransform>())
+    while (label->fontSize > 40 && label->PreferredSize().x > rect->Size().x - 60) label->fontSize -= 4;
 }
 
 engine::Task TitleSceneManager::StartOnClick() {

@@ -37,9 +37,9 @@ class VibratePluginBase<void> : public engine::Component, public IVibratePlugin 
   virtual bool IsMute() const { return _isMute; }
   void IsMute(bool mute) override { _isMute = mute; }
 
-  virtual void Short() = 0;
-  virtual void ShortImpact() = 0;
-  virtual void LongImpact() = 0;
+  void Short() override = 0;
+  void ShortImpact() override = 0;
+  void LongImpact() override = 0;
 
  protected:
   virtual void IsInitialized(bool initialized) { _isInitialized = initialized; }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "display/ending_popup.h"
 #include "display/result_popup.h"
 #include "engine/core/scene_object.h"
 #include "game/game_scene_run.h"
@@ -113,6 +114,28 @@ TEST(ResultPopup, NextRestartsTheGameOnlyOnceTheCloseAnimationHasFinished) {
   EXPECT_EQ(m.status, velmora::StatusEnum::Playing);
   EXPECT_EQ(m.stageData()->id, 0) << "one stage: the last is placed again";
   EXPECT_FALSE(ref) << "the closed popup is destroyed";
+}
+
+TEST(ResultPopup, ShowsTheLaunchesWithTheParAndAfterTheLastStageLeadsToTheEnding) {
+  GameSceneRun run;
+  ResultPopup& popup = Fill(4, 2, 3, true);
+  popup.ShowLaunches(3, 2);
+  EXPECT_EQ(popup.launchText->text, "Launches 3  \u00B7  Par 2");
+  popup.ShowLaunches(1, 0);
+  EXPECT_EQ(popup.launchText->text, "Launches 1") << "a stage without a par shows the launches alone";
+  EXPECT_FALSE(popup.finishButton->Object().ActiveSelf()) << "Finish waits for the last stage";
+  EXPECT_TRUE(popup.stagesButton->Object().ActiveSelf());
+
+  popup.OfferEnding();
+  EXPECT_FALSE(popup.nextButton->Object().ActiveSelf());
+  EXPECT_TRUE(popup.finishButton->Object().ActiveSelf());
+  popup.Open();
+  run.Frames(20);
+  engine::Ref<velmora::StageData> stage(run.Manager().stageData());
+  popup.finishButton->onClick.Invoke();
+  run.Frames(30);
+  EXPECT_NE(run.World().FindFirst<velmora::EndingPopup>(), nullptr) << "closing after the last stage opens the ending";
+  EXPECT_TRUE(stage) << "and places no new attempt";
 }
 
 }  // namespace

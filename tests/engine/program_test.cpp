@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -13,8 +14,9 @@ struct Result {
   std::string output;
 };
 
-Result RunProgram(const std::string& args) {
-  std::string cmd = std::string(VELMORA_BINARY) + " " + args + " 2>&1";
+/// `velmora args`, with `env` (for example "env -u DISPLAY") in front when given.
+Result RunProgram(const std::string& args, const std::string& env = "") {
+  std::string cmd = (env.empty() ? "" : env + " ") + std::string(VELMORA_BINARY) + " " + args + " 2>&1";
   Result r{-1, ""};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -58,6 +60,30 @@ TEST(Program, BadOptionsAndDataExitWithOneAndNameTheCulprit) {
     EXPECT_EQ(r.code, 1) << c.args << "\n" << r.output;
     EXPECT_NE(r.output.find(c.mentions), std::string::npos) << c.args << "\n" << r.output;
   }
+}
+
+TEST(Program, WithNoDisplayAWindowedRunStopsAndSuggestsHeadless) {
+  Result r = RunProgram("--frames 5 --data-dir " + ::testing::TempDir() + "velmora-program",
+                        "env -u DISPLAY -u WAYLAND_DISPLAY");
+  EXPECT_EQ(r.code, 1) << r.output;
+  EXPECT_NE(r.output.find("velmora: cannot open a window: no display"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+}
+
+TEST(Program, TheTerminalShowsInformationOnlyWhenVerboseAndTheTraceAlways) {
+  const std::string trace = ::testing::TempDir() + "velmora-quiet-trace.jsonl";
+  const std::string args = "--headless --mute --frames 30 --window 180x320 --scene GameScene --data-dir " +
+                           ::testing::TempDir() + "velmora-quiet --trace " + trace;
+  Result quiet = RunProgram(args);
+  EXPECT_EQ(quiet.code, 0) << quiet.output;
+  EXPECT_EQ(quiet.output.find("[info]"), std::string::npos) << quiet.output;
+  std::ifstream in(trace);
+  std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(lines.find("AppEvent:True"), std::string::npos) << "the trace keeps every line";
+
+  Result verbose = RunProgram(args + " --verbose");
+  EXPECT_EQ(verbose.code, 0) << verbose.output;
+  EXPECT_NE(verbose.output.find("[info] AppEvent:True"), std::string::npos) << verbose.output;
 }
 
 }  // namespace

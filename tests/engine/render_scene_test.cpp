@@ -35,14 +35,17 @@ std::string Describe(Rgb c) {
   return text;
 }
 
-// RGBA rows from the top; `camera` says where a world point lands (screen y runs up from the bottom).
+// RGBA rows from the top of the window; `camera` says where a world point lands in the game's view (screen y runs
+// up from the view's bottom), and `view` where that view lies in the window.
 struct Picture {
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;
+  engine::Rect view;
   Rgb At(const Camera& camera, Vec3 world) const {
     Vec3 s = camera.WorldToScreenPoint(world);
-    int col = static_cast<int>(s.x), row = static_cast<int>(static_cast<float>(height) - s.y);
-    EXPECT_TRUE(col >= 0 && col < width && row >= 0 && row < height) << "point off the picture";
+    int col = static_cast<int>(view.x + s.x), row = static_cast<int>(view.y + view.height - s.y);
+    EXPECT_TRUE(col >= view.x && col < view.x + view.width && row >= view.y && row < view.y + view.height)
+        << "point off the view";
     if (col < 0 || col >= width || row < 0 || row >= height) return {-1, -1, -1};
     const uint8_t* p = &rgba[(static_cast<size_t>(row) * width + col) * 4];
     return {p[0], p[1], p[2]};
@@ -50,7 +53,7 @@ struct Picture {
 };
 
 Picture Capture(engine::RenderDevice& device) {
-  Picture p{device.Width(), device.Height(), {}};
+  Picture p{device.Width(), device.Height(), {}, engine::World::Current().Screen().view};
   EXPECT_TRUE(device.ReadPixels(p.rgba));
   return p;
 }
@@ -133,7 +136,7 @@ TEST(RenderScene, TheProgramsScreenshotShowsTheSameFrame) {
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
   SDL_FreeSurface(loaded);
   ASSERT_NE(rgba, nullptr);
-  Picture pic{rgba->w, rgba->h, {}};
+  Picture pic{rgba->w, rgba->h, {}, {0, 0, static_cast<float>(rgba->w), static_cast<float>(rgba->h)}};
   for (int y = 0; y < rgba->h; ++y) {
     const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
     pic.rgba.insert(pic.rgba.end(), row, row + rgba->w * 4);

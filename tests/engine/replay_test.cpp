@@ -35,10 +35,12 @@ TEST(Replay, RefusesMalformedLinesNamingTheLine) {
     const char* message;
   };
   for (Case c : {Case{"not json", "r.jsonl:2: expected a JSON object"},
-                 Case{R"({"frame": -1, "event": "down", "x": 1, "y": 1})", "r.jsonl:2: \"frame\" must be a whole number from 0"},
+                 Case{R"({"frame": -1, "event": "down", "x": 1, "y": 1})",
+                      "r.jsonl:2: \"frame\" must be a whole number from 0"},
                  Case{R"({"frame": 1, "event": "tap", "x": 1, "y": 1})",
-                      "r.jsonl:2: \"event\" must be down, move, up, text or key, got \"tap\""},
-                 Case{R"({"frame": 1, "event": "down", "x": "a", "y": 1})", "r.jsonl:2: \"x\" and \"y\" must be numbers"},
+                      "r.jsonl:2: \"event\" must be down, move, up, text, key or focus_lost, got \"tap\""},
+                 Case{R"({"frame": 1, "event": "down", "x": "a", "y": 1})",
+                      "r.jsonl:2: \"x\" and \"y\" must be numbers"},
                  Case{R"({"frame": 1, "event": "key", "key": "f13"})",
                       "r.jsonl:2: \"key\" must be return, backspace, delete, escape, tab or space"}}) {
     engine::Replay r;

@@ -25,6 +25,9 @@ struct TestStage {
   float limitRight = 40;
   float limitUp = 30;
   int apples = 3;
+  float floorLeft = -60;  // the floor's ends (its top is at y = -2)
+  float floorRight = 60;
+  std::string terrain = "";  // more children for the stage, as JSON objects separated by commas
 };
 
 struct SceneSetup {
@@ -52,7 +55,9 @@ inline std::string StageText(int id, const TestStage& s) {
          R"(, "limitLeft": )" + std::to_string(s.limitLeft) + R"(, "limitRight": )" + std::to_string(s.limitRight) +
          R"(, "limitUp": )" + std::to_string(s.limitUp) + R"(, "limitDown": -5}],
     "children": [
-      {"name": "Floor", "components": [{"type": "PolygonCollider", "points": [[-60, -8], [60, -8], [60, -2], [-60, -2]]}]},
+      {"name": "Floor", "components": [{"type": "PolygonCollider", "points": [[)" + std::to_string(s.floorLeft) +
+         ", -8], [" + std::to_string(s.floorRight) + ", -8], [" + std::to_string(s.floorRight) + ", -2], [" +
+         std::to_string(s.floorLeft) + R"(, -2]]}]},)" + (s.terrain.empty() ? "" : s.terrain + ",") + R"(
       {"name": "Items", "children": [)" + apples + R"(]},
       {"name": "FinishLineTape", "position": [34, -2], "components": [{"type": "BoxCollider", "size": [0.6, 4], "isTrigger": true}]},
       {"name": "Goal", "position": [38, -2], "components": [{"type": "BoxCollider", "size": [0.8, 3], "isTrigger": true}]},

@@ -7,6 +7,7 @@
 #include "camera/camera_window.h"
 #include "display/result_popup.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "game/game_scene_run.h"
@@ -43,6 +44,73 @@ TEST(RabbitStatus, ARisingRabbitAtRestMustFallBeforeItLands) {
   EXPECT_EQ(rabbit.status, RabbitStatusEnum::Land);
   EXPECT_NEAR(rabbit.GetTransform().Up().y, 1, 1e-5f) << "it stands upright again";
   EXPECT_TRUE(engine::Log::Contains("Land"));
+}
+
+TEST(RabbitStatus, ARabbitThatCameToRestWhileRisingStandsAndLandsOnce) {
+  game_test::SceneSetup small;
+  small.width = 180;
+  small.height = 320;
+  GameSceneRun run(small);
+  run.Frames(60);  // settled on the floor; its body has fallen asleep, its velocity exactly zero
+  Rabbit& rabbit = *run.Manager().rabbit();
+  ASSERT_EQ(rabbit.rigidbody->Velocity(), engine::Vec2{});
+  // What a rabbit that touched a corner with its underside while still rising is left with.
+  rabbit.status = RabbitStatusEnum::Jump;
+  run.Frames(3);
+  EXPECT_EQ(rabbit.status, RabbitStatusEnum::Land);
+  int lands = 0;
+  for (const engine::LogLine& line : engine::Log::Lines()) lands += line.text == "Land";
+  EXPECT_EQ(lands, 1) << "through Fall, so the landing is counted once";
+}
+
+// The stage's floor with a ramp of about 30 degrees; the rabbit is set down on it.
+GameSceneRun& OnTheRamp(GameSceneRun& run) {
+  run.Frames(5);
+  Rabbit& rabbit = *run.Manager().rabbit();
+  run.Manager().SetRabbitPosition({2.78f, 0.72f, rabbit.GetTransform().Position().z});
+  run.Frames(3);
+  return run;
+}
+
+TEST(RabbitStatus, AReleaseOnAFrameWithoutAPhysicsStepFromASlopeLaunchesAtAnyLife) {
+  for (float life : {10.0f, 3.0f}) {  // full, and exactly one launch's worth
+    game_test::SceneSetup setup;
+    setup.width = 540;
+    setup.height = 960;
+    setup.stages[0].terrain =
+        R"({"name": "Ramp", "components": [{"type": "PolygonCollider", "friction": 1, "points": [[-1, -2], [6, -2], [6, 2]]}]})";
+    GameSceneRun run(setup);
+    OnTheRamp(run);
+    velmora::GameSceneManager& m = run.Manager();
+    Rabbit& rabbit = *m.rabbit();
+    m.SetLife(life);
+    const float y0 = rabbit.GetTransform().Position().y;
+    game_test::Pointer(engine::InputEvent::Type::PointerDown, 270, 300);
+    for (int i = 1; i <= 10; ++i) {
+      run.Frame();
+      game_test::Pointer(engine::InputEvent::Type::PointerMove, 270, 300 + 30 * i);
+    }
+    // Wait for a frame that will run no physics step, then let go with the body as standing on a slope leaves
+    // it between steps: a tiny downward velocity.
+    const engine::TimeState& clock = run.World().Clock();
+    while (clock.fixedAccumulator + 1.0f / 60 >= engine::Time::kFixedStep) run.Frame();
+    rabbit.rigidbody->Velocity({0, -1e-7f});
+    game_test::Pointer(engine::InputEvent::Type::PointerUp, 270, 600);
+    run.Frame();
+    EXPECT_EQ(rabbit.status, RabbitStatusEnum::Jump) << life << ": no fall before the force has acted";
+    EXPECT_EQ(m.status, velmora::StatusEnum::Playing) << life;
+    EXPECT_FLOAT_EQ(m.life(), life - 3) << life;
+
+    run.Frames(30);
+    EXPECT_GT(rabbit.GetTransform().Position().y, y0 + 2) << life << ": it flies";
+    // A second pull in mid-air is refused and costs nothing.
+    game_test::Pointer(engine::InputEvent::Type::PointerDown, 270, 300);
+    for (int i = 1; i <= 10; ++i) game_test::Pointer(engine::InputEvent::Type::PointerMove, 270, 300 + 30 * i);
+    game_test::Pointer(engine::InputEvent::Type::PointerUp, 270, 600);
+    EXPECT_FLOAT_EQ(m.life(), life - 3) << life;
+    EXPECT_NE(rabbit.status, RabbitStatusEnum::Land) << life;
+    EXPECT_EQ(m.status, velmora::StatusEnum::Playing) << life << ": the attempt goes on until the landing";
+  }
 }
 
 engine::Collider& NamedTrigger(GameSceneRun& run, const std::string& name) {

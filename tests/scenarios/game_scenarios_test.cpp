@@ -183,7 +183,10 @@ json DebugButtonRect(const std::vector<json>& trace) {
 }
 
 TEST(GameScenarios, ASimulatedNotchPushesTheHudBelowIt) {
-  // The test build is a development build, so the HUD carries the debug button, which the trace lists.
+  // In a development build the HUD carries the debug button, which the trace lists.
+#ifndef VELMORA_DEVELOPMENT_BUILD
+  GTEST_SKIP() << "needs a development build (the HUD's debug button marks where the HUD is)";
+#endif
   TempFolder dir;
   json plain = DebugButtonRect(RunWithTrace(dir, "--scene GameScene", 5));
   json notched = DebugButtonRect(RunWithTrace(dir, "--scene GameScene --safe-area 0,60,540,870", 5));
@@ -213,7 +216,9 @@ void Tap(std::ofstream& out, int frame, const json& at) {
 }
 
 TEST(GameScenarios, TheDebugPopupOfADevelopmentBuildPlacesTheStageSubmitted) {
-  // The test build is a development build: its HUD has the debug button.
+#ifndef VELMORA_DEVELOPMENT_BUILD
+  GTEST_SKIP() << "needs a development build: only it has the debug button";
+#endif
   TempFolder dir;
   json button = FindUi(RunWithTrace(dir, "--scene GameScene", 5).back(), "DebugButton");
   ASSERT_TRUE(button.is_array());

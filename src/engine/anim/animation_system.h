@@ -15,8 +15,10 @@ class ParticleSystem;
 
 class AnimationSystem {
  public:
-  /// Advances all active animators, then all active particle systems, by `deltaTime` seconds.
-  static void Advance(float deltaTime);
+  /// Advances all active animators, then all active particle systems, by `deltaTime` seconds (scaled by the
+  /// time scale); animators that run on unscaled time (popups over a paused game) take `unscaledDeltaTime`.
+  static void Advance(float deltaTime, float unscaledDeltaTime);
+  static void Advance(float deltaTime) { Advance(deltaTime, deltaTime); }
 
   static void Add(Animator& animator);
   static void Add(ParticleSystem& system);

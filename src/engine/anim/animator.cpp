@@ -37,6 +37,7 @@ const std::string kNoState;
 void Animator::Describe(Fields& f) {
   f("controller", &Animator::controller);
   f("speed", &Animator::speed);
+  f("unscaledTime", &Animator::unscaledTime);
 }
 
 void Animator::OnCreate() { AnimationSystem::Add(*this); }

@@ -22,6 +22,9 @@ class Animator : public Component {
  public:
   std::shared_ptr<const AnimatorController> controller;
   float speed = 1;  // multiplies every state's speed; 0 pauses
+  /// Advances by the unscaled frame time, so it keeps playing while the game's time scale is 0 (menus over
+  /// a paused game).
+  bool unscaledTime = false;
 
   static void Describe(Fields& f);
 

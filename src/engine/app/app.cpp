@@ -1,5 +1,6 @@
 #include "engine/app/app.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -10,6 +11,7 @@
 #include "engine/assets/template.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/environment.h"
+#include "engine/core/log.h"
 #include "engine/device/device_callbacks.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
@@ -46,9 +48,13 @@ App::~App() {
 
 bool App::Start(int& exitCode, std::string& error) {
   exitCode = 2;
+  Log::Verbose(_options.verbose);
   _platform = _options.headless ? CreateHeadlessPlatform(_options.width, _options.height, error)
                                 : CreateWindowPlatform(_options.width, _options.height, error);
-  if (!_platform) return false;
+  if (!_platform) {
+    if (!_options.headless) exitCode = 1;  // no window can open here: the user's setup, not a fault of the program
+    return false;
+  }
   _platform->Title(_options.windowTitle);
 
   _world = std::make_unique<World>(_registry);
@@ -128,15 +134,19 @@ void App::BeginFrame() {
 
   ScreenState& s = _world->Screen();
   RenderDevice& device = _platform->Device();
-  s.width = device.Width();
-  s.height = device.Height();
+  const Rect view = FitGameView(device.Width(), device.Height(), _hooks.view);
+  s.view = view;
+  s.width = static_cast<int>(view.width);
+  s.height = static_cast<int>(view.height);
   s.dpiScale = _platform->PixelScale();
+  s.safeArea = {0, 0, view.width, view.height};
   if (_options.safeArea) {
-    const Rect& r = *_options.safeArea;  // window pixels from the top-left
-    float k = s.dpiScale;
-    s.safeArea = {r.x * k, static_cast<float>(s.height) - (r.y + r.height) * k, r.width * k, r.height * k};
-  } else {
-    s.safeArea = {0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
+    // Window pixels from the top-left, to output pixels, cut to the view, to view pixels from its bottom-left.
+    const Rect& r = *_options.safeArea;
+    const float k = s.dpiScale;
+    const float x0 = std::max(r.x * k, view.x), x1 = std::min((r.x + r.width) * k, view.x + view.width);
+    const float y0 = std::max(r.y * k, view.y), y1 = std::min((r.y + r.height) * k, view.y + view.height);
+    s.safeArea = {x0 - view.x, view.y + view.height - y1, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
   }
 }
 
@@ -158,6 +168,7 @@ void App::RunFrame(bool draw) {
     e.position = _platform->ToPixels(e.position);  // text and key events carry no position
     events.push_back(e);
   }
+  std::erase_if(events, [&](InputEvent& e) { return !_viewPointer.Map(e, world.Screen().view); });
   for (const InputEvent& e : events)
     if (e.type == InputEvent::Type::Quit) _quit = true;
   Input::Feed(std::move(events));
@@ -180,7 +191,7 @@ void App::RunFrame(bool draw) {
   world.ResumeTasks(detail::TaskQueue::NextFrame);
 
   // 5. Animators and particle systems advance; animation events call their operations here.
-  AnimationSystem::Advance(clock.frameTime);
+  AnimationSystem::Advance(clock.frameTime, clock.unscaledFrameTime);
 
   // 6. Late hooks (cameras follow what moved this frame).
   world.RunLateFrameHooks();
@@ -203,10 +214,17 @@ void App::RunFrame(bool draw) {
 
 void App::Draw() {
   RenderDevice& device = _platform->Device();
+  const Rect& view = _world->Screen().view;
+  const bool bars = view.x > 0 || view.y > 0 || view.width < static_cast<float>(device.Width()) ||
+                    view.height < static_cast<float>(device.Height());
+  if (bars) device.SetViewport(&view);
   // The world pass: the main camera clears to its background and draws the sorted sprites and shapes.
   if (const Camera* camera = Camera::Main()) camera->Render(device);
   else device.Clear(kBackground);
   Canvas::DrawAll(device);  // screen-overlay UI over the world, by drawing order
+  if (!bars) return;
+  device.SetViewport(nullptr);
+  DrawViewBars(device, view, _hooks.view);
 }
 
 void App::TakeScreenshots() {

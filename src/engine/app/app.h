@@ -15,6 +15,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/app/command_line.h"
+#include "engine/app/game_view.h"
 #include "engine/app/platform.h"
 #include "engine/app/replay.h"
 #include "engine/assets/scene_files.h"
@@ -25,6 +26,9 @@ namespace engine {
 struct GameHooks {
   /// Adds the game's state to one trace line (called after each frame's work).
   std::function<void(nlohmann::ordered_json& line)> trace;
+  /// The shapes the game's view may take in the window and what fills the rest; by default the view is the
+  /// whole window.
+  ViewShape view;
 };
 
 class App {
@@ -62,6 +66,7 @@ class App {
   SceneFiles _scenes;
   std::unique_ptr<World> _world;
   Replay _replay;
+  ViewPointer _viewPointer;
   std::ofstream _trace;
   bool _quit = false;
   int _exitCode = 0;

@@ -25,7 +25,7 @@ std::string UsageText(const std::string& programName) {
   return "usage: " + programName +
          " [--headless] [--fixed-frame-time] [--frames N] [--window WxH] [--scene NAME] [--assets DIR] "
          "[--data-dir DIR] [--replay FILE] [--trace FILE] [--screenshot FILE@FRAME]... [--mute] "
-         "[--audio-out FILE.wav] [--safe-area X,Y,W,H]";
+         "[--audio-out FILE.wav] [--safe-area X,Y,W,H] [--verbose]";
 }
 
 bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::string& error) {
@@ -46,6 +46,8 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
       o.fixedFrameTime = true;
     } else if (opt == "--mute") {
       o.mute = true;
+    } else if (opt == "--verbose") {
+      o.verbose = true;
     } else if (opt == "--frames") {
       if (!value(v)) return false;
       if (!ParseInt(v, o.frames) || o.frames < 1) {

@@ -31,6 +31,7 @@ struct AppOptions {
   std::string trace;
   std::vector<ScreenshotRequest> screenshots;
   bool mute = false;
+  bool verbose = false;  // information lines on stderr too
   std::string audioOut;
   std::optional<Rect> safeArea;  // window pixels from the top-left: x, y, width, height
 };

@@ -33,7 +33,8 @@ bool Replay::Parse(const std::string& text, const std::string& name, std::string
     if (j.is_discarded() || !j.is_object()) return fail("expected a JSON object");
     if (!j.contains("frame") || !j["frame"].is_number_integer() || j["frame"].get<int64_t>() < 0)
       return fail("\"frame\" must be a whole number from 0");
-    if (!j.contains("event") || !j["event"].is_string()) return fail("\"event\" must be down, move, up, text or key");
+    if (!j.contains("event") || !j["event"].is_string())
+      return fail("\"event\" must be down, move, up, text, key or focus_lost");
     InputEvent e;
     std::string kind = j["event"].get<std::string>();
     if (kind == "text") {
@@ -41,6 +42,9 @@ bool Replay::Parse(const std::string& text, const std::string& name, std::string
       if (!j.contains("text") || !j["text"].is_string()) return fail("a text event needs \"text\"");
       e.type = InputEvent::Type::Text;
       e.text = j["text"].get<std::string>();
+    } else if (kind == "focus_lost") {
+      // The window losing focus or being hidden: {"frame": 90, "event": "focus_lost"}.
+      e.type = InputEvent::Type::FocusLost;
     } else if (kind == "key") {
       static const std::pair<const char*, int> kKeys[] = {{"return", kKeyReturn}, {"backspace", kKeyBackspace},
                                                           {"delete", kKeyDelete}, {"escape", kKeyEscape},
@@ -56,7 +60,8 @@ bool Replay::Parse(const std::string& text, const std::string& name, std::string
       if (kind == "down") e.type = InputEvent::Type::PointerDown;
       else if (kind == "move") e.type = InputEvent::Type::PointerMove;
       else if (kind == "up") e.type = InputEvent::Type::PointerUp;
-      else return fail("\"event\" must be down, move, up, text or key, got \"" + kind + "\"");
+      else
+        return fail("\"event\" must be down, move, up, text, key or focus_lost, got \"" + kind + "\"");
       e.position = {j["x"].get<float>(), j["y"].get<float>()};
     }
     _events[j["frame"].get<int64_t>()].push_back(e);

@@ -11,7 +11,9 @@
 namespace engine {
 
 struct InputEvent {
-  enum class Type { PointerDown, PointerMove, PointerUp, PointerCancel, KeyDown, Text, Quit };
+  // FocusLost: the program lost the player's attention (focus gone, minimised, sent to the background, a
+  // hidden browser tab); games pause on it.
+  enum class Type { PointerDown, PointerMove, PointerUp, PointerCancel, KeyDown, Text, Quit, FocusLost };
   Type type = Type::PointerMove;
   Vec2 position;     // device pixels from the top-left (pointer events)
   int key = 0;       // KeyCode (key events)

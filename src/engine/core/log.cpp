@@ -7,7 +7,8 @@
 namespace engine {
 
 namespace {
-bool gEcho = true;  // a process-wide output switch, not game state
+bool gEcho = true;      // process-wide output switches, not game state
+bool gVerbose = false;
 const std::vector<LogLine> kNoLines;
 }  // namespace
 
@@ -25,7 +26,8 @@ void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 void Log::Exception(std::string_view text) { Write(LogLevel::Exception, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
-  if (gEcho) std::fprintf(stderr, "[%s] %.*s\n", ToString(level), static_cast<int>(text.size()), text.data());
+  if (gEcho && (gVerbose || level != LogLevel::Info))
+    std::fprintf(stderr, "[%s] %.*s\n", ToString(level), static_cast<int>(text.size()), text.data());
   if (World::HasCurrent()) World::Current().LogSink().push_back({level, std::string(text)});
 }
 
@@ -38,5 +40,7 @@ bool Log::Contains(std::string_view text) {
 }
 
 void Log::EchoToStderr(bool on) { gEcho = on; }
+
+void Log::Verbose(bool on) { gVerbose = on; }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
-// The output surface as the game sees it: size in pixels and the safe area (the part no notch or system bar
-// covers). The App writes it at the start of every frame.
+// The output surface as the game sees it: the game's view (see engine/app/game_view.h), its size in pixels and
+// the safe area (the part no notch or system bar covers), in view pixels. The App writes it at the start of
+// every frame.
 #pragma once
 
 #include "engine/core/math.h"
@@ -7,10 +8,11 @@
 namespace engine {
 
 struct ScreenState {
-  int width = 540;
+  int width = 540;  // the view's size in pixels
   int height = 960;
-  Rect safeArea{0, 0, 540, 960};  // pixels, origin at the bottom-left as the UI measures it
+  Rect safeArea{0, 0, 540, 960};  // view pixels, origin at the view's bottom-left as the UI measures it
   float dpiScale = 1;             // drawing pixels per window coordinate
+  Rect view{0, 0, 540, 960};      // where the view lies in the output: pixels from the output's top-left
 };
 
 class Screen {

@@ -60,6 +60,8 @@ class RigidBody : public Component {
   /// A force in newtons that acts through the centre of mass during the next step only: the body gains
   /// force × step ÷ mass of velocity. Several calls before a step add up. Wakes the body.
   void AddForce(Vec2 force);
+  /// True from AddForce until the step that applies the force: the body has not yet felt it.
+  bool HasPendingForce() const { return _hasPendingForce; }
 
   bool IsSleeping() const;
   void WakeUp();

@@ -37,9 +37,15 @@ class RenderDevice {
  public:
   virtual ~RenderDevice() = default;
 
-  /// Output size in real pixels (on a HiDPI window, larger than the window size).
+  /// Size of the drawing area in real pixels: the viewport while one is set, else the whole output (on a HiDPI
+  /// window, larger than the window size).
   virtual int Width() const = 0;
   virtual int Height() const = 0;
+  /// Makes `pixels` (whole pixels of the output, from its top-left) the drawing area: everything drawn after it,
+  /// clip rectangles included, is placed from the area's top-left corner and cut at its edges, and Clear fills
+  /// only the area. Null makes the whole output the drawing area again.
+  virtual void SetViewport(const Rect* pixels) = 0;
+  /// Fills the drawing area with `color`.
   virtual void Clear(Color color) = 0;
   /// Draws `count` vertices as a triangle list (count divisible by 3); `texture` null draws flat colour.
   virtual void DrawTriangles(const Texture* texture, const Vertex* vertices, int count) = 0;
@@ -50,7 +56,8 @@ class RenderDevice {
   virtual void SetClip(const Rect* pixels) = 0;
   /// Uploads straight-alpha RGBA8 pixels, rows top to bottom.
   virtual std::unique_ptr<Texture> CreateTexture(int width, int height, const uint8_t* rgba) = 0;
-  /// Reads what has been drawn since Clear, as RGBA8 rows top to bottom. Call before Present.
+  /// Reads what has been drawn since Clear, as RGBA8 rows top to bottom. Call before Present, with no viewport set:
+  /// it reads the whole output.
   virtual bool ReadPixels(std::vector<uint8_t>& rgba) = 0;
   virtual void Present() = 0;
 

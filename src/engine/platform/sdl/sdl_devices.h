@@ -1,5 +1,5 @@
-// The SDL platform's devices, made by the platform itself and by tests and benchmarks that draw or mix without
-// a whole App: an off-screen or window render device and the sound card.
+// The SDL platform's devices, made by the platform itself and by tests and benchmarks that draw or mix
+// without a whole App: an off-screen or window render device and the sound card.
 #pragma once
 
 #include <memory>

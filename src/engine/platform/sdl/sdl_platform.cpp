@@ -23,10 +23,18 @@ class SdlLibraries {
   static std::unique_ptr<SdlLibraries> Start(bool headless, std::string& error) {
     if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     if (SDL_Init(headless ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-      error = std::string("cannot start SDL: ") + SDL_GetError();
+      error = headless ? std::string("cannot start SDL: ") + SDL_GetError()
+                       : std::string("cannot open a window: no display (") + SDL_GetError() +
+                             "); use --headless to run without one";
       return nullptr;
     }
     auto libraries = std::unique_ptr<SdlLibraries>(new SdlLibraries);
+    // With no display SDL falls back to drivers that show nothing: the game would run unseen and seem to work.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!headless && (driver == "offscreen" || driver == "dummy")) {
+      error = "cannot open a window: no display (set DISPLAY or WAYLAND_DISPLAY); use --headless to run without one";
+      return nullptr;
+    }
     IMG_Init(IMG_INIT_PNG);
     if (TTF_Init() != 0) {
       error = std::string("cannot start SDL2_ttf: ") + TTF_GetError();
@@ -157,7 +165,7 @@ class WindowPlatform final : public Platform {
         switch (e.key.keysym.sym) {
           case SDLK_RETURN: case SDLK_KP_ENTER: key = kKeyReturn; break;
           case SDLK_SPACE: key = kKeySpace; break;
-          case SDLK_ESCAPE: key = kKeyEscape; break;
+          case SDLK_ESCAPE: case SDLK_AC_BACK: key = kKeyEscape; break;  // Android's back key acts as Escape
           case SDLK_BACKSPACE: key = kKeyBackspace; break;
           case SDLK_DELETE: key = kKeyDelete; break;
           case SDLK_LEFT: key = kKeyLeft; break;
@@ -174,12 +182,17 @@ class WindowPlatform final : public Platform {
       }
       case SDL_TEXTINPUT: out.push_back({InputEvent::Type::Text, {}, 0, e.text.text}); break;
       case SDL_WINDOWEVENT:
-        // A page sent to a background tab reports itself hidden.
+        // A page sent to a background tab reports itself hidden; the game pauses on each of these.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
-            e.window.event == SDL_WINDOWEVENT_HIDDEN)
+            e.window.event == SDL_WINDOWEVENT_HIDDEN) {
           Cancel(out);
+          out.push_back({InputEvent::Type::FocusLost, {}, 0, {}});
+        }
         break;
-      case SDL_APP_WILLENTERBACKGROUND: Cancel(out); break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        Cancel(out);
+        out.push_back({InputEvent::Type::FocusLost, {}, 0, {}});
+        break;
       default: break;
     }
   }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <optional>
 
 #include "engine/core/log.h"
 #include "engine/render/render_device.h"
@@ -31,20 +32,37 @@ class SdlRenderDevice final : public RenderDevice {
   }
 
   int Width() const override {
+    if (_viewport) return _viewport->w;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(_renderer, &w, &h);
     return w;
   }
   int Height() const override {
+    if (_viewport) return _viewport->h;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(_renderer, &w, &h);
     return h;
   }
 
+  void SetViewport(const Rect* pixels) override {
+    _viewport.reset();
+    if (pixels)
+      _viewport = SDL_Rect{static_cast<int>(pixels->x), static_cast<int>(pixels->y), static_cast<int>(pixels->width),
+                           static_cast<int>(pixels->height)};
+    SDL_RenderSetViewport(_renderer, _viewport ? &*_viewport : nullptr);
+  }
+
   void Clear(Color c) override {
     SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_SetRenderDrawColor(_renderer, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
-    SDL_RenderClear(_renderer);
+    if (!_viewport) {
+      SDL_RenderClear(_renderer);
+      return;
+    }
+    // SDL's clear ignores the viewport; a replacing fill of the viewport is the same within it.
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
+    SDL_RenderFillRect(_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
   }
 
   void DrawTriangles(const Texture* texture, const Vertex* vertices, int count) override {
@@ -100,9 +118,14 @@ class SdlRenderDevice final : public RenderDevice {
   }
 
   bool ReadPixels(std::vector<uint8_t>& rgba) override {
-    int w = Width(), h = Height();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
     rgba.resize(static_cast<size_t>(w) * h * 4);
-    return SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, rgba.data(), w * 4) == 0;
+    // SDL reads only the viewport; the whole output is wanted.
+    if (_viewport) SDL_RenderSetViewport(_renderer, nullptr);
+    bool ok = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, rgba.data(), w * 4) == 0;
+    if (_viewport) SDL_RenderSetViewport(_renderer, &*_viewport);
+    return ok;
   }
 
   void Present() override {
@@ -114,6 +137,7 @@ class SdlRenderDevice final : public RenderDevice {
 
   SDL_Renderer* _renderer;
   SDL_Surface* _surface;  // the off-screen target; null for a window
+  std::optional<SDL_Rect> _viewport;  // the drawing area, when it is not the whole output
   std::vector<SDL_Vertex> _scratch;
   bool _reportedDrawError = false;  // once is enough: the same fault would repeat every frame
 };

@@ -1,0 +1,56 @@
+#include "display/safe_area_fit.h"
+
+#include <algorithm>
+
+#include "display/safe_area.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/screen.h"
+#include "engine/widgets/rect_transform.h"
+
+namespace velmora {
+
+void SafeAreaFit::OnCreate() { Fit(); }
+
+void SafeAreaFit::OnFrame() { Fit(); }
+
+void SafeAreaFit::Fit() {
+  engine::RectTransform* rt = Object().Get<engine::RectTransform>();
+  const float sw = static_cast<float>(engine::Screen::Width()),
+              sh = static_cast<float>(engine::Screen::Height());
+  if (!rt || sw <= 0 || sh <= 0) return;
+  if (!_authored) _authored = rt->anchoredPosition;
+
+  // The safe area as fractions of the screen, laid over the parent's rectangle (parent units).
+  const engine::Rect parent = engine::RectTransform::ParentFrameOf(Object().Parent()).rect;
+  const engine::Rect safe = SafeArea::GetSafeArea();
+  const float x0 = parent.x + parent.width * (safe.x / sw),
+              x1 = parent.x + parent.width * ((safe.x + safe.width) / sw);
+  const float y0 = parent.y + parent.height * (safe.y / sh),
+              y1 = parent.y + parent.height * ((safe.y + safe.height) / sh);
+
+  const engine::Vec2 size = rt->sizeDelta + engine::Vec2{parent.width * (rt->anchorMax.x - rt->anchorMin.x),
+                                                         parent.height * (rt->anchorMax.y - rt->anchorMin.y)};
+  float k = 1;
+  if (size.x > 0 && size.y > 0) k = std::min({1.0f, (x1 - x0) / size.x, (y1 - y0) / size.y});
+  if (k <= 0) return;
+
+  // Where the anchors put the pivot, and where the panel's centre goes: its authored offset, moved with the
+  // safe area's centre, then kept inside the area.
+  const engine::Vec2 anchor{
+      parent.x + parent.width * (rt->anchorMin.x + (rt->anchorMax.x - rt->anchorMin.x) * rt->pivot.x),
+      parent.y + parent.height * (rt->anchorMin.y + (rt->anchorMax.y - rt->anchorMin.y) * rt->pivot.y)};
+  const engine::Vec2 pivotToCentre{(0.5f - rt->pivot.x) * size.x * k, (0.5f - rt->pivot.y) * size.y * k};
+  const engine::Vec2 shift{(x0 + x1) * 0.5f - (parent.x + parent.width * 0.5f),
+                           (y0 + y1) * 0.5f - (parent.y + parent.height * 0.5f)};
+  engine::Vec2 centre = anchor + *_authored + pivotToCentre + shift;
+  centre.x =
+      std::clamp(centre.x, x0 + size.x * k * 0.5f, std::max(x0 + size.x * k * 0.5f, x1 - size.x * k * 0.5f));
+  centre.y =
+      std::clamp(centre.y, y0 + size.y * k * 0.5f, std::max(y0 + size.y * k * 0.5f, y1 - size.y * k * 0.5f));
+  rt->anchoredPosition = centre - anchor - pivotToCentre;
+  engine::Transform& t = GetTransform();
+  engine::Vec3 scale = t.LocalScale();
+  if (scale.x != k || scale.y != k) t.LocalScale({k, k, scale.z});
+}
+
+}  // namespace velmora

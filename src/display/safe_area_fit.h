@@ -1,0 +1,28 @@
+// SafeAreaFit: keeps a fixed-size popup panel (and so its buttons and text) inside the screen's safe area.
+// The panel's parent covers the whole screen (a popup's dimmed backdrop or cover, which stays full-screen);
+// the panel keeps its authored offset from the safe area's centre, slides to stay inside the area, and
+// shrinks only when the area is smaller than the panel. It sits on the panel it moves and sets that panel's
+// anchored position and scale every frame (the popups' open and close animations scale the parent, never the
+// panel).
+#pragma once
+
+#include <optional>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace velmora {
+
+class SafeAreaFit : public engine::Component {
+ public:
+  /// Places the panel for the current safe area.
+  void Fit();
+
+  void OnCreate() override;
+  void OnFrame() override;
+
+ private:
+  std::optional<engine::Vec2> _authored;  // the anchored position the template gave, read once
+};
+
+}  // namespace velmora

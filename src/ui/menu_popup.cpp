@@ -1,0 +1,40 @@
+#include "ui/menu_popup.h"
+
+#include "engine/core/scene_object.h"
+#include "ui/action_prevention.h"
+#include "ui/popup_utility.h"
+
+namespace velmora {
+
+void MenuPopup::CloseThen(std::function<void()> then) {
+  if (_closing) return;
+  _closing = true;
+  onClose = [then = std::move(then)](PopupBase&) {
+    if (then) then();
+  };
+  Close();
+}
+
+void MenuPopup::OnPress(const engine::Ref<engine::Button>& button, std::function<void()> action) {
+  if (!button) return;
+  engine::Ref<MenuPopup> self(this);
+  button->onClick.AddListener([self, action = std::move(action)] {
+    ActionPrevention::Invoke(ActionPrevention::ButtonClick, [self, &action] {
+      if (self && !self->_closing) action();
+    });
+  });
+}
+
+PopupBase* MenuPopup::Topmost() {
+  engine::Canvas& root = PopupUtility::CreatePopupRoot(PopupType::Normal);
+  PopupBase* top = nullptr;
+  for (engine::SceneObject* child : root.Object().Children()) {
+    PopupBase* popup = child->Get<PopupBase>();
+    if (!popup) continue;
+    if (auto* menu = dynamic_cast<MenuPopup*>(popup); menu && menu->IsClosing()) continue;
+    top = popup;
+  }
+  return top;
+}
+
+}  // namespace velmora

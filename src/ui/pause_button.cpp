@@ -1,0 +1,11 @@
+#include "ui/pause_button.h"
+
+#include "game/game_scene_manager.h"
+
+namespace velmora {
+
+void PauseButton::OnClick() {
+  if (GameSceneManager* manager = GameSceneManager::Instance()) manager->Pause();
+}
+
+}  // namespace velmora

@@ -1,0 +1,64 @@
+#include "ui/pause_popup.h"
+
+#include "game/game_scene_manager.h"
+#include "ui/now_loading_popup.h"
+#include "ui/popup_utility.h"
+#include "ui/scene_enum.h"
+#include "ui/settings_popup.h"
+#include "ui/stage_select_popup.h"
+
+namespace velmora {
+
+void PausePopup::Describe(engine::Fields& f) {
+  PopupBase::Describe(f);
+  f("resumeButton", &PausePopup::resumeButton);
+  f("retryButton", &PausePopup::retryButton);
+  f("stagesButton", &PausePopup::stagesButton);
+  f("settingsButton", &PausePopup::settingsButton);
+  f("titleButton", &PausePopup::titleButton);
+}
+
+void PausePopup::Initialize() {
+  // Closing by any way but a button (Escape) resumes as well.
+  onClose = [](PopupBase&) {
+    if (GameSceneManager* manager = GameSceneManager::Instance()) manager->Resume();
+  };
+  OnPress(resumeButton, [this] { ResumeGame(); });
+  OnPress(retryButton, [this] { Restart(); });
+  OnPress(stagesButton, [this] {
+    engine::Ref<PausePopup> self(this);
+    StageSelectPopup::OpenOver([self](int stage) {
+      GameSceneManager::ChooseStage(stage);
+      if (self) self->Restart();
+    });
+  });
+  OnPress(settingsButton, [] { SettingsPopup::OpenOver(); });
+  OnPress(titleButton, [this] {
+    CloseThen([] {
+      if (GameSceneManager* manager = GameSceneManager::Instance()) manager->Resume();
+      GameSceneManager::ChooseStage(-1);
+      if (NowLoadingPopup* cover = PopupUtility::CreatePopup<NowLoadingPopup>())
+        cover->LoadScene(SceneEnum::TitleScene);
+    });
+  });
+  IsInitialized(true);
+}
+
+void PausePopup::ResumeGame() {
+  CloseThen([] {
+    if (GameSceneManager* manager = GameSceneManager::Instance()) manager->Resume();
+  });
+}
+
+void PausePopup::Restart() {
+  CloseThen([] {
+    if (GameSceneManager* manager = GameSceneManager::Instance()) {
+      manager->Resume();
+      manager->GameStart();
+    }
+  });
+}
+
+PausePopup* PausePopup::Showing() { return dynamic_cast<PausePopup*>(Topmost()); }
+
+}  // namespace velmora

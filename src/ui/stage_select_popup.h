@@ -1,0 +1,74 @@
+// StageSelectPopup: every configured stage in a scrolling grid (a FastFlickScrollRect), each cell with its
+// number, its best stars and fewest launches from the save. Stages up to the save's next new stage are open;
+// later ones are locked. Pressing an open stage closes the popup and hands the stage index to whoever opened
+// it (the title loads the game there, the game places it at once).
+//
+// StageCell: one cell of the grid, cloned from the UI/StageCell template for each stage.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/assets/fields.h"
+#include "engine/widgets/image.h"
+#include "engine/widgets/rect_transform.h"
+#include "engine/widgets/text.h"
+#include "ui/fast_flick_scroll_rect.h"
+#include "ui/menu_popup.h"
+
+namespace velmora {
+
+class StageCell : public engine::Component {
+ public:
+  engine::Ref<engine::Button> button;
+  engine::Ref<engine::Text> number;
+  /// Lit (white) one per best apple; unlit ones are tinted dark over their grey empty-star picture.
+  std::vector<engine::Ref<engine::Image>> stars;
+  /// The stars with their empty slots, hidden on a locked stage. May be absent.
+  engine::Ref<engine::SceneObject> starRow;
+  engine::Ref<engine::Text> launches;
+  /// Shown on a locked stage, over a dimmed cell.
+  engine::Ref<engine::SceneObject> lock;
+
+  /// Fills the cell for stage `index` (0-based): open or locked, and its best results (0 launches: not
+  /// cleared).
+  void Show(int index, bool open, int bestApple, int bestLaunch);
+
+  static void Describe(engine::Fields& f);
+};
+
+class StageSelectPopup : public MenuPopup {
+ public:
+  engine::Ref<FastFlickScrollRect> scroll;
+  /// The grid's content, anchored to the top of the scroll view; its height is set to fit the rows.
+  engine::Ref<engine::RectTransform> content;
+  engine::Ref<engine::Button> closeButton;
+  /// "Stars 7 / 18": the stars gathered over all stages.
+  engine::Ref<engine::Text> summary;
+  std::string cellTemplate = "UI/StageCell";
+  /// The fewest columns; a wider grid (landscape) takes as many as fit its width.
+  int columns = 3;
+  engine::Vec2 cellSize{260, 320};
+  engine::Vec2 spacing{30, 30};
+  /// Receives the picked stage index.
+  std::function<void(int)> onChoose;
+
+  void Initialize() override;
+  /// Creates and opens the stage select over whatever is showing; `onChoose` hears the pick.
+  static StageSelectPopup* OpenOver(std::function<void(int)> onChoose);
+  /// The built cells, one per stage in stage order.
+  const std::vector<engine::Ref<StageCell>>& Cells() const { return _cells; }
+
+  static void Describe(engine::Fields& f);
+
+ private:
+  void Choose(int stage);
+  std::vector<engine::Ref<StageCell>> _cells;
+};
+
+/// Stars a stage's best clear earned: one per apple, at most the result popup's three.
+int StarsOf(int bestApple);
+constexpr int kStarsPerStage = 3;
+
+}  // namespace velmora

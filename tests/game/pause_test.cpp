@@ -1,0 +1,79 @@
+// The game scene's pause: it stops the game's clock and the launch input and ducks the music while its popup
+// is up, drops an aim in progress, is refused once the attempt has ended, and Resume undoes all of it.
+#include <gtest/gtest.h>
+
+#include "audio/audio_settings.h"
+#include "audio/sonavo_manager.h"
+#include "engine/core/time.h"
+#include "game/game_scene_run.h"
+#include "game/rabbit.h"
+#include "game/rabbit_move.h"
+#include "ui/pause_popup.h"
+
+namespace {
+
+using engine::InputEvent;
+using game_test::Pointer;
+using velmora::StatusEnum;
+
+float MusicVolume() { return velmora::SonavoManager::instance().bgmStream().Volume(); }
+
+TEST(Pause, StopsTheClockAndTheAimAndDucksTheMusicUntilResume) {
+  game_test::GameSceneRun run;
+  run.Frames(3);
+  velmora::GameSceneManager& manager = run.Manager();
+  const float music = MusicVolume();
+
+  // The player is aiming when the game pauses: the aim is dropped and the rest of the press launches nothing.
+  Pointer(InputEvent::Type::PointerDown, 540, 600);
+  for (int i = 1; i <= 10; ++i) Pointer(InputEvent::Type::PointerMove, 540 - 20 * i, 600 + 50 * i);
+  run.Frame();
+  velmora::RabbitMove& move = *run.World().FindFirst<velmora::RabbitMove>();
+  ASSERT_TRUE(move.onDrag);
+  manager.Pause();
+  EXPECT_TRUE(manager.IsPaused());
+  EXPECT_EQ(manager.status, StatusEnum::Pause);
+  EXPECT_EQ(engine::Time::TimeScale(), 0);
+  EXPECT_FLOAT_EQ(MusicVolume(), music * velmora::AudioSettings::kDuckedLevel);
+  EXPECT_FALSE(move.onDrag);
+  for (auto& dot : manager.rabbit()->orbits) EXPECT_FALSE(dot->Object().ActiveSelf());
+
+  const double time = engine::Time::GameTimeDouble();
+  const float life = manager.life();
+  run.Frames(30);  // the menu opens on unscaled time
+  EXPECT_EQ(engine::Time::GameTimeDouble(), time) << "the game's clock stands still";
+  ASSERT_NE(velmora::PausePopup::Showing(), nullptr);
+
+  manager.Resume();
+  Pointer(InputEvent::Type::PointerUp, 340, 1100);
+  run.Frames(3);
+  EXPECT_EQ(manager.life(), life) << "the release after a pause is not a launch";
+  EXPECT_EQ(manager.rabbit()->status, velmora::RabbitStatusEnum::Land);
+  EXPECT_EQ(manager.status, StatusEnum::Playing);
+  EXPECT_EQ(engine::Time::TimeScale(), 1);
+  EXPECT_FLOAT_EQ(MusicVolume(), music);
+  EXPECT_GT(engine::Time::GameTimeDouble(), time);
+}
+
+TEST(Pause, IsRefusedOnceTheAttemptHasEnded) {
+  game_test::GameSceneRun run;
+  run.Frames(3);
+  velmora::GameSceneManager& manager = run.Manager();
+  manager.GameOver();
+  manager.Pause();
+  EXPECT_FALSE(manager.IsPaused());
+  EXPECT_EQ(manager.status, StatusEnum::Goal);
+  EXPECT_EQ(engine::Time::TimeScale(), 1);
+}
+
+TEST(Pause, LeavingTheSceneWhilePausedRestoresTheClock) {
+  game_test::GameSceneRun run;
+  run.Frames(3);
+  run.Manager().Pause();
+  run.World().Destroy(run.Manager().Object());
+  run.Frame();
+  EXPECT_EQ(engine::Time::TimeScale(), 1);
+  EXPECT_FALSE(velmora::AudioSettings::Ducked());
+}
+
+}  // namespace
