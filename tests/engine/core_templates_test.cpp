@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/engine_components.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
@@ -85,6 +87,29 @@ TEST_F(Templates, FieldsOfEveryKindAreRead) {
   EXPECT_NEAR(h.tint.a, 128 / 255.0f, 1e-6);
   EXPECT_EQ(h.mood, Mood::Jumpy);
   EXPECT_EQ(h.weights, (std::vector<float>{1, 2.5f}));
+}
+
+// Writing goes through the same field list as reading: each field comes back as it would be authored.
+TEST_F(Templates, FieldsWriteBackAsAuthored) {
+  auto t = Load("Tests/Written", R"({"name": "Root", "components": [{"type": "Holder", "radius": 0.5, "count": -3,
+      "flag": true, "text": "hi", "size": [2, 4], "tint": [1, 0, 0], "mood": 1, "target": "@Kid",
+      "many": ["@Kid", null], "weights": [1, 2.5]}], "children": [{"name": "Kid"}]})");
+  ASSERT_TRUE(t);
+  SceneObject* o = app.World().Clone(*t);
+  ASSERT_TRUE(o);
+  const engine::Fields& fields = app.World().Registry().Find("Holder")->fields;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"radius", "0.5"},           {"count", "-3"},          {"flag", "true"},
+      {"text", R"("hi")"},         {"size", "[2.0,4.0]"},    {"tint", R"("#FF0000FF")"},
+      {"mood", R"("Jumpy")"},      {"target", R"("@Kid")"},  {"peer", "null"},
+      {"many", R"(["@Kid",null])"}, {"weights", "[1.0,2.5]"}};
+  for (const auto& [key, expected] : cases) {
+    const engine::FieldInfo* field = fields.Find(key);
+    ASSERT_TRUE(field) << key;
+    engine::Json out;
+    field->write(*o->Get<Holder>(), out);
+    EXPECT_EQ(out.dump(), expected) << key;
+  }
 }
 
 TEST_F(Templates, ACloneReferencesPointIntoThatClone) {

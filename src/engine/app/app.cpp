@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/animation_system.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"

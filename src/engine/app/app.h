@@ -11,7 +11,8 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
+// Only the name of the trace line's type; the App and the game's trace writer include the library.
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/app/command_line.h"
 #include "engine/app/game_view.h"

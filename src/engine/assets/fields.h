@@ -9,13 +9,10 @@
 // A field named "type" is written "type_" in JSON, because "type" names the component type there.
 #pragma once
 
-#include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,7 +20,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/assets/json_text.h"
+// Only the name of the JSON type: reading and writing values happens in fields.cpp, so that the many files that
+// describe components do not compile the JSON library. A file that looks inside values includes it itself.
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -57,7 +57,8 @@ struct FieldInfo {
   std::string jsonKey;
   bool isReference = false;
   std::function<void(Component&, const Json&, FieldReader&)> read;
-  std::function<Json(const Component&)> write;
+  /// Replaces `out` with the field's value as it would be authored.
+  std::function<void(const Component&, Json& out)> write;
   std::function<void(Component& dst, const Component& src)> copy;
   /// For reference fields: points element `index` (0 for a single Ref) at `target`, an object or component.
   /// Returns false when the target has no part of the field's type.
@@ -86,6 +87,63 @@ class Fields {
   std::vector<std::pair<std::string, std::function<void(Component&)>>> _operations;
 };
 
+// --- Reading and writing one value (fields.cpp) ------------------------------------------------------------
+//
+// One non-template function per kind of value; the FieldTraits below only say which kind a C++ type is and
+// where its parts are, so the JSON work is compiled once.
+
+std::string DescribeJson(const Json& v);  // for messages: a short rendering of what was found (json_text.cpp)
+
+void ReadBool(const Json& j, bool& v, FieldReader& r);
+void WriteBool(bool v, Json& out);
+
+void ReadNumber(const Json& j, char& v, FieldReader& r);
+void ReadNumber(const Json& j, signed char& v, FieldReader& r);
+void ReadNumber(const Json& j, unsigned char& v, FieldReader& r);
+void ReadNumber(const Json& j, short& v, FieldReader& r);
+void ReadNumber(const Json& j, unsigned short& v, FieldReader& r);
+void ReadNumber(const Json& j, int& v, FieldReader& r);
+void ReadNumber(const Json& j, unsigned& v, FieldReader& r);
+void ReadNumber(const Json& j, long& v, FieldReader& r);
+void ReadNumber(const Json& j, unsigned long& v, FieldReader& r);
+void ReadNumber(const Json& j, long long& v, FieldReader& r);
+void ReadNumber(const Json& j, unsigned long long& v, FieldReader& r);
+void ReadNumber(const Json& j, float& v, FieldReader& r);
+void ReadNumber(const Json& j, double& v, FieldReader& r);
+void WriteNumber(int64_t v, Json& out);
+void WriteNumber(uint64_t v, Json& out);
+void WriteNumber(double v, Json& out);
+
+void ReadText(const Json& j, std::string& v, FieldReader& r);
+void WriteText(std::string_view v, Json& out);
+void WriteNull(Json& out);
+
+/// Between `minCount` and `maxCount` floats from a JSON array into `out`; `what` names the shape for messages.
+void ReadFloats(const Json& j, float* out, int minCount, int maxCount, FieldReader& r, const char* what);
+void WriteFloats(const float* v, int count, Json& out);
+
+/// An enum value by name (or as its number); `names` is the enum's table with the values widened.
+struct EnumEntry {
+  int64_t value;
+  const char* name;
+};
+/// Returns false (after failing `r`) when the value is neither a number nor one of the names.
+/// A number must lie within [lowest, highest], the enum's underlying type.
+bool ReadEnum(const Json& j, std::span<const EnumEntry> names, int64_t lowest, int64_t highest, int64_t& value,
+              FieldReader& r);
+
+/// "@Path/To#Type" references; the path after the '@' is handed to `r.AddReference`. Null reads as empty.
+void ReadReference(const Json& j, int index, FieldReader& r);
+/// Asset paths: a text sets `path`; null means no asset; anything else fails `r`.
+enum class AssetValue { Path, None, Invalid };
+AssetValue ReadAssetPath(const Json& j, std::string& path, FieldReader& r);
+
+/// Arrays: `resize` is told the length before `readElement` is called for each element, in order, with the
+/// reader's pointer set to the element; stops at the first failure.
+void ReadArray(const Json& j, FieldReader& r, const std::function<void(size_t count)>& resize,
+               const std::function<void(const Json& element, size_t index)>& readElement);
+void WriteArray(size_t count, const std::function<void(size_t index, Json& out)>& writeElement, Json& out);
+
 // --- Field types -------------------------------------------------------------------------------------------
 
 namespace detail {
@@ -99,52 +157,31 @@ struct IsRef<std::vector<V>> : IsRef<V> {};
 
 template <>
 struct FieldTraits<bool> {
-  static void Read(const Json& j, bool& v, FieldReader& r) {
-    if (j.is_boolean()) v = j.get<bool>();
-    else r.Fail("expected true or false, got " + DescribeJson(j));
-  }
-  static Json Write(const bool& v) { return v; }
+  static void Read(const Json& j, bool& v, FieldReader& r) { ReadBool(j, v, r); }
+  static void Write(const bool& v, Json& out) { WriteBool(v, out); }
 };
 
 template <class V>
   requires(std::is_arithmetic_v<V> && !std::is_same_v<V, bool>)
 struct FieldTraits<V> {
-  static void Read(const Json& j, V& v, FieldReader& r) {
-    if (!j.is_number()) return r.Fail("expected a number, got " + DescribeJson(j));
-    // Out-of-range values are refused rather than wrapped or turned into infinity, which would reach physics.
-    if constexpr (std::is_integral_v<V>) {
-      int64_t n = 0;
-      if (!j.is_number_integer()) return r.Fail("expected a whole number, got " + DescribeJson(j));
-      if (!JsonToInteger(j, std::numeric_limits<V>::lowest(),
-                         static_cast<int64_t>(std::min<uint64_t>(std::numeric_limits<V>::max(), INT64_MAX)),
-                         n))
-        return r.Fail("expected a whole number that fits the field, got " + DescribeJson(j));
-      v = static_cast<V>(n);
-    } else {
-      double d = j.get<double>();
-      if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<V>::max()))
-        return r.Fail("expected a number that fits the field, got " + DescribeJson(j));
-      v = static_cast<V>(d);
-    }
+  static void Read(const Json& j, V& v, FieldReader& r) { ReadNumber(j, v, r); }
+  static void Write(const V& v, Json& out) {
+    if constexpr (std::is_floating_point_v<V>) WriteNumber(static_cast<double>(v), out);
+    else if constexpr (std::is_signed_v<V>) WriteNumber(static_cast<int64_t>(v), out);
+    else WriteNumber(static_cast<uint64_t>(v), out);
   }
-  static Json Write(const V& v) { return v; }
 };
 
 template <>
 struct FieldTraits<std::string> {
-  static void Read(const Json& j, std::string& v, FieldReader& r) {
-    if (j.is_string()) v = j.get<std::string>();
-    else r.Fail("expected a text, got " + DescribeJson(j));
-  }
-  static Json Write(const std::string& v) { return v; }
+  static void Read(const Json& j, std::string& v, FieldReader& r) { ReadText(j, v, r); }
+  static void Write(const std::string& v, Json& out) { WriteText(v, out); }
 };
-
-void ReadFloats(const Json& j, float* out, int minCount, int maxCount, FieldReader& r, const char* what);
 
 template <>
 struct FieldTraits<Vec2> {
   static void Read(const Json& j, Vec2& v, FieldReader& r) { ReadFloats(j, &v.x, 2, 2, r, "[x, y]"); }
-  static Json Write(const Vec2& v) { return Json::array({v.x, v.y}); }
+  static void Write(const Vec2& v, Json& out) { WriteFloats(&v.x, 2, out); }
 };
 template <>
 struct FieldTraits<Vec3> {
@@ -152,18 +189,18 @@ struct FieldTraits<Vec3> {
     v.z = 0;
     ReadFloats(j, &v.x, 2, 3, r, "[x, y] or [x, y, z]");
   }
-  static Json Write(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+  static void Write(const Vec3& v, Json& out) { WriteFloats(&v.x, 3, out); }
 };
 template <>
 struct FieldTraits<Rect> {
   static void Read(const Json& j, Rect& v, FieldReader& r) { ReadFloats(j, &v.x, 4, 4, r, "[x, y, width, height]"); }
-  static Json Write(const Rect& v) { return Json::array({v.x, v.y, v.width, v.height}); }
+  static void Write(const Rect& v, Json& out) { WriteFloats(&v.x, 4, out); }
 };
 /// Colours: "#RRGGBB", "#RRGGBBAA" or [r, g, b] / [r, g, b, a] with components 0..1.
 template <>
 struct FieldTraits<Color> {
   static void Read(const Json& j, Color& v, FieldReader& r);
-  static Json Write(const Color& v);
+  static void Write(const Color& v, Json& out);
 };
 
 /// Enum names: declare next to the enum, in its namespace:
@@ -190,43 +227,39 @@ template <class E>
   requires std::is_enum_v<E>
 struct FieldTraits<E> {
   static void Read(const Json& j, E& v, FieldReader& r) {
-    if (j.is_number_integer()) {
-      using U = std::underlying_type_t<E>;
-      int64_t n = 0;
-      if (!JsonToInteger(j, std::numeric_limits<U>::lowest(),
-                         static_cast<int64_t>(std::numeric_limits<U>::max()), n))
-        return r.Fail("expected a value of the enum, got " + DescribeJson(j));
-      v = static_cast<E>(n);
-      return;
-    }
-    if (j.is_string()) {
-      for (const auto& n : EnumNames(E{}))
-        if (j.get<std::string>() == n.name) {
-          v = n.value;
-          return;
-        }
-    }
-    std::string names;
-    for (const auto& n : EnumNames(E{})) names += (names.empty() ? "" : ", ") + std::string(n.name);
-    r.Fail("expected one of " + names + ", got " + DescribeJson(j));
+    int64_t value = 0;
+    using U = std::underlying_type_t<E>;
+    // Out-of-range numbers are refused rather than wrapped into some other value of the enum.
+    if (ReadEnum(j, Entries(), std::numeric_limits<U>::lowest(), static_cast<int64_t>(std::numeric_limits<U>::max()),
+                 value, r))
+      v = static_cast<E>(value);
   }
-  static Json Write(const E& v) { return EnumToString(v); }
+  static void Write(const E& v, Json& out) { WriteText(EnumToString(v), out); }
+
+ private:
+  // The enum's name table with its values widened, built once.
+  static std::span<const EnumEntry> Entries() {
+    static const std::vector<EnumEntry> entries = [] {
+      std::vector<EnumEntry> out;
+      for (const auto& n : EnumNames(E{}))
+        out.push_back({static_cast<int64_t>(static_cast<std::underlying_type_t<E>>(n.value)), n.name});
+      return out;
+    }();
+    return entries;
+  }
 };
 
 template <class T>
 struct FieldTraits<Ref<T>> {
   static void Read(const Json& j, Ref<T>& v, FieldReader& r, int index = 0) {
     v = Ref<T>{};
-    if (j.is_null()) return;
-    if (!j.is_string() || j.get_ref<const std::string&>().rfind('@', 0) != 0)
-      return r.Fail("expected a reference like \"@Path/To/Object\", got " + DescribeJson(j));
-    r.AddReference(std::string_view(j.get_ref<const std::string&>()).substr(1), index);
+    ReadReference(j, index, r);
   }
-  static Json Write(const Ref<T>& v) {
+  static void Write(const Ref<T>& v, Json& out) {
     T* t = v.Get();
-    if (!t) return nullptr;
-    if constexpr (std::is_same_v<T, SceneObject>) return "@" + t->Name();
-    else return "@" + t->Object().Name();
+    if (!t) return WriteNull(out);
+    if constexpr (std::is_same_v<T, SceneObject>) WriteText("@" + t->Name(), out);
+    else WriteText("@" + t->Object().Name(), out);
   }
   static bool Accepts(RefTarget& target) {
     if (dynamic_cast<T*>(&target)) return true;
@@ -254,36 +287,32 @@ struct FieldTraits<Ref<T>> {
 template <class T>
 struct FieldTraits<std::shared_ptr<const T>> {
   static void Read(const Json& j, std::shared_ptr<const T>& v, FieldReader& r) {
-    if (j.is_null()) {
-      v = nullptr;
-      return;
+    std::string path;
+    switch (ReadAssetPath(j, path, r)) {
+      case AssetValue::Path: v = r.LoadAsset<T>(path); break;
+      case AssetValue::None: v = nullptr; break;
+      case AssetValue::Invalid: break;
     }
-    if (!j.is_string()) return r.Fail("expected an asset path, got " + DescribeJson(j));
-    v = r.LoadAsset<T>(j.get<std::string>());
   }
-  static Json Write(const std::shared_ptr<const T>& v) {
-    if (!v) return nullptr;
-    return v->Path();
+  static void Write(const std::shared_ptr<const T>& v, Json& out) {
+    if (!v) return WriteNull(out);
+    WriteText(v->Path(), out);
   }
 };
 
 template <class V>
 struct FieldTraits<std::vector<V>> {
   static void Read(const Json& j, std::vector<V>& v, FieldReader& r) {
-    if (!j.is_array()) return r.Fail("expected an array, got " + DescribeJson(j));
-    v.assign(j.size(), V{});
-    std::string base = r.pointer;
-    for (size_t i = 0; i < j.size() && !r.Failed(); ++i) {
-      r.pointer = base + "/" + std::to_string(i);
-      if constexpr (detail::IsRef<V>::value) FieldTraits<V>::Read(j[i], v[i], r, static_cast<int>(i));
-      else FieldTraits<V>::Read(j[i], v[i], r);
-    }
-    if (!r.Failed()) r.pointer = base;
+    ReadArray(
+        j, r, [&v](size_t count) { v.assign(count, V{}); },
+        [&v, &r](const Json& element, size_t i) {
+          if constexpr (detail::IsRef<V>::value) FieldTraits<V>::Read(element, v[i], r, static_cast<int>(i));
+          else FieldTraits<V>::Read(element, v[i], r);
+        });
   }
-  static Json Write(const std::vector<V>& v) {
-    Json out = Json::array();
-    for (const V& e : v) out.push_back(FieldTraits<V>::Write(e));
-    return out;
+  static void Write(const std::vector<V>& v, Json& out) {
+    WriteArray(
+        v.size(), [&v](size_t i, Json& element) { FieldTraits<V>::Write(v[i], element); }, out);
   }
 };
 
@@ -298,7 +327,7 @@ Fields& Fields::operator()(std::string name, V C::*member) {
   info.read = [member](Component& c, const Json& j, FieldReader& r) {
     FieldTraits<V>::Read(j, static_cast<C&>(c).*member, r);
   };
-  info.write = [member](const Component& c) { return FieldTraits<V>::Write(static_cast<const C&>(c).*member); };
+  info.write = [member](const Component& c, Json& out) { FieldTraits<V>::Write(static_cast<const C&>(c).*member, out); };
   info.copy = [member](Component& dst, const Component& src) {
     static_cast<C&>(dst).*member = static_cast<const C&>(src).*member;
   };

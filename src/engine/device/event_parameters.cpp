@@ -1,5 +1,7 @@
 #include "engine/device/event_parameters.h"
 
+#include <nlohmann/json.hpp>
+
 namespace engine {
 
 nlohmann::json ToJson(const EventValue& value) {

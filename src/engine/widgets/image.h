@@ -29,7 +29,7 @@ struct FieldTraits<SpriteBorder> {
   static void Read(const Json& j, SpriteBorder& v, FieldReader& r) {
     ReadFloats(j, &v.left, 4, 4, r, "[left, bottom, right, top]");
   }
-  static Json Write(const SpriteBorder& v) { return Json::array({v.left, v.bottom, v.right, v.top}); }
+  static void Write(const SpriteBorder& v, Json& out) { WriteFloats(&v.left, 4, out); }
 };
 
 class Image : public Graphic {
