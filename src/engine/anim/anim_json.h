@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "engine/assets/fields.h"
+#include "engine/assets/json_text.h"
 
 namespace engine::anim_json {
 
