@@ -26,8 +26,8 @@ void BM_MixOneSecondOf16Voices(benchmark::State& state) {
     mixer.Sync(0);
     benchmark::DoNotOptimize(out.data());
   }
-  state.counters["cpu_s_per_audio_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["cpu_s_per_audio_s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MixOneSecondOf16Voices)->Unit(benchmark::kMillisecond);
 

@@ -27,15 +27,16 @@ const engine::ComponentRegistry& Registry() {
   return r;
 }
 
-// 10,000 objects with one OnFrame hook each; the figure per iteration divided by 10,000 is the cost of one call.
+// 10,000 objects with one OnFrame hook each; the figure per iteration divided by 10,000 is the cost of one
+// call.
 void BM_FrameHooks10k(benchmark::State& state) {
   engine::World world(Registry());
   for (int i = 0; i < 10000; ++i) world.Create("ticker").Add<Ticker>();
   world.RunStarts();
   for (auto _ : state) world.RunFrameHooks();
   state.SetItemsProcessed(state.iterations() * 10000);
-  state.counters["ns_per_hook"] =
-      benchmark::Counter(10000.0 * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_hook"] = benchmark::Counter(
+      10000.0 * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameHooks10k);
 

@@ -1,22 +1,22 @@
 // Frames of the game as a player meets them, drawn into an off-screen target the size of a phone screen:
 //  - BM_GamePlay: 600 frames of real play (launches, flights, apples, a clear and the next stage) from the
-//    scenario replay, at 540 × 960 and 1080 × 1920. The time per iteration is one frame; the counters give the
-//    median and the longest frame of the run, and the first frame of the stage (its pictures are rasterised).
+//    scenario replay, at 540 × 960 and 1080 × 1920. The time per iteration is one frame; the counters give
+//    the median and the longest frame of the run, and the first frame of the stage (its pictures are
+//    rasterised).
 //  - BM_GameSimulation: the same frames without drawing, as headless runs that nobody looks at go.
-//  - BM_TitleToGameSwitch: from the press of Start on the title to the first frames of play; the counters give
+//  - BM_TitleToGameSwitch: from the press of Start on the title to the first frames of play; the counters
+//  give
 //    the longest frame of the switch and how many frames the loading cover stayed up.
 #include <benchmark/benchmark.h>
-
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/app/app.h"
 #include "engine/core/world.h"
@@ -29,8 +29,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The scenario replay is made for a 180 × 320 window; the game scales with the window, so the same pulls scaled
-// to a larger window play the same game.
+// The scenario replay is made for a 180 × 320 window; the game scales with the window, so the same pulls
+// scaled to a larger window play the same game.
 std::string ScaledReplay(int width, const std::string& file) {
   std::ifstream in(std::string(VELMORA_SOURCE_ASSETS) + "/../tests/scenarios/clear_all_stages.jsonl");
   std::ofstream out(file);
@@ -102,7 +102,11 @@ BENCHMARK(BM_GamePlay)
     ->Args({1080, 1920})
     ->Iterations(kPlayFrames)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GameSimulation)->ArgNames({"w", "h"})->Args({540, 960})->Iterations(kPlayFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GameSimulation)
+    ->ArgNames({"w", "h"})
+    ->Args({540, 960})
+    ->Iterations(kPlayFrames)
+    ->Unit(benchmark::kMicrosecond);
 
 // Where the title's Start button is, in window pixels, once it takes a press; -1 if it never does.
 int FindStart(int width, int height, float& x, float& y) {

@@ -21,13 +21,14 @@ std::unique_ptr<engine::World> BuildScene() {
   auto world = std::make_unique<engine::World>(velmora::GameRegistry());
   engine::SceneObject& terrain = world->Create("Terrain");
   auto& ground = terrain.Add<engine::PolygonCollider>();
-  ground.points = {{-20, -5}, {20, -5}, {20, 8}, {16, 2}, {11, 4}, {7, 0.5f}, {3, 2}, {0, 0},
-                   {-3, 2.5f}, {-7, 0.5f}, {-11, 3}, {-16, 1}, {-20, 8}};
+  ground.points = {{-20, -5}, {20, -5},   {20, 8},    {16, 2},  {11, 4},  {7, 0.5f}, {3, 2},
+                   {0, 0},    {-3, 2.5f}, {-7, 0.5f}, {-11, 3}, {-16, 1}, {-20, 8}};
   ground.Refresh();
   for (int i = 0; i < 200; ++i) {
     engine::SceneObject& ball = world->Create("Ball");
-    ball.GetTransform().Position({-15.0f + 1.5f * static_cast<float>(i % 20) + 0.1f * static_cast<float>(i / 20),
-                                  8.0f + 0.9f * static_cast<float>(i / 20), 0});
+    ball.GetTransform().Position(
+        {-15.0f + 1.5f * static_cast<float>(i % 20) + 0.1f * static_cast<float>(i / 20),
+         8.0f + 0.9f * static_cast<float>(i / 20), 0});
     ball.Add<engine::RigidBody>();
     ball.Add<engine::CircleCollider>().radius = 0.35f;
     ball.Get<engine::CircleCollider>()->Refresh();

@@ -1,8 +1,7 @@
 // Draw time of the world pass: 2,000 sprites (four pictures, random places, turns and orders) through the
 // camera into an off-screen 1080 × 1920 target, the size of a tall phone screen.
-#include <benchmark/benchmark.h>
-
 #include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <random>
 
@@ -78,7 +77,9 @@ class CountingDevice final : public engine::RenderDevice {
   void SetViewport(const engine::Rect*) override {}
   void Clear(engine::Color) override {}
   void DrawTriangles(const engine::Texture*, const engine::Vertex*, int count) override { vertices += count; }
-  void CopyTexture(const engine::Texture&, const engine::Rect&, const engine::Rect&) override { vertices += 6; }
+  void CopyTexture(const engine::Texture&, const engine::Rect&, const engine::Rect&) override {
+    vertices += 6;
+  }
   void SetClip(const engine::Rect*) override {}
   std::unique_ptr<engine::Texture> CreateTexture(int w, int h, const uint8_t*) override {
     struct Blank final : engine::Texture {

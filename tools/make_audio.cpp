@@ -125,16 +125,16 @@ struct Note {
 };
 
 struct Bar {
-  int root;     // bass note
+  int root;      // bass note
   int chord[3];  // strum notes
   std::vector<Note> melody;
 };
 
 void RenderBar(Track& track, const Bar& bar, double barStart, double sectionEnd, bool full) {
   auto at = [&](int eighth) { return barStart + eighth * kEighth; };
-  for (const Note& n : bar.melody)
-    track.Add(at(n.start), sectionEnd, Mallet(n.midi, n.length * kEighth));
-  const Note bass[] = {{bar.root, 0, 2}, {bar.root + 7, 2, 1}, {bar.root + 12, 3, 1}, {bar.root, 4, 2}, {bar.root + 7, 6, 2}};
+  for (const Note& n : bar.melody) track.Add(at(n.start), sectionEnd, Mallet(n.midi, n.length * kEighth));
+  const Note bass[] = {
+      {bar.root, 0, 2}, {bar.root + 7, 2, 1}, {bar.root + 12, 3, 1}, {bar.root, 4, 2}, {bar.root + 7, 6, 2}};
   for (const Note& n : bass) track.Add(at(n.start), sectionEnd, Bass(n.midi, n.length * kEighth - 0.03));
   for (int e = 1; e < 8; e += 2)
     for (int s = 0; s < 3; ++s) track.Add(at(e) + 0.009 * s, sectionEnd, Pluck(bar.chord[s]));
@@ -143,7 +143,8 @@ void RenderBar(Track& track, const Bar& bar, double barStart, double sectionEnd,
   for (int e = 0; e < 8; ++e)
     track.Add(at(e), sectionEnd, NoiseHit(e % 2 ? 0.05 : 0.03, 0.025, 0.9, 777u + static_cast<uint32_t>(e)));
   if (full)
-    for (int e : {2, 6}) track.Add(at(e), sectionEnd, NoiseHit(0.16, 0.07, 0.6, 99u + static_cast<uint32_t>(e)));
+    for (int e : {2, 6})
+      track.Add(at(e), sectionEnd, NoiseHit(0.16, 0.07, 0.6, 99u + static_cast<uint32_t>(e)));
 }
 
 std::vector<float> Normalised(std::vector<double>& samples, double peak) {
@@ -190,7 +191,8 @@ int main(int argc, char** argv) {
   for (auto [start, note] : {std::pair{0.0, 84}, std::pair{0.07, 91}}) {
     double hz = MidiToHz(note);
     apple.Add(start, 0.45, [hz](double t) {
-      return 0.6 * Attack(t, 0.002) * std::exp(-t / 0.12) * (std::sin(2 * kPi * hz * t) + 0.3 * std::sin(4 * kPi * hz * t));
+      return 0.6 * Attack(t, 0.002) * std::exp(-t / 0.12) *
+             (std::sin(2 * kPi * hz * t) + 0.3 * std::sin(4 * kPi * hz * t));
     });
   }
 
@@ -204,7 +206,8 @@ int main(int argc, char** argv) {
     goal.Add(start, start + length, [hz, i](double t) {
       double decay = i == 3 ? 0.45 : 0.16;
       return Attack(t, 0.003) * std::exp(-t / decay) *
-             (std::sin(2 * kPi * hz * t) + 0.35 * std::sin(2 * kPi * 2 * hz * t) + 0.12 * std::sin(2 * kPi * 3 * hz * t));
+             (std::sin(2 * kPi * hz * t) + 0.35 * std::sin(2 * kPi * 2 * hz * t) +
+              0.12 * std::sin(2 * kPi * 3 * hz * t));
     });
   }
 
@@ -262,8 +265,12 @@ int main(int argc, char** argv) {
   const Bar loop[kLoopBars] = {
       {48, {60, 64, 67}, {{76, 0, 1}, {79, 1, 1}, {84, 2, 2}, {83, 4, 1}, {79, 5, 1}, {76, 6, 2}}},
       {43, {59, 62, 67}, {{74, 0, 1}, {79, 1, 1}, {83, 2, 2}, {81, 4, 1}, {79, 5, 1}, {74, 6, 2}}},
-      {45, {57, 60, 64}, {{72, 0, 1}, {76, 1, 1}, {81, 2, 2}, {79, 4, 1}, {76, 5, 1}, {72, 6, 1}, {74, 7, 1}}},
-      {41, {57, 60, 65}, {{77, 0, 1}, {81, 1, 1}, {84, 2, 1}, {81, 3, 1}, {79, 4, 2}, {76, 6, 1}, {74, 7, 1}}},
+      {45,
+       {57, 60, 64},
+       {{72, 0, 1}, {76, 1, 1}, {81, 2, 2}, {79, 4, 1}, {76, 5, 1}, {72, 6, 1}, {74, 7, 1}}},
+      {41,
+       {57, 60, 65},
+       {{77, 0, 1}, {81, 1, 1}, {84, 2, 1}, {81, 3, 1}, {79, 4, 2}, {76, 6, 1}, {74, 7, 1}}},
   };
   const double introEnd = kIntroBars * kBar;
   const double loopEnd = introEnd + kLoopBars * kBar;

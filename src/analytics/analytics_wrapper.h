@@ -1,12 +1,13 @@
 // AnalyticsWrapper: what the two analytics service wrappers share — a persistent component that is both the
 // service's IManager and its IAnalytics, with the initialisation pattern they follow. A wrapper supplies the
-// service start (_ManagerInitializeAsync), the service-specific analytics start (StartAnalytics) and the events.
+// service start (_ManagerInitializeAsync), the service-specific analytics start (StartAnalytics) and the
+// events.
 //
 // Initialisation: IManager::InitializeAsync starts the service once; IAnalytics::InitializeAsync initialises
 // the manager first when needed, then starts analytics once (sending the session start event when
-// isAutoSendSessionInfo is set). Both return an AsyncOperation; repeating one after a success succeeds at once
-// without touching the service. A failed service start leaves the wrapper uninitialised, so the next call
-// tries again. The work runs as tasks on the wrapper's object, so it needs no waiting by the caller.
+// isAutoSendSessionInfo is set). Both return an AsyncOperation; repeating one after a success succeeds at
+// once without touching the service. A failed service start leaves the wrapper uninitialised, so the next
+// call tries again. The work runs as tasks on the wrapper's object, so it needs no waiting by the caller.
 #pragma once
 
 #include <string>
@@ -52,7 +53,8 @@ class AnalyticsWrapper : public engine::Component,
                          public analytics_detail::ManagerSlots,
                          public analytics_detail::AnalyticsSlots {
  public:
-  /// Whether the analytics start sends the session start event. Authored; a scene-provided wrapper keeps its own.
+  /// Whether the analytics start sends the session start event. Authored; a scene-provided wrapper keeps its
+  /// own.
   bool isAutoSendSessionInfo = true;
 
   static void Describe(engine::Fields& f) {

@@ -68,11 +68,13 @@ void AppEventAnalyticsManager::LogAppEvent(const std::string& name, const std::s
   LogAppEvent(name, EventParameters{{valueName, valueStr}});
 }
 
-void AppEventAnalyticsManager::LogAppEvent(const std::string& name, const std::string& valueName, float valueStr) {
+void AppEventAnalyticsManager::LogAppEvent(const std::string& name, const std::string& valueName,
+                                           float valueStr) {
   LogAppEvent(name, EventParameters{{valueName, valueStr}});
 }
 
-void AppEventAnalyticsManager::LogAppEvent(const std::string& name, const std::optional<EventParameters>& param) {
+void AppEventAnalyticsManager::LogAppEvent(const std::string& name,
+                                           const std::optional<EventParameters>& param) {
   Sdk().LogEvent(name, kCount, param);
 }
 
@@ -80,11 +82,13 @@ void AppEventAnalyticsManager::LogAppEvent(const std::string& name, const std::o
 
 void AppEventAnalyticsManager::SendEvent(const std::string& name) { LogAppEvent(name, std::nullopt); }
 
-void AppEventAnalyticsManager::SendEvent(const std::string& name, const std::string& valueName, int32_t value) {
+void AppEventAnalyticsManager::SendEvent(const std::string& name, const std::string& valueName,
+                                         int32_t value) {
   LogAppEvent(name, EventParameters{{valueName, value}});
 }
 
-void AppEventAnalyticsManager::SendEvent(const std::string& name, const std::string& valueName, int64_t value) {
+void AppEventAnalyticsManager::SendEvent(const std::string& name, const std::string& valueName,
+                                         int64_t value) {
   LogAppEvent(name, EventParameters{{valueName, value}});
 }
 
@@ -92,7 +96,8 @@ void AppEventAnalyticsManager::SendEvent(const std::string& name, const std::str
   LogAppEvent(name, EventParameters{{valueName, value}});
 }
 
-void AppEventAnalyticsManager::SendEvent(const std::string& name, const std::string& valueName, double value) {
+void AppEventAnalyticsManager::SendEvent(const std::string& name, const std::string& valueName,
+                                         double value) {
   LogAppEvent(name, EventParameters{{valueName, value}});
 }
 
@@ -232,7 +237,9 @@ void AppEventAnalyticsManager::SendGameInterstitialAdFailEvent(const std::string
 
 // --- Shops -----------------------------------------------------------------------------------------------
 
-void AppEventAnalyticsManager::SendGameItemShopOpenEvent() { LogAppEvent(C::EventGameItemShopOpen, std::nullopt); }
+void AppEventAnalyticsManager::SendGameItemShopOpenEvent() {
+  LogAppEvent(C::EventGameItemShopOpen, std::nullopt);
+}
 
 void AppEventAnalyticsManager::SendGameItemShopOpenEvent(const std::string& sceneName) {
   LogAppEvent(C::EventGameItemShopOpen, C::ParameterScene, sceneName);
@@ -242,7 +249,9 @@ void AppEventAnalyticsManager::SendGameItemShopBuyEvent(const std::string& itemN
   LogAppEvent(C::EventGameItemShopBuy, C::ParameterItem, itemName);
 }
 
-void AppEventAnalyticsManager::SendGameTradeShopOpenEvent() { LogAppEvent(C::EventGameTradeShopOpen, std::nullopt); }
+void AppEventAnalyticsManager::SendGameTradeShopOpenEvent() {
+  LogAppEvent(C::EventGameTradeShopOpen, std::nullopt);
+}
 
 void AppEventAnalyticsManager::SendGameTradeShopOpenEvent(const std::string& sceneName) {
   LogAppEvent(C::EventGameTradeShopOpen, C::ParameterScene, sceneName);

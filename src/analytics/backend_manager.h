@@ -1,7 +1,7 @@
-// BackendManager: the persistent registry of the backend services in use — a current IManager and, optionally,
-// facets that override the manager's own. Found in the loaded scenes or created on first use, and kept across
-// scene changes. The services are components; the registry holds weak references, so a destroyed service
-// simply reads as none.
+// BackendManager: the persistent registry of the backend services in use — a current IManager and,
+// optionally, facets that override the manager's own. Found in the loaded scenes or created on first use, and
+// kept across scene changes. The services are components; the registry holds weak references, so a destroyed
+// service simply reads as none.
 #pragma once
 
 #include <cassert>

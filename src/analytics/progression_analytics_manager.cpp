@@ -51,7 +51,8 @@ std::optional<float> ParseNumber(const std::string& text) {
   if (plus) ++first;
   if (first == last) return std::nullopt;
   char lead = *first;
-  if (!(std::isdigit(static_cast<unsigned char>(lead)) || lead == '.' || (lead == '-' && !plus))) return std::nullopt;
+  if (!(std::isdigit(static_cast<unsigned char>(lead)) || lead == '.' || (lead == '-' && !plus)))
+    return std::nullopt;
   float value = 0;
   auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
   if (ec != std::errc() || ptr != last || !std::isfinite(value)) return std::nullopt;
@@ -99,7 +100,8 @@ bool ProgressionAnalyticsManager::CheckLength(const std::vector<std::string>& st
   return true;
 }
 
-bool ProgressionAnalyticsManager::CreateSeparateEventName(const std::vector<std::string>& strs, std::string& str) {
+bool ProgressionAnalyticsManager::CreateSeparateEventName(const std::vector<std::string>& strs,
+                                                          std::string& str) {
   str.clear();
   if (!CheckLength(strs)) return false;
   for (size_t i = 0; i < strs.size(); ++i) {
@@ -123,19 +125,23 @@ void ProgressionAnalyticsManager::DesignEventSend(const std::vector<std::string>
 
 void ProgressionAnalyticsManager::SendEvent(const std::string& name) { Sdk().DesignEvent(name); }
 
-void ProgressionAnalyticsManager::SendEvent(const std::string& name, const std::string& valueName, int32_t value) {
+void ProgressionAnalyticsManager::SendEvent(const std::string& name, const std::string& valueName,
+                                            int32_t value) {
   DesignEventSend({name, valueName}, static_cast<float>(value));
 }
 
-void ProgressionAnalyticsManager::SendEvent(const std::string& name, const std::string& valueName, int64_t value) {
+void ProgressionAnalyticsManager::SendEvent(const std::string& name, const std::string& valueName,
+                                            int64_t value) {
   DesignEventSend({name, valueName}, static_cast<float>(value));
 }
 
-void ProgressionAnalyticsManager::SendEvent(const std::string& name, const std::string& valueName, float value) {
+void ProgressionAnalyticsManager::SendEvent(const std::string& name, const std::string& valueName,
+                                            float value) {
   DesignEventSend({name, valueName}, value);
 }
 
-void ProgressionAnalyticsManager::SendEvent(const std::string& name, const std::string& valueName, double value) {
+void ProgressionAnalyticsManager::SendEvent(const std::string& name, const std::string& valueName,
+                                            double value) {
   DesignEventSend({name, valueName}, static_cast<float>(value));
 }
 
@@ -148,8 +154,8 @@ void ProgressionAnalyticsManager::SendEvent(const std::string& name, const engin
   for (const auto& [key, value] : param) {
     const std::string* text = std::get_if<std::string>(&value);
     if (!text)
-      throw std::invalid_argument("ProgressionAnalyticsManager.SendEvent: the value of \"" + key + "\" in \"" +
-                                  name + "\" is not a text");
+      throw std::invalid_argument("ProgressionAnalyticsManager.SendEvent: the value of \"" + key +
+                                  "\" in \"" + name + "\" is not a text");
     if (std::optional<float> number = ParseNumber(*text))
       DesignEventSend({name, key}, *number);
     else
@@ -235,13 +241,17 @@ void ProgressionAnalyticsManager::SendGameRewardedAdImpressionEvent(const std::s
   SendGameRewardedAdImpressionEvent();  // the service's impression event has no placement
 }
 
-void ProgressionAnalyticsManager::SendGameRewardedAdCloseEvent() { SendGameRewardedAdCloseEvent(kNoPlacement); }
+void ProgressionAnalyticsManager::SendGameRewardedAdCloseEvent() {
+  SendGameRewardedAdCloseEvent(kNoPlacement);
+}
 
 void ProgressionAnalyticsManager::SendGameRewardedAdCloseEvent(const std::string& placementName) {
   Sdk().AdEvent(AdAction::RewardReceived, AdType::RewardedVideo, adSdkName, placementName);
 }
 
-void ProgressionAnalyticsManager::SendGameRewardedAdCancelEvent() { SendGameRewardedAdCancelEvent(kNoPlacement); }
+void ProgressionAnalyticsManager::SendGameRewardedAdCancelEvent() {
+  SendGameRewardedAdCancelEvent(kNoPlacement);
+}
 
 void ProgressionAnalyticsManager::SendGameRewardedAdCancelEvent(const std::string& placementName) {
   Sdk().AdEvent(AdAction::Show, AdType::RewardedVideo, adSdkName, placementName);
@@ -272,7 +282,9 @@ void ProgressionAnalyticsManager::SendGameInterstitialAdCloseEvent(const std::st
   Sdk().AdEvent(AdAction::Show, AdType::Interstitial, adSdkName, placementName);
 }
 
-void ProgressionAnalyticsManager::SendGameInterstitialAdFailEvent() { SendGameInterstitialAdFailEvent(kNoPlacement); }
+void ProgressionAnalyticsManager::SendGameInterstitialAdFailEvent() {
+  SendGameInterstitialAdFailEvent(kNoPlacement);
+}
 
 void ProgressionAnalyticsManager::SendGameInterstitialAdFailEvent(const std::string& placementName) {
   Sdk().AdEvent(AdAction::FailedShow, AdType::Interstitial, adSdkName, placementName);
@@ -285,21 +297,27 @@ void ProgressionAnalyticsManager::SendGameInterstitialAdFailEvent(const std::str
 void ProgressionAnalyticsManager::SendGameItemShopOpenEvent() { Sdk().DesignEvent(C::EventGameItemShopOpen); }
 
 void ProgressionAnalyticsManager::SendGameItemShopOpenEvent(const std::string&) {
-  throw NotImplementedError("ProgressionAnalyticsManager.SendGameItemShopOpenEvent(sceneName) is not supported");
+  throw NotImplementedError(
+      "ProgressionAnalyticsManager.SendGameItemShopOpenEvent(sceneName) is not supported");
 }
 
 void ProgressionAnalyticsManager::SendGameItemShopBuyEvent(const std::string&) {
-  throw NotImplementedError("ProgressionAnalyticsManager.SendGameItemShopBuyEvent(itemName) is not supported");
+  throw NotImplementedError(
+      "ProgressionAnalyticsManager.SendGameItemShopBuyEvent(itemName) is not supported");
 }
 
-void ProgressionAnalyticsManager::SendGameTradeShopOpenEvent() { Sdk().DesignEvent(C::EventGameTradeShopOpen); }
+void ProgressionAnalyticsManager::SendGameTradeShopOpenEvent() {
+  Sdk().DesignEvent(C::EventGameTradeShopOpen);
+}
 
 void ProgressionAnalyticsManager::SendGameTradeShopOpenEvent(const std::string&) {
-  throw NotImplementedError("ProgressionAnalyticsManager.SendGameTradeShopOpenEvent(sceneName) is not supported");
+  throw NotImplementedError(
+      "ProgressionAnalyticsManager.SendGameTradeShopOpenEvent(sceneName) is not supported");
 }
 
 void ProgressionAnalyticsManager::SendGameTradeShopBuyEvent(const std::string&) {
-  throw NotImplementedError("ProgressionAnalyticsManager.SendGameTradeShopBuyEvent(itemName) is not supported");
+  throw NotImplementedError(
+      "ProgressionAnalyticsManager.SendGameTradeShopBuyEvent(itemName) is not supported");
 }
 
 }  // namespace velmora

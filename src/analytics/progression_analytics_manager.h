@@ -8,7 +8,8 @@
 //
 // At the game scene's start-up:
 //   ProgressionAnalyticsManager::Instance().AsManager().InitializeAsync();
-//   AsyncOperation progressionSync = ProgressionAnalyticsManager::Instance().AsAnalytics()->InitializeAsync();
+//   AsyncOperation progressionSync =
+//   ProgressionAnalyticsManager::Instance().AsAnalytics()->InitializeAsync();
 #pragma once
 
 #include <string>

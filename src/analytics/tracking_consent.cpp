@@ -4,7 +4,9 @@
 
 namespace velmora {
 
-bool TrackingConsent::IsTrackingAuthorizationRequired() { return engine::TrackingAuthorization::Current().IsRequired(); }
+bool TrackingConsent::IsTrackingAuthorizationRequired() {
+  return engine::TrackingAuthorization::Current().IsRequired();
+}
 
 void TrackingConsent::RequestTrackingAuthorization(std::function<void(int32_t status)> onComplete) {
   engine::TrackingAuthorization::Current().Request(std::move(onComplete));

@@ -1,6 +1,7 @@
 // AudioStream: the base of the audio library's streams. A stream is a component that starts each sound on a
-// fresh AudioSource on a child object, keeps those sources (oldest first) with a stream-wide volume and pitch,
-// and releases the ones that have finished every frame. The sources live and die with the stream's object.
+// fresh AudioSource on a child object, keeps those sources (oldest first) with a stream-wide volume and
+// pitch, and releases the ones that have finished every frame. The sources live and die with the stream's
+// object.
 #pragma once
 
 #include <memory>

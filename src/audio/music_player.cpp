@@ -23,11 +23,12 @@ void MusicPlayer::PlayMusic() {
   SonavoBgmStream& stream = manager.bgmStream();
   AudioSettings::MusicVolume(volume);  // the player's music switch and a pause scale it
   stream.Release();
-  bool alreadyPlaying = std::any_of(stream.audioSources.begin(), stream.audioSources.end(), [&](const auto& ref) {
-    const engine::AudioSource* s = ref.Get();
-    return s && std::any_of(playList->track.begin(), playList->track.end(),
-                            [&](const SonavoTrackPtr& t) { return t->clip() == s->Clip(); });
-  });
+  bool alreadyPlaying =
+      std::any_of(stream.audioSources.begin(), stream.audioSources.end(), [&](const auto& ref) {
+        const engine::AudioSource* s = ref.Get();
+        return s && std::any_of(playList->track.begin(), playList->track.end(),
+                                [&](const SonavoTrackPtr& t) { return t->clip() == s->Clip(); });
+      });
   if (alreadyPlaying) return;
   if (changeAtOnce) manager.StopBGM();
   manager.PlayBGM(*playList);

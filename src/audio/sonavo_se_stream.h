@@ -1,5 +1,6 @@
 // SonavoSeStream: the sound-effect stream. Each clip plays once on a source of its own, so effects overlap
-// freely; finished sources are released every frame. The audio manager owns one (SonavoManagerBase::seStream).
+// freely; finished sources are released every frame. The audio manager owns one
+// (SonavoManagerBase::seStream).
 #pragma once
 
 #include "audio/sonavo_stream.h"

@@ -15,7 +15,8 @@ std::string Describe(const nlohmann::json& j) { return engine::DescribeJson(j); 
 // Slices past ten minutes are taken for a typo: the track would be cut into one buffer of that length.
 constexpr float kLongestSliceTime = 600;
 
-bool ReadSeconds(const nlohmann::json& parent, const char* key, float& out, const std::string& at, std::string& error) {
+bool ReadSeconds(const nlohmann::json& parent, const char* key, float& out, const std::string& at,
+                 std::string& error) {
   auto it = parent.find(key);
   if (it == parent.end()) return true;
   if (!it->is_number()) {
@@ -40,8 +41,8 @@ std::shared_ptr<SonavoTrack> SonavoTrack::CreateTrack(ClipPtr clip, bool loop) {
   return track;
 }
 
-std::shared_ptr<SonavoTrack> SonavoTrack::CreateTrack(ClipPtr masterClip, std::vector<SonavoTrackDetail> details,
-                                                      bool loop) {
+std::shared_ptr<SonavoTrack> SonavoTrack::CreateTrack(ClipPtr masterClip,
+                                                      std::vector<SonavoTrackDetail> details, bool loop) {
   auto track = std::make_shared<SonavoTrack>();
   track->_name = masterClip ? masterClip->Name() : "";
   track->masterClip = std::move(masterClip);
@@ -69,7 +70,8 @@ std::shared_ptr<SonavoTrack> SonavoTrack::LoadAsset(const std::string& path, std
   return track;
 }
 
-std::shared_ptr<SonavoTrack> SonavoTrack::FromJson(const nlohmann::json& j, std::string name, std::string& error) {
+std::shared_ptr<SonavoTrack> SonavoTrack::FromJson(const nlohmann::json& j, std::string name,
+                                                   std::string& error) {
   if (!j.is_object()) {
     error = "expected a track object, got " + Describe(j);
     return nullptr;
@@ -104,7 +106,8 @@ std::shared_ptr<SonavoTrack> SonavoTrack::FromJson(const nlohmann::json& j, std:
         return nullptr;
       }
       SonavoTrackDetail d;
-      if (!ReadSeconds(slice, "startTime", d.startTime, at, error) || !ReadSeconds(slice, "endTime", d.endTime, at, error))
+      if (!ReadSeconds(slice, "startTime", d.startTime, at, error) ||
+          !ReadSeconds(slice, "endTime", d.endTime, at, error))
         return nullptr;
       track->detail.push_back(d);
     }
@@ -139,8 +142,8 @@ std::vector<float> SonavoTrack::GetSamples() const {
 }
 
 SonavoTrack::ClipPtr SonavoTrack::CreateClip(const std::vector<float>& samples) const {
-  auto clip = engine::AudioClip::Create(_name, GetTrackSampleLength(masterClip->Frequency()), masterClip->Channels(),
-                                        masterClip->Frequency());
+  auto clip = engine::AudioClip::Create(_name, GetTrackSampleLength(masterClip->Frequency()),
+                                        masterClip->Channels(), masterClip->Frequency());
   if (!clip) {
     engine::Log::Error("audio: the track \"" + _name + "\" has no samples (its slices are empty)");
     return nullptr;

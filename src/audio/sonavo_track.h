@@ -1,5 +1,6 @@
-// SonavoTrack: one playable piece of music — a clip given directly, or one built at run time by joining slices
-// cut from a master recording — and whether it loops. Tracks are shared assets (assets/Audio/<name>.json):
+// SonavoTrack: one playable piece of music — a clip given directly, or one built at run time by joining
+// slices cut from a master recording — and whether it loops. Tracks are shared assets
+// (assets/Audio/<name>.json):
 //
 //   { "masterClip": "Audio/theme_master", "detail": [ { "startTime": 0, "endTime": 4 } ], "loop": false }
 //
@@ -8,10 +9,9 @@
 #pragma once
 
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "audio/sonavo_track_detail.h"
 #include "engine/audio/audio_clip.h"

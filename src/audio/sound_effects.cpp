@@ -7,7 +7,8 @@
 namespace velmora {
 
 void PlaySoundEffect(const char* path) {
-  if (auto clip = engine::Resources::Load<engine::AudioClip>(path)) SonavoManager::instance().PlaySE(std::move(clip));
+  if (auto clip = engine::Resources::Load<engine::AudioClip>(path))
+    SonavoManager::instance().PlaySE(std::move(clip));
 }
 
 }  // namespace velmora

@@ -65,7 +65,8 @@ void CameraRooms::OnLateFrame() {
   }
   if (entered->id == roomId) return;
   roomId = entered->id;
-  fc->GetTransform().Position({entered->rect.x + fc->zPosition.x, entered->rect.y + fc->zPosition.y, fc->zPosition.z});
+  fc->GetTransform().Position(
+      {entered->rect.x + fc->zPosition.x, entered->rect.y + fc->zPosition.y, fc->zPosition.z});
 }
 
 }  // namespace velmora

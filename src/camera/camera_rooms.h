@@ -1,6 +1,6 @@
-// CameraRooms: the second way to drive the follow camera. The stage is divided into authored rooms; the camera
-// jumps to a room's centre when a camera target enters it and stays while the target moves inside. The follow
-// camera stands aside when its roomsDriven flag is set. Sits on the camera object.
+// CameraRooms: the second way to drive the follow camera. The stage is divided into authored rooms; the
+// camera jumps to a room's centre when a camera target enters it and stays while the target moves inside. The
+// follow camera stands aside when its roomsDriven flag is set. Sits on the camera object.
 #pragma once
 
 #include <array>
@@ -30,7 +30,8 @@ struct Room {
 class CameraRooms : public engine::Component {
  public:
   /// The follow camera to drive; a stage template cannot name the scene's camera, so when it is not set the
-  /// rooms take the scene's follow camera and, while they live, set its roomsDriven flag (windowDriven cleared).
+  /// rooms take the scene's follow camera and, while they live, set its roomsDriven flag (windowDriven
+  /// cleared).
   engine::Ref<FollowCamera> camera2D;
   /// The rooms in priority order: where rooms overlap, the earlier one wins.
   std::vector<Room> rooms;

@@ -31,8 +31,8 @@ void CameraWindow::SetPosition(engine::Vec2 v) {
 void CameraWindow::Rebuild() {
   const float hx = _size.x * 0.5f, hy = _size.y * 0.5f;
   const float px = _position.x, py = _position.y;
-  _vertexes = {engine::Vec3{px - hx, py - hy, 0}, engine::Vec3{px + hx, py - hy, 0}, engine::Vec3{px + hx, py + hy, 0},
-               engine::Vec3{px - hx, py + hy, 0}};
+  _vertexes = {engine::Vec3{px - hx, py - hy, 0}, engine::Vec3{px + hx, py - hy, 0},
+               engine::Vec3{px + hx, py + hy, 0}, engine::Vec3{px - hx, py + hy, 0}};
 }
 
 void CameraWindow::OnStart() { targetCameraPosition = camera2D->GetTransform().Position(); }
@@ -54,7 +54,9 @@ void CameraWindow::Push(engine::Vec3 t) {
 void CameraWindow::OnLateFrame() {
   FollowCamera* fc = camera2D.Get();
   // The window drives the camera only while the follow camera says so (rooms may have taken over).
-  if (!fc || !fc->windowDriven || fc->previewDriven || fc->Targets().empty() || !fc->Targets().front().transform) return;
+  if (!fc || !fc->windowDriven || fc->previewDriven || fc->Targets().empty() ||
+      !fc->Targets().front().transform)
+    return;
   engine::Vec3 t = fc->Targets().front().transform->Position();
   if (!PointInArea::Check(_vertexes, t, {0, 0, -1})) Push(t);
 

@@ -1,7 +1,7 @@
-// CameraWindow: a dead zone for the game camera. The rabbit moves freely inside a world-space rectangle; when it
-// leaves, the window and the camera's goal are pushed after it, and the camera eases toward that goal (plus the
-// aiming offset) every frame. A floor (limitY) keeps the camera from sinking while the rabbit is not falling.
-// Sits on the camera object beside the FollowCamera.
+// CameraWindow: a dead zone for the game camera. The rabbit moves freely inside a world-space rectangle; when
+// it leaves, the window and the camera's goal are pushed after it, and the camera eases toward that goal
+// (plus the aiming offset) every frame. A floor (limitY) keeps the camera from sinking while the rabbit is
+// not falling. Sits on the camera object beside the FollowCamera.
 #pragma once
 
 #include <array>

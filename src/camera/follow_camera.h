@@ -1,6 +1,6 @@
 // FollowCamera: sits on the game's orthographic camera object. It owns the camera's targets, the stage limits
-// the view must respect and the smallest aiming zoom. On its own it snaps the camera to its first target every
-// frame; the window and the rooms take over when their flags are set.
+// the view must respect and the smallest aiming zoom. On its own it snaps the camera to its first target
+// every frame; the window and the rooms take over when their flags are set.
 #pragma once
 
 #include <vector>

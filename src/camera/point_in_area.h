@@ -12,8 +12,9 @@ class PointInArea {
   /// One degree as a fraction of a full turn.
   static constexpr float _unit = 0.0027777778f;
 
-  /// True when `target` lies inside the closed polygon `positions`, seen along `normal`. With counter-clockwise
-  /// corners and the normal (0, 0, -1), a point on a corner counts as inside and one on an edge as outside.
+  /// True when `target` lies inside the closed polygon `positions`, seen along `normal`. With
+  /// counter-clockwise corners and the normal (0, 0, -1), a point on a corner counts as inside and one on an
+  /// edge as outside.
   static bool Check(std::span<const engine::Vec3> positions, engine::Vec3 target, engine::Vec3 normal);
 };
 

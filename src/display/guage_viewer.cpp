@@ -49,8 +49,10 @@ void GuageViewer::ViewUpdate() {
   engine::RectTransform* rect = SizedRect();
   if (!rect) return;
   engine::Vec2 delta = rect->sizeDelta;
-  if (isVertical) delta.y = guageMaxSize * _guageper;
-  else delta.x = guageMaxSize * _guageper;
+  if (isVertical)
+    delta.y = guageMaxSize * _guageper;
+  else
+    delta.x = guageMaxSize * _guageper;
   rect->sizeDelta = delta;
 }
 

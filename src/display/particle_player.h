@@ -1,6 +1,6 @@
 // ParticlePlayer: plays a group of particle effects together and tells its listeners once when the group has
-// finished. The first one-shot system of the group decides when that is; looping systems are never waited for.
-// Effects in assets/Effects carry one on their root, so game code plays a whole effect with one call:
+// finished. The first one-shot system of the group decides when that is; looping systems are never waited
+// for. Effects in assets/Effects carry one on their root, so game code plays a whole effect with one call:
 //
 //   ParticlePlayer::PlayEffect("Effects/AppleEaten", apple.GetTransform().Position());
 #pragma once

@@ -96,7 +96,8 @@ void ResultPopup::GetAppleNum(int getNum, int total, bool clear) {
   const int saved = SaveDataManager::Instance().GetTotalApple();
   totalApple->text = std::to_string(std::min(99999, saved - getNum));
   for (size_t i = 0; i < stars.size(); ++i)
-    if (stars[i]) stars[i]->color = static_cast<int>(i) < getNum ? engine::Color::White() : engine::Color::Black();
+    if (stars[i])
+      stars[i]->color = static_cast<int>(i) < getNum ? engine::Color::White() : engine::Color::Black();
   resultText->text = std::to_string(getNum) + "/" + std::to_string(total);
 
   Show(head, clear);

@@ -1,6 +1,6 @@
-// SafeAreaPanel: keeps a UI panel inside the screen's safe area by anchoring it to that area's fractions of the
-// screen. It re-anchors whenever the safe area changes (a rotation, a resized window) and touches only the
-// anchors, so the panel's authored offsets still apply. It sits on the panel it moves.
+// SafeAreaPanel: keeps a UI panel inside the screen's safe area by anchoring it to that area's fractions of
+// the screen. It re-anchors whenever the safe area changes (a rotation, a resized window) and touches only
+// the anchors, so the panel's authored offsets still apply. It sits on the panel it moves.
 #pragma once
 
 #include "engine/core/component.h"

@@ -19,6 +19,7 @@
 #include "display/safe_area_fit.h"
 #include "display/safe_area_panel.h"
 #include "display/stage_label.h"
+#include "engine/app/engine_components.h"
 #include "game/game_scene_manager.h"
 #include "game/game_trace.h"
 #include "game/item_object.h"
@@ -43,8 +44,6 @@
 #include "ui/title_scene_manager.h"
 #include "vibration/vibrate_plugin_android.h"
 #include "vibration/vibrate_plugin_dummy.h"
-
-#include "engine/app/engine_components.h"
 
 namespace velmora {
 
@@ -105,9 +104,12 @@ const engine::ComponentRegistry& GameRegistry() {
 }
 
 engine::GameHooks MakeGameHooks() {
-  // A portrait phone game: from a tall phone's 9:21 to 9:16, with the rest of any window in the game's colours.
+  // A portrait phone game: from a tall phone's 9:21 to 9:16, with the rest of any window in the game's
+  // colours.
   return {.trace = AddGameTrace,
-          .view = {.narrowest = 9.0f / 21.0f, .widest = 9.0f / 16.0f, .backdrop = "Sprites/letterbox",
+          .view = {.narrowest = 9.0f / 21.0f,
+                   .widest = 9.0f / 16.0f,
+                   .backdrop = "Sprites/letterbox",
                    .barColor = engine::Color::Hex(0x4E93CC)}};
 }
 

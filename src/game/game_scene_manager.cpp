@@ -13,8 +13,8 @@
 #include "camera/stage_preview.h"
 #include "display/guage_viewer.h"
 #include "display/result_popup.h"
-#include "engine/core/input.h"
 #include "engine/core/environment.h"
+#include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/core/statics.h"
@@ -79,8 +79,10 @@ engine::Task GameSceneManager::InitializeTask() {
   if (!config) {
     // A broken configuration ends the run with its own message; an absent one leaves the player a message.
     if (engine::Statics<engine::Environment>().exitRequest) co_return;
-    engine::Log::Error("the game cannot start: no usable configuration at " + std::string(VelmoraConfig::path));
-    SimpleMessagePopup::Show("Cannot start", "The game's settings are missing or damaged. Please reinstall Velmora.");
+    engine::Log::Error("the game cannot start: no usable configuration at " +
+                       std::string(VelmoraConfig::path));
+    SimpleMessagePopup::Show("Cannot start",
+                             "The game's settings are missing or damaged. Please reinstall Velmora.");
     co_return;
   }
   GameStart();
@@ -117,7 +119,8 @@ void GameSceneManager::Report(Send send) {
 void GameSceneManager::GameStart() {
   if (!config) return;
   const float limit = static_cast<float>(config->HPLimit());
-  // The gauge learns its maximum before the first fraction is written, so the bar is right from the first frame.
+  // The gauge learns its maximum before the first fraction is written, so the bar is right from the first
+  // frame.
   guage->guageMaxNum = limit;
   SetLife(limit);
   SetApple(0);
@@ -186,9 +189,9 @@ void GameSceneManager::GameStart() {
 }
 
 int GameSceneManager::ApplesInStage() const {
-  return static_cast<int>(std::count_if(_items.begin(), _items.end(), [](const engine::Ref<ItemObject>& item) {
-    return item && item->type == ItemTypeEnum::Apple;
-  }));
+  return static_cast<int>(std::count_if(
+      _items.begin(), _items.end(),
+      [](const engine::Ref<ItemObject>& item) { return item && item->type == ItemTypeEnum::Apple; }));
 }
 
 void GameSceneManager::Goal() {
@@ -196,8 +199,8 @@ void GameSceneManager::Goal() {
   status = StatusEnum::Goal;
   _rabbit->rigidbody->Velocity({0, -1});
   SaveDataManager& save = SaveDataManager::Instance();
-  // Replaying an earlier stage never moves the next new stage back. The stage, the apple total and the stage's
-  // best results reach the disk together, in one save.
+  // Replaying an earlier stage never moves the next new stage back. The stage, the apple total and the
+  // stage's best results reach the disk together, in one save.
   save.RecordClear(_stageData->id, _apple, _launches);
   save.SetProgress(std::max(save.GetNowStage(), _stageData->id + 1),
                    engine::math::SaturatingAdd(save.GetTotalApple(), _apple));

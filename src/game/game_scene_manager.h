@@ -1,7 +1,7 @@
 // GameSceneManager: the controller and spine of the game scene. It places a stage on every start or restart,
-// owns the attempt's life and apple count and shows them, and ends the attempt by reaching the goal or by game
-// over. It owns the current stage instance (cloned at each GameStart, destroyed at the next). Other game code
-// reaches it through GameSceneManager::Instance().
+// owns the attempt's life and apple count and shows them, and ends the attempt by reaching the goal or by
+// game over. It owns the current stage instance (cloned at each GameStart, destroyed at the next). Other game
+// code reaches it through GameSceneManager::Instance().
 #pragma once
 
 #include <vector>
@@ -43,7 +43,8 @@ class GameSceneManager : public SceneBase {
   int apple() const { return _apple; }
   const std::vector<engine::Ref<ItemObject>>& items() const { return _items; }
   StageData* stageData() const;
-  /// The apple items of the current stage instance, collected or not (what a result shows as the stage's apples).
+  /// The apple items of the current stage instance, collected or not (what a result shows as the stage's
+  /// apples).
   int ApplesInStage() const;
   /// Launches made in this attempt.
   int launches() const { return _launches; }

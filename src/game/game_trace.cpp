@@ -36,7 +36,6 @@ nlohmann::ordered_json WindowRect(engine::World& world, const engine::Rect& scre
 
 // The game scene's own state; nothing outside the game scene.
 void AddGameState(nlohmann::ordered_json& line) {
-
   GameSceneManager* manager = GameSceneManager::Instance();
   if (!manager || !manager->stageData()) return;
   line["status"] = engine::EnumToString(manager->status);
@@ -46,13 +45,15 @@ void AddGameState(nlohmann::ordered_json& line) {
   if (Rabbit* rabbit = manager->rabbit()) {
     engine::Vec3 p = rabbit->GetTransform().Position();
     engine::Vec2 v = rabbit->rigidbody ? rabbit->rigidbody->Velocity() : engine::Vec2{};
-    line["rabbit"] = {{"x", p.x}, {"y", p.y}, {"vx", v.x}, {"vy", v.y}, {"status", engine::EnumToString(rabbit->status)}};
+    line["rabbit"] = {
+        {"x", p.x}, {"y", p.y}, {"vx", v.x}, {"vy", v.y}, {"status", engine::EnumToString(rabbit->status)}};
   }
   if (engine::Camera* camera = manager->followCamera ? manager->followCamera->camera() : nullptr) {
     engine::Vec3 c = camera->GetTransform().Position();
     line["camera"] = {{"x", c.x}, {"y", c.y}, {"size", camera->OrthographicSize()}};
   }
-  if (StagePreview* preview = manager->stagePreview.Get(); preview && preview->IsPanning()) line["preview"] = true;
+  if (StagePreview* preview = manager->stagePreview.Get(); preview && preview->IsPanning())
+    line["preview"] = true;
 }
 
 }  // namespace

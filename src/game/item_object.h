@@ -1,5 +1,5 @@
-// ItemObject: a collectible. It sits on the child that carries the trigger collider; showing and hiding act on
-// that child's parent, so the picture and the trigger go together.
+// ItemObject: a collectible. It sits on the child that carries the trigger collider; showing and hiding act
+// on that child's parent, so the picture and the trigger go together.
 #pragma once
 
 #include "engine/assets/fields.h"

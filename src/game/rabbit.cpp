@@ -44,7 +44,8 @@ void Rabbit::UpdateStatus() {
   // velocity of standing (on a slope, a tiny downward one), which must not read as the start of a fall.
   const bool launching = rigidbody->HasPendingForce();
   // A rabbit that touched a slope or a corner while rising can come to rest before it ever moved down. Still
-  // through a whole physics step is at rest; an instant of zero velocity (the top of a vertical flight) is not.
+  // through a whole physics step is at rest; an instant of zero velocity (the top of a vertical flight) is
+  // not.
   const bool restedRising = _stillBeforeStep && v == engine::Vec2{};
   if (status == RabbitStatusEnum::Jump && !launching && (v.y < 0 || restedRising)) {
     status = RabbitStatusEnum::Fall;
@@ -67,8 +68,10 @@ void Rabbit::KeepInPlay() {
   GameSceneManager* manager = GameSceneManager::Instance();
   // Only the current stage's rabbit during play: after the finish tape the walk-off owns the rabbit.
   if (!manager || manager->status != StatusEnum::Playing || manager->rabbit() != this) return;
-  if (status == RabbitStatusEnum::Land) _offGround = 0;
-  else _offGround += engine::Time::FrameTime();
+  if (status == RabbitStatusEnum::Land)
+    _offGround = 0;
+  else
+    _offGround += engine::Time::FrameTime();
   const engine::Vec3 p = GetTransform().Position();
   if (!manager->bounds().Contains({p.x, p.y}) || _offGround > kLongestFlight) ReturnToLastStand();
 }

@@ -2,9 +2,10 @@
 // stands up again once it has come to rest, picks up apples, walks off after the finish tape and opens the
 // cleared result at the goal. Lives as long as its stage instance.
 //
-// No soft-locks: while the attempt is playing, a rabbit outside the stage's bounds (StageBounds) or one that has
-// not come to rest within kLongestFlight seconds of leaving the ground is brought back to where it last stood.
-// The launch's life stays spent, and the return counts as a landing, so with no life left it ends the attempt.
+// No soft-locks: while the attempt is playing, a rabbit outside the stage's bounds (StageBounds) or one that
+// has not come to rest within kLongestFlight seconds of leaving the ground is brought back to where it last
+// stood. The launch's life stays spent, and the return counts as a landing, so with no life left it ends the
+// attempt.
 #pragma once
 
 #include <vector>
@@ -39,8 +40,8 @@ class Rabbit : public engine::Component {
   /// Where the rabbit last stood inside the stage's bounds: where it was placed, then each landing.
   engine::Vec3 LastStand() const { return _lastStand; }
 
-  /// Seconds a rabbit may spend off the ground (flying, sliding, wedged or rocking) before it is brought back.
-  /// The longest full-force flight of the shipped stages lasts about 3.3 s.
+  /// Seconds a rabbit may spend off the ground (flying, sliding, wedged or rocking) before it is brought
+  /// back. The longest full-force flight of the shipped stages lasts about 3.3 s.
   static constexpr float kLongestFlight = 6;
 
   static void Describe(engine::Fields& f);

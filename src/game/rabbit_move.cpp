@@ -35,10 +35,12 @@ engine::Vec2 RabbitMove::LaunchForce(engine::Vec2 d) {
 
 bool RabbitMove::IsLaunchPull(engine::Vec2 d) { return d.y > 0 && d.Magnitude() >= kMinimumPull; }
 
-engine::Vec3 RabbitMove::CalcPositionFromForce(float time, float mass, engine::Vec3 startPosition, engine::Vec3 force,
-                                               engine::Vec3 gravity) {
+engine::Vec3 RabbitMove::CalcPositionFromForce(float time, float mass, engine::Vec3 startPosition,
+                                               engine::Vec3 force, engine::Vec3 gravity) {
   const float step = engine::Time::FixedStep();
-  auto axis = [&](float f, float g, float s) { return f / mass * step * time + time * time * (g * 0.5f) + s; };
+  auto axis = [&](float f, float g, float s) {
+    return f / mass * step * time + time * time * (g * 0.5f) + s;
+  };
   return {axis(force.x, gravity.x, startPosition.x), axis(force.y, gravity.y, startPosition.y),
           axis(force.z, gravity.z, startPosition.z)};
 }
@@ -52,8 +54,8 @@ engine::Vec2 RabbitMove::ClickPosition() const {
 
 bool RabbitMove::InputAccepted() const {
   GameSceneManager* manager = GameSceneManager::Instance();
-  return manager && manager->status == StatusEnum::Playing && rabbit && rabbit->status == RabbitStatusEnum::Land &&
-         manager->life() > 0;
+  return manager && manager->status == StatusEnum::Playing && rabbit &&
+         rabbit->status == RabbitStatusEnum::Land && manager->life() > 0;
 }
 
 void RabbitMove::OnPointerDown(const engine::PointerEventData&) {
@@ -106,7 +108,8 @@ void RabbitMove::AimCamera() {
   const float screenW = static_cast<float>(engine::Screen::Width());
   const float screenH = static_cast<float>(engine::Screen::Height());
   targetOrthographicSize = std::max(s * 0.5f, fc.lowerLimitSize);
-  targetOrthographicSize = std::min(targetOrthographicSize, (fc.limitRight - fc.limitLeft) * screenH / screenW * 0.5f);
+  targetOrthographicSize =
+      std::min(targetOrthographicSize, (fc.limitRight - fc.limitLeft) * screenH / screenW * 0.5f);
 
   // Each correction is tested against the uncorrected target, as the view is fitted inside the limits.
   const float size = targetOrthographicSize;

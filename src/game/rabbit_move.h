@@ -1,6 +1,6 @@
 // RabbitMove: the launch input. It sits on the full-screen touch panel of the game canvas and turns a press,
-// a pull down and back, and a release into a slingshot launch of the current rabbit, previewing the flight with
-// dots and zooming the camera out to show it. Every launch costs life.
+// a pull down and back, and a release into a slingshot launch of the current rabbit, previewing the flight
+// with dots and zooming the camera out to show it. Every launch costs life.
 //
 // Drag space: pointer positions in the panel's own units with y pointing down the screen, so the 200 and 800
 // thresholds are fractions of the screen whatever the window size.
@@ -46,8 +46,8 @@ class RabbitMove : public engine::Component,
   /// The primary pointer's position in drag space.
   engine::Vec2 ClickPosition() const;
   /// Where a body of `mass` that received `force` for one fixed step stands `time` seconds later.
-  static engine::Vec3 CalcPositionFromForce(float time, float mass, engine::Vec3 startPosition, engine::Vec3 force,
-                                            engine::Vec3 gravity);
+  static engine::Vec3 CalcPositionFromForce(float time, float mass, engine::Vec3 startPosition,
+                                            engine::Vec3 force, engine::Vec3 gravity);
   /// The launch force for a drag vector `d`: opposite horizontally, upward by the pull, at most 800 long.
   static engine::Vec2 LaunchForce(engine::Vec2 d);
   /// Whether a drag vector pulls far enough down to launch.

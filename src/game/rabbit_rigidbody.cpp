@@ -13,9 +13,9 @@ void RabbitRigidbody::Describe(engine::Fields& f) {
 }
 
 engine::Vec2 RabbitRigidbody::Response(float contactY, float objectY, float b, engine::Vec2 rv) {
-  if (contactY <= objectY - kBounce * b) return {0, 0};                       // the ground: land
+  if (contactY <= objectY - kBounce * b) return {0, 0};                             // the ground: land
   if (contactY >= objectY + kBounce * b) return {-kBounce * rv.x, kBounce * rv.y};  // a ceiling
-  return {kBounce * rv.x, -kBounce * rv.y};                                    // a wall
+  return {kBounce * rv.x, -kBounce * rv.y};                                         // a wall
 }
 
 void RabbitRigidbody::OnCollisionBegin(const engine::Collision& collision) {
@@ -29,8 +29,10 @@ void RabbitRigidbody::OnCollisionBegin(const engine::Collision& collision) {
     PlaySoundEffect(v == engine::Vec2{} ? "Audio/land" : "Audio/bounce");
   // Lean along the new direction, never upside down; upright when at rest.
   engine::Transform& body = rig2D->GetTransform();
-  if (v == engine::Vec2{}) body.Rotation(engine::Quat::Identity());
-  else body.Rotation(engine::Quat::FromToRotation({0, 1, 0}, {v.x, std::fabs(v.y), 0}));
+  if (v == engine::Vec2{})
+    body.Rotation(engine::Quat::Identity());
+  else
+    body.Rotation(engine::Quat::FromToRotation({0, 1, 0}, {v.x, std::fabs(v.y), 0}));
 }
 
 }  // namespace velmora

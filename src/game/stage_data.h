@@ -1,5 +1,5 @@
-// StageData: sits on the root object of each stage template and of each stage instance cloned from it. It names
-// the stage's number, its collectibles, its rabbit, and how the camera sees the stage.
+// StageData: sits on the root object of each stage template and of each stage instance cloned from it. It
+// names the stage's number, its collectibles, its rabbit, and how the camera sees the stage.
 #pragma once
 
 #include "engine/assets/fields.h"

@@ -24,7 +24,9 @@ class GamePrefs {
   static void Flash() { Prefs().Flash(); }
   /// The stored integer, or 0.
   static int32_t GetInt(const std::string& name) { return Prefs().GetInt(name, 0); }
-  static void SetString(const std::string& name, const std::string& value) { Prefs().SetString(name, value, true); }
+  static void SetString(const std::string& name, const std::string& value) {
+    Prefs().SetString(name, value, true);
+  }
   /// The stored text, or "".
   static std::string GetString(const std::string& name) { return Prefs().GetString(name); }
 

@@ -85,7 +85,8 @@ void InternalGamePrefs::Load() {
   if (!store.HasKey(key)) return;
   std::string error;
   std::string text = store.GetString(key);
-  // The size is checked before any transform or parse: a runaway text should cost a length test, nothing more.
+  // The size is checked before any transform or parse: a runaway text should cost a length test, nothing
+  // more.
   auto tooLong = [&](const std::string& t) {
     if (t.size() <= kMaxRecordBytes) return false;
     error = "the text is " + std::to_string(t.size()) + " bytes, more than a record can be";
@@ -142,7 +143,9 @@ int32_t InternalGamePrefs::GetInt(const std::string& name, int32_t defaultValue)
   return HasKeyAsInt(name) ? *prefs->intValues.Find(name) : defaultValue;
 }
 
-bool InternalGamePrefs::HasKeyAsString(const std::string& name) { return Prefs().stringValues.ContainsKey(name); }
+bool InternalGamePrefs::HasKeyAsString(const std::string& name) {
+  return Prefs().stringValues.ContainsKey(name);
+}
 
 void InternalGamePrefs::SetString(const std::string& name, const std::string& value, bool flash) {
   if (HasKeyAsString(name) && *prefs->stringValues.Find(name) == value) return;

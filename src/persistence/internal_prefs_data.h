@@ -17,8 +17,8 @@ class InternalPrefsData {
   class BoolDictionary : public SerializableDictionary<std::string, bool> {};
   class StringDictionary : public SerializableDictionary<std::string, std::string> {};
 
-  // The maps are separate name spaces: one name may hold an integer and a text at once. The float and bool maps
-  // have no accessors in the game but are always written, as the format has them.
+  // The maps are separate name spaces: one name may hold an integer and a text at once. The float and bool
+  // maps have no accessors in the game but are always written, as the format has them.
   IntDictionary intValues;
   FloatDictionary floatValues;
   BoolDictionary boolValues;

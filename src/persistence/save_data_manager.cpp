@@ -15,7 +15,9 @@ struct SaveDataManager::State {
 
 SaveDataManager& SaveDataManager::Instance() { return engine::Statics<State>()._instance; }
 
-void SaveDataManager::SetAppVersion(const std::string& version) { GamePrefs::SetString(app_version, version); }
+void SaveDataManager::SetAppVersion(const std::string& version) {
+  GamePrefs::SetString(app_version, version);
+}
 std::string SaveDataManager::GetAppVersion() { return GamePrefs::GetString(app_version); }
 
 void SaveDataManager::SetNowStage(int32_t num) { GamePrefs::SetInt(last_clear_stage, num); }
@@ -32,7 +34,8 @@ void SaveDataManager::RecordClear(int32_t stage, int32_t apples, int32_t launche
   if (stage < 0) return;
   launches = std::max(launches, 1);
   const bool first = !IsCleared(stage);
-  if (first || apples > GetBestApple(stage)) GamePrefs::SetInt(StageName(best_apple_prefix, stage), apples, false);
+  if (first || apples > GetBestApple(stage))
+    GamePrefs::SetInt(StageName(best_apple_prefix, stage), apples, false);
   if (first || launches < GetBestLaunch(stage))
     GamePrefs::SetInt(StageName(best_launch_prefix, stage), launches, false);
 }

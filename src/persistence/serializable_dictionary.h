@@ -1,6 +1,6 @@
-// SerializableDictionary: a map that keeps its entries in the order they were first set and that passes through
-// engine::JsonRecord as two parallel lists, "keys" and "values". Part of the saved preference record; owned by
-// that record.
+// SerializableDictionary: a map that keeps its entries in the order they were first set and that passes
+// through engine::JsonRecord as two parallel lists, "keys" and "values". Part of the saved preference record;
+// owned by that record.
 #pragma once
 
 #include <algorithm>
@@ -25,8 +25,10 @@ class SerializableDictionary {
   /// Adds the entry at the end, or replaces the value in place so that the order of names never changes.
   void Set(const TKey& key, TValue value) {
     auto [it, added] = _index.try_emplace(key, _entries.size());
-    if (added) _entries.emplace_back(key, std::move(value));
-    else _entries[it->second].second = std::move(value);
+    if (added)
+      _entries.emplace_back(key, std::move(value));
+    else
+      _entries[it->second].second = std::move(value);
   }
   size_t Count() const { return _entries.size(); }
   auto begin() const { return _entries.begin(); }

@@ -49,7 +49,8 @@ void DebugPopup::SubmitStage(const std::string& text) {
 }
 
 void DebugPopup::SubmitApples(const std::string& text) {
-  if (std::optional<int32_t> apples = NumberText::ParseInt(text)) SaveDataManager::Instance().SetTotalApple(*apples);
+  if (std::optional<int32_t> apples = NumberText::ParseInt(text))
+    SaveDataManager::Instance().SetTotalApple(*apples);
 }
 
 void DebugPopup::SubmitRabbit(const std::string& xText) {

@@ -52,7 +52,8 @@ std::string NumberText::Format(int32_t value) {
 std::string NumberText::Format(float value) {
   // The widest fixed float (the largest finite value, or the smallest denormal) fits in well under 64.
   std::array<char, 64> buffer{};
-  auto [ptr, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
+  auto [ptr, ec] =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed);
   if (ec != std::errc()) return "0";
   return std::string(buffer.data(), ptr);
 }

@@ -1,7 +1,7 @@
-// PopupBase: the base of every popup. It opens and closes the popup by firing the "open" and "close" triggers on
-// the popup's animator; the animations' end events call OnOpen and OnClose, which deliver the one-shot and the
-// persistent notifications. Popups are owned by their layer root (PopupUtility) and destroy themselves after
-// closing when AutoDestroy says so.
+// PopupBase: the base of every popup. It opens and closes the popup by firing the "open" and "close" triggers
+// on the popup's animator; the animations' end events call OnOpen and OnClose, which deliver the one-shot and
+// the persistent notifications. Popups are owned by their layer root (PopupUtility) and destroy themselves
+// after closing when AutoDestroy says so.
 //
 // A popup template's root carries the popup component, an Animator with Anim/PopupOpenClose (or a controller
 // with the same triggers and end events) and a CanvasGroup authored at alpha 0, which the clips fade: the
@@ -44,7 +44,8 @@ class PopupBase : public engine::Component {
   bool IsInitialized() const { return _isInitialized; }
 
   static void Describe(engine::Fields& f);
-  /// Adds the animator every popup needs and names the object (Reset). Popup classes that override it call it.
+  /// Adds the animator every popup needs and names the object (Reset). Popup classes that override it call
+  /// it.
   void OnCreate() override;
 
   Callback onOpen;

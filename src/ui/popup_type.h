@@ -16,8 +16,8 @@ enum class PopupType : int {
   Tutorial = 100,
 };
 VELMORA_ENUM_NAMES(PopupType, {PopupType::Normal, "Normal"}, {PopupType::Dialog, "Dialog"},
-                   {PopupType::Overlay, "Overlay"}, {PopupType::Other, "Other"}, {PopupType::Reserved, "Reserved"},
-                   {PopupType::DontDestroy, "DontDestroy"}, {PopupType::Error, "Error"},
-                   {PopupType::Tutorial, "Tutorial"})
+                   {PopupType::Overlay, "Overlay"}, {PopupType::Other, "Other"},
+                   {PopupType::Reserved, "Reserved"}, {PopupType::DontDestroy, "DontDestroy"},
+                   {PopupType::Error, "Error"}, {PopupType::Tutorial, "Tutorial"})
 
 }  // namespace velmora

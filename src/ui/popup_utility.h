@@ -52,7 +52,8 @@ class PopupUtility {
       engine::Log::Error("popup prefab not found.\npath : " + path);
       return nullptr;
     }
-    PopupType layer = prototype->PopupType() == PopupType::Tutorial ? PopupType::Normal : prototype->PopupType();
+    PopupType layer =
+        prototype->PopupType() == PopupType::Tutorial ? PopupType::Normal : prototype->PopupType();
     engine::Canvas& root = CreatePopupRoot(layer);
     engine::SceneObject* clone = engine::World::Current().Clone(*templ, &root.Object());
     T* popup = clone ? clone->Get<T>() : nullptr;

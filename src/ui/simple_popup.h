@@ -1,5 +1,5 @@
-// SimplePopup: a title, a body and a close button in the Normal layer, made and filled by one call. The caller
-// opens it; it destroys itself after closing.
+// SimplePopup: a title, a body and a close button in the Normal layer, made and filled by one call. The
+// caller opens it; it destroys itself after closing.
 //
 //   SimplePopup::Create("New record", "You collected every apple!")->Open();
 #pragma once

@@ -1,13 +1,14 @@
 // AppEventAnalyticsManager: the app event each analytics operation sends, the start that waits for the
 // service's answer (at once, later, never, or failing), one activation and session event per process, and
 // nothing but the activation when the session info is turned off.
+#include "analytics/app_event_analytics_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "analytics/app_event_analytics_manager.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/device/analytics_clients.h"
@@ -73,13 +74,17 @@ INSTANTIATE_TEST_SUITE_P(
     AppEventAnalytics, AppEvents,
     ::testing::Values(
         EventCase{"NameAlone", [](IAnalytics& a) { a.SendEvent("e"); }, Event("e")},
-        EventCase{"Int32", [](IAnalytics& a) { a.SendEvent("e", "v", 1500); }, Event("e", P{{"v", int32_t{1500}}})},
+        EventCase{"Int32", [](IAnalytics& a) { a.SendEvent("e", "v", 1500); },
+                  Event("e", P{{"v", int32_t{1500}}})},
         EventCase{"Int64", [](IAnalytics& a) { a.SendEvent("e", "v", int64_t{1} << 40); },
                   Event("e", P{{"v", int64_t{1} << 40}})},
         EventCase{"Float", [](IAnalytics& a) { a.SendEvent("e", "v", 2.5f); }, Event("e", P{{"v", 2.5f}})},
         EventCase{"Double", [](IAnalytics& a) { a.SendEvent("e", "v", 0.1); }, Event("e", P{{"v", 0.1}})},
         EventCase{"Text", [](IAnalytics& a) { a.SendEvent("e", "v", "hard"); }, Event("e", P{{"v", "hard"}})},
-        EventCase{"MapUnchanged", [](IAnalytics& a) { a.SendEvent("e", P{{"a", "x"}, {"b", int64_t{3}}}); },
+        EventCase{"MapUnchanged",
+                  [](IAnalytics& a) {
+                    a.SendEvent("e", P{{"a", "x"}, {"b", int64_t{3}}});
+                  },
                   Event("e", P{{"a", "x"}, {"b", int64_t{3}}})},
         EventCase{"NoLengthTest", [](IAnalytics& a) { a.SendEvent("e", std::string(100, 'v'), "x"); },
                   Event("e", P{{std::string(100, 'v'), "x"}})},
@@ -117,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
                   Event("game_stage_over", P{{"stage", "Sky"}})},
         EventCase{"RewardedImpression", [](IAnalytics& a) { a.SendGameRewardedAdImpressionEvent(); },
                   Event("game_ad_rewarded", P{{"state", "Impression"}})},
-        EventCase{"RewardedImpressionPlacement", [](IAnalytics& a) { a.SendGameRewardedAdImpressionEvent("shop"); },
+        EventCase{"RewardedImpressionPlacement",
+                  [](IAnalytics& a) { a.SendGameRewardedAdImpressionEvent("shop"); },
                   Event("game_ad_rewarded_impression", P{{"placement", "shop"}})},
         EventCase{"RewardedClose", [](IAnalytics& a) { a.SendGameRewardedAdCloseEvent(); },
                   Event("game_ad_rewarded", P{{"state", "Close"}})},
@@ -138,13 +144,16 @@ INSTANTIATE_TEST_SUITE_P(
                   Event("game_ad_interstitial_impression", P{{"placement", "menu"}})},
         EventCase{"InterstitialClose", [](IAnalytics& a) { a.SendGameInterstitialAdCloseEvent(); },
                   Event("game_ad_interstitial", P{{"state", "Close"}})},
-        EventCase{"InterstitialClosePlacement", [](IAnalytics& a) { a.SendGameInterstitialAdCloseEvent("menu"); },
+        EventCase{"InterstitialClosePlacement",
+                  [](IAnalytics& a) { a.SendGameInterstitialAdCloseEvent("menu"); },
                   Event("game_ad_interstitial_close", P{{"placement", "menu"}})},
         EventCase{"InterstitialFail", [](IAnalytics& a) { a.SendGameInterstitialAdFailEvent(); },
                   Event("game_ad_interstitial", P{{"state", "Fail"}})},
-        EventCase{"InterstitialFailPlacement", [](IAnalytics& a) { a.SendGameInterstitialAdFailEvent("menu"); },
+        EventCase{"InterstitialFailPlacement",
+                  [](IAnalytics& a) { a.SendGameInterstitialAdFailEvent("menu"); },
                   Event("game_ad_interstitial_fail", P{{"placement", "menu"}})},
-        EventCase{"ItemShopOpen", [](IAnalytics& a) { a.SendGameItemShopOpenEvent(); }, Event("game_item_shop_open")},
+        EventCase{"ItemShopOpen", [](IAnalytics& a) { a.SendGameItemShopOpenEvent(); },
+                  Event("game_item_shop_open")},
         EventCase{"ItemShopOpenScene", [](IAnalytics& a) { a.SendGameItemShopOpenEvent("Title"); },
                   Event("game_item_shop_open", P{{"scene", "Title"}})},
         EventCase{"ItemShopBuy", [](IAnalytics& a) { a.SendGameItemShopBuyEvent("Hat"); },
@@ -190,7 +199,8 @@ TEST_F(AppEventAnalytics, AServiceStartedByOtherCodeIsNotStartedAgain) {
 TEST_F(AppEventAnalytics, TheSessionInfoTurnedOffInTheSceneActivatesWithoutAnEvent) {
   engine::Resources::AddText("Tests/QuietAppEvents.json", R"({"name": "QuietAppEvents", "children": [
       {"name": "Analytics", "components": [{"type": "AppEventAnalyticsManager", "isAutoSendSessionInfo": false}]}]})");
-  app.World().ReplaceScene("QuietAppEvents", *engine::Resources::Load<engine::Template>("Tests/QuietAppEvents"));
+  app.World().ReplaceScene("QuietAppEvents",
+                           *engine::Resources::Load<engine::Template>("Tests/QuietAppEvents"));
   EXPECT_TRUE(Analytics().InitializeAsync().isSuccess());
   EXPECT_EQ(sdk->activations, 1);
   EXPECT_TRUE(sdk->events.empty());

@@ -1,10 +1,11 @@
 // AsyncOperation: pending at creation, completed only through an Updater, never back to pending, and a Wait()
 // task that does not wait on a done operation.
+#include "analytics/async_operation.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "analytics/async_operation.h"
 #include "support/test_app.h"
 
 namespace {

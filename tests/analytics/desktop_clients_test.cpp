@@ -60,16 +60,18 @@ TEST(DesktopAnalytics, StartingUpLikeTheGameSceneWritesEachServicesLines) {
   app.Frames(engine::kDesktopAppEventStartFrames);
   EXPECT_TRUE(appEvents.isSuccess());
 
-  AppEventAnalyticsManager::Instance().AsAnalytics()->SendEvent("e", engine::EventParameters{{"n", int32_t{3}}});
+  AppEventAnalyticsManager::Instance().AsAnalytics()->SendEvent("e",
+                                                                engine::EventParameters{{"n", int32_t{3}}});
   ProgressionAnalyticsManager::Instance().AsAnalytics()->SendGameStageStartEvent(3, 7);
   ProgressionAnalyticsManager::Instance().AsAnalytics()->SendGameRewardedAdCloseEvent();
 
-  EXPECT_EQ(ReadLines("progression.jsonl"),
-            (std::vector<Json>{
-                Json::parse(R"({"call": "Start"})"),
-                Json::parse(R"({"call": "DesignEvent", "name": "GameSessionEvent:state:Start"})"),
-                Json::parse(R"({"call": "ProgressionEvent", "status": "Start", "levels": ["Area03", "Stage007"]})"),
-                Json::parse(R"({"call": "AdEvent", "action": "RewardReceived", "type": "RewardedVideo",
+  EXPECT_EQ(
+      ReadLines("progression.jsonl"),
+      (std::vector<Json>{
+          Json::parse(R"({"call": "Start"})"),
+          Json::parse(R"({"call": "DesignEvent", "name": "GameSessionEvent:state:Start"})"),
+          Json::parse(R"({"call": "ProgressionEvent", "status": "Start", "levels": ["Area03", "Stage007"]})"),
+          Json::parse(R"({"call": "AdEvent", "action": "RewardReceived", "type": "RewardedVideo",
                                 "adSdkName": "undefined", "placement": "undefined"})")}));
   EXPECT_EQ(ReadLines("app-events.jsonl"),
             (std::vector<Json>{

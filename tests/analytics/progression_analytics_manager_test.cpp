@@ -1,13 +1,14 @@
 // ProgressionAnalyticsManager: what reaches the progression service for each analytics operation, the design
 // event names (joined parts, the 64-unit limit), the map form, and the initialisation (one start, one session
 // event per process, nothing when turned off).
+#include "analytics/progression_analytics_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "analytics/progression_analytics_manager.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/device/analytics_clients.h"
@@ -60,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         EventCase{"NameAlone", [](IAnalytics& a) { a.SendEvent("score"); }, call::Design("score")},
         EventCase{"NameAloneIsNeitherJoinedNorLengthTested",
-                  [](IAnalytics& a) { a.SendEvent(std::string(70, 'n')); }, call::Design(std::string(70, 'n'))},
+                  [](IAnalytics& a) { a.SendEvent(std::string(70, 'n')); },
+                  call::Design(std::string(70, 'n'))},
         EventCase{"Int32", [](IAnalytics& a) { a.SendEvent("score", "points", 1500); },
                   call::Design("score:points", 1500.0f)},
         EventCase{"Int64ToNearestFloat", [](IAnalytics& a) { a.SendEvent("big", "n", int64_t{16777217}); },
@@ -139,11 +141,13 @@ INSTANTIATE_TEST_SUITE_P(
                   call::Design("GameAdInterstitial:state:Impression")},
         EventCase{"InterstitialClose", [](IAnalytics& a) { a.SendGameInterstitialAdCloseEvent(); },
                   call::Ad(AdAction::Show, AdType::Interstitial, kAd, "undefined")},
-        EventCase{"InterstitialClosePlacement", [](IAnalytics& a) { a.SendGameInterstitialAdCloseEvent("menu"); },
+        EventCase{"InterstitialClosePlacement",
+                  [](IAnalytics& a) { a.SendGameInterstitialAdCloseEvent("menu"); },
                   call::Ad(AdAction::Show, AdType::Interstitial, kAd, "menu")},
         EventCase{"InterstitialFail", [](IAnalytics& a) { a.SendGameInterstitialAdFailEvent(); },
                   call::Ad(AdAction::FailedShow, AdType::Interstitial, kAd, "undefined")},
-        EventCase{"InterstitialFailPlacement", [](IAnalytics& a) { a.SendGameInterstitialAdFailEvent("menu"); },
+        EventCase{"InterstitialFailPlacement",
+                  [](IAnalytics& a) { a.SendGameInterstitialAdFailEvent("menu"); },
                   call::Ad(AdAction::FailedShow, AdType::Interstitial, kAd, "menu")},
         EventCase{"ItemShopOpen", [](IAnalytics& a) { a.SendGameItemShopOpenEvent(); },
                   call::Design("GameItemShopOpen")},
@@ -165,11 +169,12 @@ TEST_F(ProgressionAnalytics, APartLongerThan64UnitsDropsTheEventSilently) {
 }
 
 TEST_F(ProgressionAnalytics, TheMapFormSendsOneEventPerEntryNumbersAsValuesOtherTextsAsParts) {
-  Analytics().SendEvent("e", engine::EventParameters{{"a", "2.5"}, {"b", "x"}, {"c", " -1e2 "}, {"d", "inf"},
-                                                     {"f", "+-3"}, {"g", "1,5"}});
-  EXPECT_EQ(sdk->calls, (std::vector<Json>{call::Design("e:a", 2.5f), call::Design("e:b:x"),
-                                          call::Design("e:c", -100.0f), call::Design("e:d:inf"),
-                                          call::Design("e:f:+-3"), call::Design("e:g:1,5")}));
+  Analytics().SendEvent(
+      "e", engine::EventParameters{
+               {"a", "2.5"}, {"b", "x"}, {"c", " -1e2 "}, {"d", "inf"}, {"f", "+-3"}, {"g", "1,5"}});
+  EXPECT_EQ(sdk->calls,
+            (std::vector<Json>{call::Design("e:a", 2.5f), call::Design("e:b:x"), call::Design("e:c", -100.0f),
+                               call::Design("e:d:inf"), call::Design("e:f:+-3"), call::Design("e:g:1,5")}));
   sdk->calls.clear();
   Analytics().SendEvent("e", engine::EventParameters{});
   EXPECT_TRUE(sdk->calls.empty());
@@ -233,7 +238,8 @@ TEST_F(ProgressionAnalytics, AnalyticsAloneStartsTheManagerFirst) {
 TEST_F(ProgressionAnalytics, WithAutomaticSessionInfoOffInTheSceneInitialisationSendsNothing) {
   engine::Resources::AddText("Tests/QuietProgression.json", R"({"name": "QuietProgression", "children": [
       {"name": "Analytics", "components": [{"type": "ProgressionAnalyticsManager", "isAutoSendSessionInfo": false}]}]})");
-  app.World().ReplaceScene("QuietProgression", *engine::Resources::Load<engine::Template>("Tests/QuietProgression"));
+  app.World().ReplaceScene("QuietProgression",
+                           *engine::Resources::Load<engine::Template>("Tests/QuietProgression"));
   Manager().InitializeAsync();
   EXPECT_TRUE(Analytics().InitializeAsync().isSuccess());
   EXPECT_TRUE(Analytics().isInitialized());

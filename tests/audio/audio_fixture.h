@@ -1,5 +1,5 @@
-// Shared pieces of the audio tests: a headless app whose offline device keeps what it renders, and clips whose
-// samples say which clip is sounding.
+// Shared pieces of the audio tests: a headless app whose offline device keeps what it renders, and clips
+// whose samples say which clip is sounding.
 #pragma once
 
 #include <cmath>
@@ -26,7 +26,8 @@ inline std::shared_ptr<engine::AudioClip> ConstantClip(const std::string& name, 
 }
 
 /// A clip whose sample n holds a distinct value, for checking that nothing is skipped or repeated.
-inline std::shared_ptr<engine::AudioClip> RampClip(const std::string& name, int frames, int frequency, float from) {
+inline std::shared_ptr<engine::AudioClip> RampClip(const std::string& name, int frames, int frequency,
+                                                   float from) {
   auto clip = engine::AudioClip::Create(name, frames, 1, frequency);
   std::vector<float> data(static_cast<size_t>(frames));
   for (int i = 0; i < frames; ++i) data[static_cast<size_t>(i)] = from + static_cast<float>(i) * 1e-5f;

@@ -30,7 +30,8 @@ TEST(Mixer, ScheduledSourceFollowsTheOneBeforeWithNoGapOrOverlap) {
     float pitch;
     double seconds;  // of the first clip
   };
-  for (Case c : {Case{48000, 1, 0.5}, Case{24000, 1, 0.5}, Case{1000, 1, 5}, Case{1000, 2, 5}, Case{22050, 0.5f, 0.2}}) {
+  for (Case c : {Case{48000, 1, 0.5}, Case{24000, 1, 0.5}, Case{1000, 1, 5}, Case{1000, 2, 5},
+                 Case{22050, 0.5f, 0.2}}) {
     SCOPED_TRACE("frequency " + std::to_string(c.frequency) + ", pitch " + std::to_string(c.pitch));
     AudioApp app;
     app.Frames(3);
@@ -48,8 +49,10 @@ TEST(Mixer, ScheduledSourceFollowsTheOneBeforeWithNoGapOrOverlap) {
     int64_t startFrame = std::llround(start * kRate);
     EXPECT_EQ(app.At(startFrame - 1), 0.0f);
     EXPECT_EQ(app.At(startFrame), 0.25f);
-    for (int64_t f = joinFrame - 3; f < joinFrame; ++f) EXPECT_EQ(app.At(f), 0.25f) << "frame " << f - joinFrame;
-    for (int64_t f = joinFrame; f < joinFrame + 3; ++f) EXPECT_EQ(app.At(f), 0.5f) << "frame " << f - joinFrame;
+    for (int64_t f = joinFrame - 3; f < joinFrame; ++f)
+      EXPECT_EQ(app.At(f), 0.25f) << "frame " << f - joinFrame;
+    for (int64_t f = joinFrame; f < joinFrame + 3; ++f)
+      EXPECT_EQ(app.At(f), 0.5f) << "frame " << f - joinFrame;
   }
 }
 
@@ -63,7 +66,8 @@ TEST(Mixer, ClipAtTheOutputRatePlaysItsSamplesUnchanged) {
   app.Frames(5);
   std::vector<float> expected(2000);
   clip->GetData(expected, 0);
-  for (int i = 0; i < 2000; ++i) ASSERT_EQ(app.At(start + i), expected[static_cast<size_t>(i)]) << "frame " << i;
+  for (int i = 0; i < 2000; ++i)
+    ASSERT_EQ(app.At(start + i), expected[static_cast<size_t>(i)]) << "frame " << i;
   EXPECT_EQ(app.At(start + 2000), 0.0f);
   EXPECT_FALSE(s.IsPlaying());
 }
@@ -162,8 +166,9 @@ TEST(AudioClip, BadWavDataIsRefusedWithAReason) {
   };
   std::string header = std::string("RIFF\0\0\0\0WAVE", 12);
   std::string fmt8bit = std::string("fmt \x10\0\0\0\x01\0\x01\0\x44\xAC\0\0\x44\xAC\0\0\x01\0\x08\0", 24);
-  for (const Case& c : {Case{"hello", "not a RIFF/WAVE file"}, Case{header, "no \"fmt \" chunk"},
-                        Case{header + fmt8bit + std::string("data\x02\0\0\0\x80\x80", 10), "unsupported sample format"}}) {
+  for (const Case& c :
+       {Case{"hello", "not a RIFF/WAVE file"}, Case{header, "no \"fmt \" chunk"},
+        Case{header + fmt8bit + std::string("data\x02\0\0\0\x80\x80", 10), "unsupported sample format"}}) {
     std::string error;
     EXPECT_FALSE(engine::AudioClip::FromWav("bad", c.bytes, error));
     EXPECT_NE(error.find(c.error), std::string::npos) << error;

@@ -187,10 +187,12 @@ TEST(SonavoTrackDetail, SliceCountsRoundToNearestWithHalvesToEven) {
     int frequency, channels;
     int values;
   };
-  for (Case c : {Case{1.5f, 3.5f, 44100, 2, 176400}, Case{1.5f, 3.5f, 44100, 1, 88200}, Case{0, 0.5f, 3, 1, 2},
-                 Case{0, 0.5f, 5, 1, 2}, Case{0, 0.5f, 7, 1, 4}, Case{2, 1, 100, 1, 0}}) {
+  for (Case c :
+       {Case{1.5f, 3.5f, 44100, 2, 176400}, Case{1.5f, 3.5f, 44100, 1, 88200}, Case{0, 0.5f, 3, 1, 2},
+        Case{0, 0.5f, 5, 1, 2}, Case{0, 0.5f, 7, 1, 4}, Case{2, 1, 100, 1, 0}}) {
     SonavoTrackDetail d{c.start, c.end};
-    EXPECT_EQ(d.GetSampleLength(c.frequency, c.channels), c.values) << c.start << "-" << c.end << " @" << c.frequency;
+    EXPECT_EQ(d.GetSampleLength(c.frequency, c.channels), c.values)
+        << c.start << "-" << c.end << " @" << c.frequency;
   }
 }
 
@@ -236,7 +238,8 @@ TEST(SonavoPlayList, InitialisationAndAMissingMaster) {
 
   SonavoPlayList list;
   auto master = ConstantClip("m", 3, 0.5f);
-  list.track = {SonavoTrack::CreateTrack(master, {{0, 1}}, false), SonavoTrack::CreateTrack(nullptr, {{0, 1}}, true),
+  list.track = {SonavoTrack::CreateTrack(master, {{0, 1}}, false),
+                SonavoTrack::CreateTrack(nullptr, {{0, 1}}, true),
                 SonavoTrack::CreateTrack(master, {{1, 3}}, true)};
   EXPECT_FALSE(list.IsInitialized());
   EXPECT_FALSE(list.Initialize());
@@ -248,8 +251,9 @@ TEST(SonavoPlayList, InitialisationAndAMissingMaster) {
 
 TEST(SonavoPlayList, LoadsFromJsonWithTrackPathsAndInlineTracks) {
   AudioApp app;
-  engine::Resources::AddText("Tests/Intro.json",
-                             R"({ "masterClip": "Audio/theme_master", "detail": [ { "startTime": 0, "endTime": 1 } ] })");
+  engine::Resources::AddText(
+      "Tests/Intro.json",
+      R"({ "masterClip": "Audio/theme_master", "detail": [ { "startTime": 0, "endTime": 1 } ] })");
   engine::Resources::AddText("Tests/List.json", R"({ "track": [ "Tests/Intro",
       { "masterClip": "Audio/theme_master", "detail": [ { "startTime": 1, "endTime": 2 } ], "loop": true } ] })");
   auto list = engine::Resources::Load<SonavoPlayList>("Tests/List");
@@ -260,7 +264,8 @@ TEST(SonavoPlayList, LoadsFromJsonWithTrackPathsAndInlineTracks) {
   ASSERT_TRUE(list->Initialize());
   EXPECT_EQ(list->track[0]->clip()->Name(), "Intro");
 
-  engine::Resources::AddText("Tests/Bad.json", R"({ "track": [ { "detail": [ { "startTime": "soon" } ] } ] })");
+  engine::Resources::AddText("Tests/Bad.json",
+                             R"({ "track": [ { "detail": [ { "startTime": "soon" } ] } ] })");
   std::string error;
   EXPECT_FALSE(engine::Resources::Load<SonavoPlayList>("Tests/Bad", &error));
   EXPECT_EQ(error, "Tests/Bad.json: /track/0: /detail/0/startTime: expected seconds, got \"soon\"");

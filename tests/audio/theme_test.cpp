@@ -1,5 +1,6 @@
-// The authored theme played the way a scene plays it (a MusicPlayer), rendered on the offline device: the loop
-// section joins the intro with no gap or overlap, and the output matches the master recording across the join.
+// The authored theme played the way a scene plays it (a MusicPlayer), rendered on the offline device: the
+// loop section joins the intro with no gap or overlap, and the output matches the master recording across the
+// join.
 #include <gtest/gtest.h>
 
 #include "audio/music_player.h"
@@ -17,7 +18,8 @@ TEST(Theme, IntroJoinsTheLoopSampleExactly) {
   app.Frames(1);
   auto master = engine::Resources::Load<engine::AudioClip>("Audio/theme_master");
   ASSERT_TRUE(master);
-  ASSERT_EQ(master->Frequency() * 2, audio_testing::kRate) << "the check below reads every second output frame";
+  ASSERT_EQ(master->Frequency() * 2, audio_testing::kRate)
+      << "the check below reads every second output frame";
   MusicPlayer& player = app.World().Create("Music").Add<MusicPlayer>();
   player.playList = engine::Resources::Load<SonavoPlayList>("Audio/Theme");
   player.volume = 1;  // at full volume the output can be compared with the master sample for sample

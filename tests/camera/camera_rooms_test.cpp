@@ -1,7 +1,9 @@
-// Camera rooms: the camera jumps to a room's centre when the target enters it and stays while it moves inside.
+// Camera rooms: the camera jumps to a room's centre when the target enters it and stays while it moves
+// inside.
+#include "camera/camera_rooms.h"
+
 #include <gtest/gtest.h>
 
-#include "camera/camera_rooms.h"
 #include "camera/follow_camera.h"
 #include "engine/render/camera.h"
 #include "support/test_app.h"

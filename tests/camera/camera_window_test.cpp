@@ -1,9 +1,10 @@
 // The camera window: pushes after a target that left the dead zone, the top clamp, the easing and the floor.
+#include "camera/camera_window.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "camera/camera_window.h"
 #include "camera/follow_camera.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"

@@ -1,8 +1,9 @@
-// The follow camera on its own: the snap to the first target, the one-off ChangeTarget, target removal and the
-// flag that hands the camera to the window.
+// The follow camera on its own: the snap to the first target, the one-off ChangeTarget, target removal and
+// the flag that hands the camera to the window.
+#include "camera/follow_camera.h"
+
 #include <gtest/gtest.h>
 
-#include "camera/follow_camera.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
 #include "support/test_app.h"

@@ -1,8 +1,8 @@
+#include "camera/point_in_area.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "camera/point_in_area.h"
 
 namespace {
 
@@ -16,8 +16,9 @@ TEST(PointInArea, WindowCornersSeenAlongMinusZ) {
     Vec3 point;
     bool inside;
   };
-  for (Case c : {Case{{0, 0, 0}, true}, Case{{1.9f, 0.9f, 0}, true}, Case{{2, 1, 0}, true}, Case{{-2, -1, 0}, true},
-                 Case{{2, 0, 0}, false}, Case{{0, 1, 0}, false}, Case{{3, 0, 0}, false}, Case{{0, -5, 0}, false}}) {
+  for (Case c :
+       {Case{{0, 0, 0}, true}, Case{{1.9f, 0.9f, 0}, true}, Case{{2, 1, 0}, true}, Case{{-2, -1, 0}, true},
+        Case{{2, 0, 0}, false}, Case{{0, 1, 0}, false}, Case{{3, 0, 0}, false}, Case{{0, -5, 0}, false}}) {
     EXPECT_EQ(PointInArea::Check(window, c.point, {0, 0, -1}), c.inside) << c.point.x << ", " << c.point.y;
   }
   EXPECT_FALSE(PointInArea::Check(std::vector<Vec3>{}, {0, 0, 0}, {0, 0, -1}));

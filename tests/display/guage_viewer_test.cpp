@@ -1,10 +1,12 @@
-// The life gauge: clamping and the over-full warning, redraws only on change, the timed fill and the bar's size.
+// The life gauge: clamping and the over-full warning, redraws only on change, the timed fill and the bar's
+// size.
+#include "display/guage_viewer.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-#include "display/guage_viewer.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/widgets/canvas.h"

@@ -1,11 +1,12 @@
-// ParticlePlayer groups: one play at a time, the first one-shot system decides completion, looping groups never
-// complete; and the shipped effects play once and clean up after themselves.
+// ParticlePlayer groups: one play at a time, the first one-shot system decides completion, looping groups
+// never complete; and the shipped effects play once and clean up after themselves.
+#include "display/particle_player.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "display/particle_player.h"
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
@@ -82,11 +83,11 @@ TEST(ParticlePlayer, TheFirstOneShotSystemAloneDecidesCompletion) {
     std::vector<SystemSpec> systems;
     int deciding;  // index of the system whose stop completes the group; -1: never completes
   };
-  for (const Case& c : {Case{"one shot", {{false, 0.3f}}, 0},
-                        Case{"looping first, one shot second", {{true, 0.2f}, {false, 0.5f}}, 1},
-                        Case{"short one shot before a long one", {{false, 0.2f}, {false, 2}}, 0},
-                        Case{"every system loops", {{true, 0.2f}, {true, 0.3f}}, -1},
-                        Case{"no systems", {}, -1}}) {
+  for (const Case& c :
+       {Case{"one shot", {{false, 0.3f}}, 0},
+        Case{"looping first, one shot second", {{true, 0.2f}, {false, 0.5f}}, 1},
+        Case{"short one shot before a long one", {{false, 0.2f}, {false, 2}}, 0},
+        Case{"every system loops", {{true, 0.2f}, {true, 0.3f}}, -1}, Case{"no systems", {}, -1}}) {
     Group g(c.systems);
     g.player->Play();
     int frames = g.FramesToComplete(180);

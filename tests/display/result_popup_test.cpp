@@ -1,11 +1,12 @@
-// The result popup on a real game scene: what a clear and a failure show, the count-up of the saved total, and
-// the restart that waits for the close animation.
+// The result popup on a real game scene: what a clear and a failure show, the count-up of the saved total,
+// and the restart that waits for the close animation.
+#include "display/result_popup.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "display/ending_popup.h"
-#include "display/result_popup.h"
 #include "engine/core/scene_object.h"
 #include "game/game_scene_run.h"
 #include "game/stage_data.h"
@@ -26,7 +27,8 @@ ResultPopup& Fill(int saved, int getNum, int total, bool clear) {
 
 std::string Stars(const ResultPopup& popup) {
   std::string s;
-  for (const auto& star : popup.stars) s += star->color == engine::Color::White() ? 'W' : (star->color == engine::Color::Black() ? 'B' : '?');
+  for (const auto& star : popup.stars)
+    s += star->color == engine::Color::White() ? 'W' : (star->color == engine::Color::Black() ? 'B' : '?');
   return s;
 }
 
@@ -37,7 +39,8 @@ TEST(ResultPopup, AClearLightsAStarPerAppleAndCountsTheTotalUpAfterOpening) {
     const char* result;
     bool eating;
   };
-  for (Case c : {Case{2, 3, "WWB", "2/3", true}, Case{0, 3, "BBB", "0/3", false}, Case{5, 5, "WWW", "5/5", true}}) {
+  for (Case c :
+       {Case{2, 3, "WWB", "2/3", true}, Case{0, 3, "BBB", "0/3", false}, Case{5, 5, "WWW", "5/5", true}}) {
     GameSceneRun run;
     ResultPopup& popup = Fill(12, c.getNum, c.total, true);
     EXPECT_EQ(Stars(popup), c.stars) << c.getNum;
@@ -134,7 +137,8 @@ TEST(ResultPopup, ShowsTheLaunchesWithTheParAndAfterTheLastStageLeadsToTheEnding
   engine::Ref<velmora::StageData> stage(run.Manager().stageData());
   popup.finishButton->onClick.Invoke();
   run.Frames(30);
-  EXPECT_NE(run.World().FindFirst<velmora::EndingPopup>(), nullptr) << "closing after the last stage opens the ending";
+  EXPECT_NE(run.World().FindFirst<velmora::EndingPopup>(), nullptr)
+      << "closing after the last stage opens the ending";
   EXPECT_TRUE(stage) << "and places no new attempt";
 }
 

@@ -1,17 +1,18 @@
 // SafeAreaPanel anchors: from the program's --safe-area option on a tall phone screen, for a full-screen safe
 // area, and again the frame after the safe area changes.
+#include "display/safe_area_panel.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
-#include "game/game_registry.h"
 #include "display/safe_area.h"
-#include "display/safe_area_panel.h"
 #include "engine/app/app.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
 #include "engine/widgets/canvas.h"
+#include "game/game_registry.h"
 #include "support/test_app.h"
 
 namespace {
@@ -66,8 +67,12 @@ TEST(SafeAreaPanel, AnchorsToTheSafeAreaOfTheScreen) {
     engine::Rect safeArea;               // as the UI measures it, from the bottom-left
     Vec2 min, max;
   };
-  for (const Case& c : {Case{"1080 x 2340 phone with a notch and a home bar", 1080, 2340,
-                             engine::Rect{0, 84, 1080, 2154}, {0, 102, 1080, 2154}, {0, 102.0f / 2340},
+  for (const Case& c : {Case{"1080 x 2340 phone with a notch and a home bar",
+                             1080,
+                             2340,
+                             engine::Rect{0, 84, 1080, 2154},
+                             {0, 102, 1080, 2154},
+                             {0, 102.0f / 2340},
                              {1, 2256.0f / 2340}},
                         Case{"full screen", 540, 960, std::nullopt, {0, 0, 540, 960}, {0, 0}, {1, 1}}}) {
     auto app = StartApp(c.width, c.height, c.option);

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/engine_components.h"
-#include "engine/core/animation_targets.h"
 #include "engine/anim/animator.h"
+#include "engine/app/engine_components.h"
 #include "engine/assets/resources.h"
+#include "engine/core/animation_targets.h"
 #include "engine/render/sprite.h"
 #include "support/test_app.h"
 

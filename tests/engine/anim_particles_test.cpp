@@ -9,8 +9,8 @@
 
 #include "engine/anim/particle_system.h"
 #include "engine/assets/template.h"
-#include "engine/render/drawable.h"
 #include "engine/platform/sdl/sdl_devices.h"
+#include "engine/render/drawable.h"
 #include "support/test_app.h"
 
 namespace {

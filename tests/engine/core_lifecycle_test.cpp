@@ -58,7 +58,8 @@ TEST(Lifecycle, OneFrameRunsHooksInDocumentedOrder) {
   EXPECT_EQ(Calls(), (std::vector<std::string>{"spy.create", "spy.activate"}));
   Calls().clear();
   app.Frames(2);  // 1/60 s frames: the first holds no fixed step, the second one
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"a.start", "a.frame", "a.late", "a.fixed", "a.frame", "a.late"}));
+  EXPECT_EQ(Calls(),
+            (std::vector<std::string>{"a.start", "a.frame", "a.late", "a.fixed", "a.frame", "a.late"}));
   (void)spy;
 }
 
@@ -73,8 +74,8 @@ TEST(Lifecycle, StartComesBeforeTheFirstFrameEvenForObjectsMadeMidFrame) {
   std::vector<std::string> frameCalls;
   for (auto& c : Calls())
     if (c.find(".fixed") == std::string::npos) frameCalls.push_back(c);
-  EXPECT_EQ(frameCalls,
-            (std::vector<std::string>{"second.start", "first.frame", "second.frame", "first.late", "second.late"}));
+  EXPECT_EQ(frameCalls, (std::vector<std::string>{"second.start", "first.frame", "second.frame", "first.late",
+                                                  "second.late"}));
 }
 
 TEST(Lifecycle, InactiveObjectsGetNoHooksAndAreNotFound) {
@@ -113,8 +114,8 @@ TEST(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameAndEmptiesRefs) {
   EXPECT_TRUE(object) << "still alive until the frame ends";
   Calls().clear();
   app.Frame();
-  EXPECT_EQ(Calls(), (std::vector<std::string>{"doomed.fixed", "doomed.frame", "doomed.late", "doomed.deactivate",
-                                               "doomed.destroy"}));
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"doomed.fixed", "doomed.frame", "doomed.late",
+                                               "doomed.deactivate", "doomed.destroy"}));
   EXPECT_FALSE(object);
   EXPECT_FALSE(childRef);
   EXPECT_FALSE(component);
@@ -146,7 +147,8 @@ TEST(Lifecycle, KeptObjectsSurviveASceneChangeAndOthersDoNot) {
   TestApp app("", 540, 960, Registry());
   engine::World& w = app.World();
   std::string error;
-  auto scene = engine::Template::Parse(R"({"name": "Next", "children": [{"name": "Fresh"}]})", "Next.json", error);
+  auto scene =
+      engine::Template::Parse(R"({"name": "Next", "children": [{"name": "Fresh"}]})", "Next.json", error);
   ASSERT_TRUE(scene) << error;
 
   SceneObject& kept = w.Create("kept");

@@ -1,11 +1,10 @@
-// Templates: nesting, overrides, references remapped into each clone, placement, and errors that name the file
-// and the JSON path while leaving nothing half-built.
+// Templates: nesting, overrides, references remapped into each clone, placement, and errors that name the
+// file and the JSON path while leaving nothing half-built.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/app/engine_components.h"
 #include "engine/assets/resources.h"
@@ -73,7 +72,8 @@ class Templates : public ::testing::Test {
 };
 
 TEST_F(Templates, FieldsOfEveryKindAreRead) {
-  auto t = Load("Tests/Kinds", R"({"name": "Root", "components": [{"type": "Holder", "radius": 0.35, "count": 3,
+  auto t =
+      Load("Tests/Kinds", R"({"name": "Root", "components": [{"type": "Holder", "radius": 0.35, "count": 3,
       "flag": true, "text": "hi", "size": [2, 4], "tint": "#FF000080", "mood": "Jumpy", "weights": [1, 2.5]}]})");
   ASSERT_TRUE(t);
   SceneObject* o = app.World().Clone(*t);
@@ -91,7 +91,8 @@ TEST_F(Templates, FieldsOfEveryKindAreRead) {
 
 // Writing goes through the same field list as reading: each field comes back as it would be authored.
 TEST_F(Templates, FieldsWriteBackAsAuthored) {
-  auto t = Load("Tests/Written", R"({"name": "Root", "components": [{"type": "Holder", "radius": 0.5, "count": -3,
+  auto t =
+      Load("Tests/Written", R"({"name": "Root", "components": [{"type": "Holder", "radius": 0.5, "count": -3,
       "flag": true, "text": "hi", "size": [2, 4], "tint": [1, 0, 0], "mood": 1, "target": "@Kid",
       "many": ["@Kid", null], "weights": [1, 2.5]}], "children": [{"name": "Kid"}]})");
   ASSERT_TRUE(t);
@@ -99,10 +100,12 @@ TEST_F(Templates, FieldsWriteBackAsAuthored) {
   ASSERT_TRUE(o);
   const engine::Fields& fields = app.World().Registry().Find("Holder")->fields;
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"radius", "0.5"},           {"count", "-3"},          {"flag", "true"},
-      {"text", R"("hi")"},         {"size", "[2.0,4.0]"},    {"tint", R"("#FF0000FF")"},
-      {"mood", R"("Jumpy")"},      {"target", R"("@Kid")"},  {"peer", "null"},
-      {"many", R"(["@Kid",null])"}, {"weights", "[1.0,2.5]"}};
+      {"radius", "0.5"},       {"count", "-3"},
+      {"flag", "true"},        {"text", R"("hi")"},
+      {"size", "[2.0,4.0]"},   {"tint", R"("#FF0000FF")"},
+      {"mood", R"("Jumpy")"},  {"target", R"("@Kid")"},
+      {"peer", "null"},        {"many", R"(["@Kid",null])"},
+      {"weights", "[1.0,2.5]"}};
   for (const auto& [key, expected] : cases) {
     const engine::FieldInfo* field = fields.Find(key);
     ASSERT_TRUE(field) << key;
@@ -132,7 +135,8 @@ TEST_F(Templates, ACloneReferencesPointIntoThatClone) {
 }
 
 TEST_F(Templates, NestingKeepsTheNestedTreeAndAppliesOverrides) {
-  Load("Tests/Bunny", R"({"name": "Bunny", "components": [{"type": "Holder", "radius": 0.5, "peer": "@Body#Holder"}],
+  Load("Tests/Bunny",
+       R"({"name": "Bunny", "components": [{"type": "Holder", "radius": 0.5, "peer": "@Body#Holder"}],
       "children": [{"name": "Body", "components": [{"type": "Holder", "count": 1}]}]})");
   auto t = Load("Tests/Stage", R"({"name": "Stage", "children": [
       {"name": "Hero", "template": "Tests/Bunny", "position": [3, 1],

@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "engine/core/scene_object.h"
-#include "support/test_app.h"
 #include "physics_support.h"
+#include "support/test_app.h"
 
 namespace {
 

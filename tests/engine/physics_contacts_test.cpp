@@ -77,7 +77,8 @@ TEST_P(Impact, RelativeVelocityIsTheIncomingVelocityReversed) {
   EXPECT_NEAR(spy.collisions[0].relativeVelocity.y, -incoming.y, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Velocities, Impact, ::testing::Values(Vec2{0, -6}, Vec2{3, -6}, Vec2{-5, -2}, Vec2{0, -40}));
+INSTANTIATE_TEST_SUITE_P(Velocities, Impact,
+                         ::testing::Values(Vec2{0, -6}, Vec2{3, -6}, Vec2{-5, -2}, Vec2{0, -40}));
 
 TEST_F(Landing, RestingContactReportsNothingMore) {
   Steps(60);

@@ -69,13 +69,24 @@ Outline Reversed(Outline o) { return {o.rbegin(), o.rend()}; }
 INSTANTIATE_TEST_SUITE_P(
     Outlines, Split,
     ::testing::Values(SplitCase{"square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 1},
-                      SplitCase{"octagon with repeats and a collinear corner",
-                                {{1, 0}, {2, 0}, {2, 0}, {3, 1}, {3, 2}, {2, 3}, {1, 3}, {0, 2}, {0, 1.5f}, {0, 1}},
-                                1},
+                      SplitCase{
+                          "octagon with repeats and a collinear corner",
+                          {{1, 0}, {2, 0}, {2, 0}, {3, 1}, {3, 2}, {2, 3}, {1, 3}, {0, 2}, {0, 1.5f}, {0, 1}},
+                          1},
                       SplitCase{"cup", kCup, 4}, SplitCase{"clockwise cup", Reversed(kCup), 4},
                       SplitCase{"seven-pointed star", Star(7), 10},
-                      SplitCase{"terrain strip", {{-10, -2}, {10, -2}, {10, 1}, {7, 0}, {5, 2}, {2, 0.5f},
-                                                  {0, 1.5f}, {-3, 0}, {-6, 2}, {-8, 0.5f}, {-10, 1}},
+                      SplitCase{"terrain strip",
+                                {{-10, -2},
+                                 {10, -2},
+                                 {10, 1},
+                                 {7, 0},
+                                 {5, 2},
+                                 {2, 0.5f},
+                                 {0, 1.5f},
+                                 {-3, 0},
+                                 {-6, 2},
+                                 {-8, 0.5f},
+                                 {-10, 1}},
                                 7}),
     [](const auto& info) {
       std::string n = info.param.name;
@@ -131,7 +142,8 @@ TEST_F(ConcaveTerrain, ABallFallsIntoTheCup) {
 
 TEST_F(ConcaveTerrain, ASelfCrossingOutlineLogsAndMakesNoShape) {
   engine::Log::EchoToStderr(false);
-  engine::SceneObject* bowtie = Clone("Bowtie", R"({"name": "Bowtie", "components": [{"type": "PolygonCollider",
+  engine::SceneObject* bowtie =
+      Clone("Bowtie", R"({"name": "Bowtie", "components": [{"type": "PolygonCollider",
       "points": [[-3, -1], [3, 1], [3, -1], [-3, 1]]}]})");
   engine::SceneObject* ball = &Ball("Ball", {0, 3});
   engine::Log::EchoToStderr(true);

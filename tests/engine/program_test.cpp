@@ -49,7 +49,7 @@ TEST(Program, HeadlessRunWritesAScreenshotOfTheWindowSize) {
   std::string png = ::testing::TempDir() + "velmora-shot.png";
   std::remove(png.c_str());
   Result r = RunProgram("--headless --frames 30 --window 360x640 --screenshot " + png + "@10 --data-dir " +
-                 ::testing::TempDir() + "velmora-program");
+                        ::testing::TempDir() + "velmora-program");
   EXPECT_EQ(r.code, 0) << r.output;
   EXPECT_EQ(PngSize(png), std::make_pair(360, 640));
 }

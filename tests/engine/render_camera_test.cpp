@@ -50,7 +50,10 @@ TEST_F(CameraTest, ConvertsBetweenWorldViewportAndScreen) {
       {"bottom-left corner", {2 - 2.8125f, -2, 0}, {0, 0, 10}, {0, 0, 10}},
       {"top-right corner", {2 + 2.8125f, 8, 0}, {1, 1, 10}, {1080, 1920, 10}},
       {"lower right, nearer", {2 + 1.40625f, 0.5f, -5}, {0.75f, 0.25f, 5}, {810, 480, 5}},
-      {"outside the view", {-5, 20, 0}, {(-7 / 5.625f) + 0.5f, 2.2f, 10}, {(-7 / 5.625f + 0.5f) * 1080, 2.2f * 1920, 10}},
+      {"outside the view",
+       {-5, 20, 0},
+       {(-7 / 5.625f) + 0.5f, 2.2f, 10},
+       {(-7 / 5.625f + 0.5f) * 1080, 2.2f * 1920, 10}},
   };
   for (const Case& c : cases) {
     ExpectNear(camera->WorldToViewportPoint(c.world), c.viewport, c.what);

@@ -1,8 +1,7 @@
 // The world pass end to end: the RenderTest scene drawn headless through the real frame loop, with colours
 // checked at points that the scene's own camera locates, at several output sizes.
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,11 +21,14 @@ struct Rgb {
   int r, g, b;
 };
 
-Rgb FromHex(uint32_t hex) { return {static_cast<int>(hex >> 16 & 0xFF), static_cast<int>(hex >> 8 & 0xFF),
-                                    static_cast<int>(hex & 0xFF)}; }
+Rgb FromHex(uint32_t hex) {
+  return {static_cast<int>(hex >> 16 & 0xFF), static_cast<int>(hex >> 8 & 0xFF),
+          static_cast<int>(hex & 0xFF)};
+}
 
 bool Near(Rgb a, Rgb b, int tolerance = 12) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
 }
 
 std::string Describe(Rgb c) {
@@ -35,8 +37,8 @@ std::string Describe(Rgb c) {
   return text;
 }
 
-// RGBA rows from the top of the window; `camera` says where a world point lands in the game's view (screen y runs
-// up from the view's bottom), and `view` where that view lies in the window.
+// RGBA rows from the top of the window; `camera` says where a world point lands in the game's view (screen y
+// runs up from the view's bottom), and `view` where that view lies in the window.
 struct Picture {
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;
@@ -101,8 +103,8 @@ TEST_P(RenderSceneTest, DrawsWhereTheCameraSays) {
   };
   for (const Probe& p : probes) {
     Rgb got = pic.At(*camera, p.world);
-    EXPECT_TRUE(Near(got, p.expected)) << p.what << ": got " << Describe(got) << ", expected "
-                                       << Describe(p.expected);
+    EXPECT_TRUE(Near(got, p.expected))
+        << p.what << ": got " << Describe(got) << ", expected " << Describe(p.expected);
   }
   // Textured pieces: something of the picture is there, not sky.
   for (Vec3 w : {Vec3{-1.6f, 3.3f, 0}, Vec3{2.6f, 3.3f, 0}, Vec3{0.2f, 3.3f, 0}})
@@ -128,8 +130,8 @@ TEST(RenderScene, AnInactiveDrawableIsNotDrawn) {
 TEST(RenderScene, TheProgramsScreenshotShowsTheSameFrame) {
   std::string file = ::testing::TempDir() + "render_test_shot.png";
   std::remove(file.c_str());
-  std::string command = std::string(VELMORA_BINARY) + " --headless --frames 3 --scene RenderTest --screenshot " +
-                        file + "@2";
+  std::string command =
+      std::string(VELMORA_BINARY) + " --headless --frames 3 --scene RenderTest --screenshot " + file + "@2";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   SDL_Surface* loaded = IMG_Load(file.c_str());
   ASSERT_NE(loaded, nullptr) << IMG_GetError();

@@ -20,13 +20,17 @@ TEST(Triangulation, CoversSimplePolygonsExactly) {
   const Case cases[] = {
       {"square, counter-clockwise", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 2},
       {"square, clockwise", {{0, 0}, {0, 1}, {1, 1}, {1, 0}}, 2},
-      {"valley (concave)", {{-3, -5}, {3, -5}, {3, -2}, {1, -2}, {0.5f, -3.2f}, {-0.5f, -3.2f}, {-1, -2}, {-3, -2}}, 6},
+      {"valley (concave)",
+       {{-3, -5}, {3, -5}, {3, -2}, {1, -2}, {0.5f, -3.2f}, {-0.5f, -3.2f}, {-1, -2}, {-3, -2}},
+       6},
       {"comb with deep slots",
        {{0, 0}, {5, 0}, {5, 3}, {4, 3}, {4, 1}, {3, 1}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}},
        10},
       {"repeated points and a closing copy", {{0, 0}, {2, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}}, 2},
       {"collinear points along an edge", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {0, 1}}, 2},
-      {"spiral-like hook", {{0, 0}, {4, 0}, {4, 4}, {1, 4}, {1, 2}, {2, 2}, {2, 3}, {3, 3}, {3, 1}, {0, 1}}, 8},
+      {"spiral-like hook",
+       {{0, 0}, {4, 0}, {4, 4}, {1, 4}, {1, 2}, {2, 2}, {2, 3}, {3, 3}, {3, 1}, {0, 1}},
+       8},
   };
   for (const Case& c : cases) {
     std::vector<int> tri;

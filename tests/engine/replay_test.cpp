@@ -1,7 +1,7 @@
 // Replay files: pointer, text and key events by frame, and lines that are refused with their line number.
-#include <gtest/gtest.h>
-
 #include "engine/app/replay.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -49,7 +49,8 @@ TEST(Replay, RefusesMalformedLinesNamingTheLine) {
              "r.jsonl:2: \"key\" must be return, backspace, delete, escape, tab or space"}}) {
     engine::Replay r;
     std::string error;
-    EXPECT_FALSE(r.Parse(std::string(R"({"frame": 0, "event": "move", "x": 1, "y": 1})") + "\n" + c.line, "r.jsonl", error));
+    EXPECT_FALSE(r.Parse(std::string(R"({"frame": 0, "event": "move", "x": 1, "y": 1})") + "\n" + c.line,
+                         "r.jsonl", error));
     EXPECT_EQ(error, c.message);
   }
 }

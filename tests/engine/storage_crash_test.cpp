@@ -1,5 +1,5 @@
-// Crash safety of PreferenceStore::Save, measured: a child process saves in a loop and is killed with SIGKILL at
-// random moments; after every kill the file must hold one whole record, the last one saved or a later one.
+// Crash safety of PreferenceStore::Save, measured: a child process saves in a loop and is killed with SIGKILL
+// at random moments; after every kill the file must hold one whole record, the last one saved or a later one.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -84,8 +84,9 @@ TEST(PreferenceStoreCrash, EveryKillLeavesTheOldRecordOrTheNew) {
     lastSeen = counter;
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%d kills in %.1f s: %d inside a save, %d after a newer record, %ld records saved; every file whole\n",
-              kKills, seconds, killedMidSave, advanced, lastSeen);
+  std::printf(
+      "%d kills in %.1f s: %d inside a save, %d after a newer record, %ld records saved; every file whole\n",
+      kKills, seconds, killedMidSave, advanced, lastSeen);
   EXPECT_GT(killedMidSave, 0) << "no kill landed inside a save, so the test proved nothing";
   EXPECT_GT(advanced, 0);
 }

@@ -126,19 +126,19 @@ TEST_P(JsonRecordRejects, WithAnErrorNamingThePlace) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, JsonRecordRejects,
-    ::testing::Values(BadText{"not json", "parse error"}, BadText{R"({"zName":"a")", "parse error"},
-                      BadText{R"({"zName":"a"} trailing)", "parse error"},
-                      BadText{"[1,2]", "expected an object, got an array"}, BadText{"42", "expected an object"},
-                      BadText{"null", "expected an object"},
-                      BadText{R"({"zName":5})", "/zName: expected a text, got 5"},
-                      BadText{R"({"ratio":"half"})", "/ratio: expected a number"},
-                      BadText{R"({"ratio":1e300})", "/ratio: expected a number that fits"},
-                      BadText{R"({"inner":[]})", "/inner: expected an object, got an array"},
-                      BadText{R"({"inner":{"count":1.5}})", "/inner/count: expected a whole number"},
-                      BadText{R"({"inner":{"count":3000000000}})", "/inner/count: expected a whole number that"},
-                      BadText{R"({"inner":{"count":18446744073709551615}})", "/inner/count: expected a whole"},
-                      BadText{R"({"small":-1})", "/small: expected a whole number that fits"},
-                      BadText{R"({"list":[{},{"flags":[true,1]}]})", "/list/1/flags/1: expected true or false"}));
+    ::testing::Values(
+        BadText{"not json", "parse error"}, BadText{R"({"zName":"a")", "parse error"},
+        BadText{R"({"zName":"a"} trailing)", "parse error"},
+        BadText{"[1,2]", "expected an object, got an array"}, BadText{"42", "expected an object"},
+        BadText{"null", "expected an object"}, BadText{R"({"zName":5})", "/zName: expected a text, got 5"},
+        BadText{R"({"ratio":"half"})", "/ratio: expected a number"},
+        BadText{R"({"ratio":1e300})", "/ratio: expected a number that fits"},
+        BadText{R"({"inner":[]})", "/inner: expected an object, got an array"},
+        BadText{R"({"inner":{"count":1.5}})", "/inner/count: expected a whole number"},
+        BadText{R"({"inner":{"count":3000000000}})", "/inner/count: expected a whole number that"},
+        BadText{R"({"inner":{"count":18446744073709551615}})", "/inner/count: expected a whole"},
+        BadText{R"({"small":-1})", "/small: expected a whole number that fits"},
+        BadText{R"({"list":[{},{"flags":[true,1]}]})", "/list/1/flags/1: expected true or false"}));
 
 TEST(JsonRecord, DeepNestingIsRejectedWithoutExhaustingTheStack) {
   std::string text = std::string(200000, '[') + std::string(200000, ']');

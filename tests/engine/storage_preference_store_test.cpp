@@ -110,7 +110,8 @@ struct DamagedFile {
 };
 void PrintTo(const DamagedFile& c, std::ostream* os) { *os << c.name; }
 
-class PreferenceStoreDamage : public PreferenceStoreTest, public ::testing::WithParamInterface<DamagedFile> {};
+class PreferenceStoreDamage : public PreferenceStoreTest,
+                              public ::testing::WithParamInterface<DamagedFile> {};
 
 // The copies of damaged files that the store has kept in the data folder.
 std::vector<std::string> DamagedCopies(const std::string& dir) {
@@ -135,7 +136,8 @@ TEST_P(PreferenceStoreDamage, IsLoggedOnceReadAsFarAsItGoesAndACopyOutlivesTheNe
     named |= line.text.find("kept a copy in " + (folder / "data/prefs.json.damaged-")) != std::string::npos;
   EXPECT_TRUE(named) << "the error line says where the damaged text went";
   EXPECT_TRUE(store.Save());
-  EXPECT_EQ(ReadWholeFile(File()), GetParam().text) << "nothing changed, so the damaged file stays for inspection";
+  EXPECT_EQ(ReadWholeFile(File()), GetParam().text)
+      << "nothing changed, so the damaged file stays for inspection";
 
   store.SetString("GamePrefs", "new");
   ASSERT_TRUE(store.Save());
@@ -173,7 +175,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedFile{"Truncated", "{\"GamePrefs\":\"{\\\"in", nullptr},
                       DamagedFile{"NotAnObject", "[\"GamePrefs\"]", nullptr},
                       DamagedFile{"SomeValuesNotTexts", R"({"GamePrefs":{"a":1},"keep":"text"})", "keep"},
-                      DamagedFile{"OneKeyNotUtf8", "{\"ba\xFF" "d\":\"v\",\"keep\":\"text\"}", "keep"},
+                      DamagedFile{"OneKeyNotUtf8",
+                                  "{\"ba\xFF"
+                                  "d\":\"v\",\"keep\":\"text\"}",
+                                  "keep"},
                       DamagedFile{"NumberBeyondADouble", R"({"keep":"text","GamePrefs":1e999})", nullptr},
                       DamagedFile{"TooLarge",
                                   "{\"keep\":\"" + std::string(PreferenceStore::kMaxFileBytes, 'x') + "\"}",
@@ -187,7 +192,8 @@ struct BlockedSave {
 };
 void PrintTo(const BlockedSave& c, std::ostream* os) { *os << c.name; }
 
-class PreferenceStoreSaveFailure : public PreferenceStoreTest, public ::testing::WithParamInterface<BlockedSave> {};
+class PreferenceStoreSaveFailure : public PreferenceStoreTest,
+                                   public ::testing::WithParamInterface<BlockedSave> {};
 
 TEST_P(PreferenceStoreSaveFailure, LogsOneLineKeepsTheValuesAndSucceedsOnceTheCauseIsGone) {
   PreferenceStore& store = PreferenceStore::Current();
@@ -208,7 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BlockedSave{"DataFolderIsAFile", [](const TempFolder& f) { WriteWholeFile(f / "data", "x"); },
                     [](const TempFolder& f) { fs::remove(f / "data"); }},
-        BlockedSave{"FileIsAFolder", [](const TempFolder& f) { fs::create_directories(f / "data/prefs.json/x"); },
+        BlockedSave{"FileIsAFolder",
+                    [](const TempFolder& f) { fs::create_directories(f / "data/prefs.json/x"); },
                     [](const TempFolder& f) { fs::remove_all(f / "data/prefs.json"); }}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -1,5 +1,5 @@
-// The canvas pass on the WidgetTest scene: nine-slice panel, text, tinted buttons and a masked list, checked at
-// a few pixels of a 540 × 960 frame (canvas scale 0.5). Run the program with --scene WidgetTest
+// The canvas pass on the WidgetTest scene: nine-slice panel, text, tinted buttons and a masked list, checked
+// at a few pixels of a 540 × 960 frame (canvas scale 0.5). Run the program with --scene WidgetTest
 // --screenshot to see the same frame.
 #include <gtest/gtest.h>
 

@@ -78,15 +78,20 @@ INSTANTIATE_TEST_SUITE_P(
                      {"down", "up", "click"},
                      {}},
         SequenceCase{"DragPastThreshold",
-                     {{1, "down", 145, 480}, {2, "move", 175, 480}, {3, "move", 205, 470}, {4, "move", 215, 470},
+                     {{1, "down", 145, 480},
+                      {2, "move", 175, 480},
+                      {3, "move", 205, 470},
+                      {4, "move", 215, 470},
                       {5, "up", 215, 470}},
                      {"down", "begin", "drag", "drag", "drag", "up", "end"},
                      {}},
-        SequenceCase{"DragBackOntoThePressedTargetDoesNotClick",
-                     {{1, "down", 145, 480}, {2, "move", 200, 480}, {3, "move", 145, 480}, {4, "up", 145, 480}},
-                     {"down", "begin", "drag", "drag", "up", "end"},
-                     {}},
-        SequenceCase{"ReleasedOnAnotherTarget", {{1, "down", 145, 480}, {2, "up", 395, 480}}, {"down", "up"}, {}},
+        SequenceCase{
+            "DragBackOntoThePressedTargetDoesNotClick",
+            {{1, "down", 145, 480}, {2, "move", 200, 480}, {3, "move", 145, 480}, {4, "up", 145, 480}},
+            {"down", "begin", "drag", "drag", "up", "end"},
+            {}},
+        SequenceCase{
+            "ReleasedOnAnotherTarget", {{1, "down", 145, 480}, {2, "up", 395, 480}}, {"down", "up"}, {}},
         SequenceCase{"PressOnNothing", {{1, "down", 270, 100}, {2, "up", 145, 480}}, {}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <fstream>
@@ -42,8 +41,8 @@ class UiRun {
                  std::to_string(++Counter()) + ".jsonl";
       std::ofstream out(o.replay);
       for (const ReplayLine& l : replay)
-        out << R"({"frame": )" << l.frame << R"(, "event": ")" << l.event << R"(", "x": )" << l.x << R"(, "y": )"
-            << l.y << "}\n";
+        out << R"({"frame": )" << l.frame << R"(, "event": ")" << l.event << R"(", "x": )" << l.x
+            << R"(, "y": )" << l.y << "}\n";
     }
     _app = std::make_unique<engine::App>(o, testing_support::EngineRegistry());
     int code = 0;
@@ -64,7 +63,8 @@ class UiRun {
   }
   /// A UI object with point anchors at the parent's centre unless told otherwise.
   static engine::RectTransform& Place(engine::SceneObject& o, engine::Vec2 position, engine::Vec2 size,
-                                      engine::Vec2 anchorMin = {0.5f, 0.5f}, engine::Vec2 anchorMax = {0.5f, 0.5f}) {
+                                      engine::Vec2 anchorMin = {0.5f, 0.5f},
+                                      engine::Vec2 anchorMax = {0.5f, 0.5f}) {
     auto& rt = o.Add<engine::RectTransform>();
     rt.anchorMin = anchorMin;
     rt.anchorMax = anchorMax;

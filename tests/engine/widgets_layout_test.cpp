@@ -15,7 +15,7 @@ using widgets_test::UiRun;
 struct LayoutCase {
   const char* name;
   Vec2 anchorMin, anchorMax, pivot, position, sizeDelta;
-  bool inCentredParent;  // under a 600 × 600 point-anchored parent at the canvas centre
+  bool inCentredParent;         // under a 600 × 600 point-anchored parent at the canvas centre
   Rect at540x960, at1080x1080;  // screen pixels from the bottom-left
 };
 
@@ -59,22 +59,62 @@ TEST_P(Layout, ResolvesToTheScreenRectangle) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Widgets, Layout,
-    ::testing::Values(
-        LayoutCase{"StretchedFull", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, false,
-                   {0, 0, 540, 960}, {0, 0, 1080, 1080}},
-        LayoutCase{"StretchedWithInsets", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-200, -100}, false,
-                   {50, 25, 440, 910}, {75, 37.5f, 930, 1005}},
-        LayoutCase{"PointAtCentre", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, -50}, {400, 200}, false,
-                   {220, 405, 200, 100}, {465, 427.5f, 300, 150}},
-        LayoutCase{"PointTopLeftPivotTopLeft", {0, 1}, {0, 1}, {0, 1}, {20, -30}, {300, 100}, false,
-                   {10, 895, 150, 50}, {15, 982.5f, 225, 75}},
-        LayoutCase{"StretchedAlongTheBottom", {0, 0}, {1, 0}, {0.5f, 0}, {0, 40}, {-100, 120}, false,
-                   {25, 20, 490, 60}, {37.5f, 30, 1005, 90}},
-        LayoutCase{"QuarterOfAParent", {0.5f, 0}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 0}, true,
-                   {270, 330, 150, 150}, {540, 315, 225, 225}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Widgets, Layout,
+                         ::testing::Values(LayoutCase{"StretchedFull",
+                                                      {0, 0},
+                                                      {1, 1},
+                                                      {0.5f, 0.5f},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      false,
+                                                      {0, 0, 540, 960},
+                                                      {0, 0, 1080, 1080}},
+                                           LayoutCase{"StretchedWithInsets",
+                                                      {0, 0},
+                                                      {1, 1},
+                                                      {0.5f, 0.5f},
+                                                      {0, 0},
+                                                      {-200, -100},
+                                                      false,
+                                                      {50, 25, 440, 910},
+                                                      {75, 37.5f, 930, 1005}},
+                                           LayoutCase{"PointAtCentre",
+                                                      {0.5f, 0.5f},
+                                                      {0.5f, 0.5f},
+                                                      {0.5f, 0.5f},
+                                                      {100, -50},
+                                                      {400, 200},
+                                                      false,
+                                                      {220, 405, 200, 100},
+                                                      {465, 427.5f, 300, 150}},
+                                           LayoutCase{"PointTopLeftPivotTopLeft",
+                                                      {0, 1},
+                                                      {0, 1},
+                                                      {0, 1},
+                                                      {20, -30},
+                                                      {300, 100},
+                                                      false,
+                                                      {10, 895, 150, 50},
+                                                      {15, 982.5f, 225, 75}},
+                                           LayoutCase{"StretchedAlongTheBottom",
+                                                      {0, 0},
+                                                      {1, 0},
+                                                      {0.5f, 0},
+                                                      {0, 40},
+                                                      {-100, 120},
+                                                      false,
+                                                      {25, 20, 490, 60},
+                                                      {37.5f, 30, 1005, 90}},
+                                           LayoutCase{"QuarterOfAParent",
+                                                      {0.5f, 0},
+                                                      {1, 0.5f},
+                                                      {0.5f, 0.5f},
+                                                      {0, 0},
+                                                      {0, 0},
+                                                      true,
+                                                      {270, 330, 150, 150},
+                                                      {540, 315, 225, 225}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Widgets, TransformScaleScalesAboutThePivot) {
   // A popup animating its scale: the rectangle shrinks toward its pivot, the layout values stay.

@@ -33,7 +33,8 @@ TEST(GameStart, TheCameraShowsTheStageWidthWithItsLowerEdgeAtMinusFive) {
     float size;
     float y;
   };
-  for (Case c : {Case{10, 10 * 0.5f * 1920 / 1080, 10 * 0.5f * 1920 / 1080 - 5}, Case{4, 4 * 0.5f * 1920 / 1080, 0}}) {
+  for (Case c :
+       {Case{10, 10 * 0.5f * 1920 / 1080, 10 * 0.5f * 1920 / 1080 - 5}, Case{4, 4 * 0.5f * 1920 / 1080, 0}}) {
     SceneSetup setup;
     setup.stages = {TestStage{c.cameraWidth}};
     GameSceneRun run(setup);
@@ -180,10 +181,12 @@ TEST(GameSceneEnd, AClearWritesTheStageTheAppleTotalAndTheBestResultsInOneSave) 
   EXPECT_EQ(store.Writes(), before + 1)
       << "a kill between two writes would keep the stage but lose the apples";
   std::string folder = store.FilePath().substr(0, store.FilePath().rfind('/'));
-  EXPECT_NE(engine::PreferenceStore(folder)
-                .GetString("GamePrefs")
-                .find(R"({"keys":["last_clear_stage","total_apple_num","best_apple_0","best_launch_0"],"values":[1,13,3,1]})"),
-            std::string::npos);
+  EXPECT_NE(
+      engine::PreferenceStore(folder)
+          .GetString("GamePrefs")
+          .find(
+              R"({"keys":["last_clear_stage","total_apple_num","best_apple_0","best_launch_0"],"values":[1,13,3,1]})"),
+      std::string::npos);
 }
 
 TEST(GameSceneApples, TheAppleCountsHoldAtTheirLimitInsteadOfWrapping) {

@@ -1,6 +1,6 @@
-// The real game scene on an in-memory configuration and in-memory stages, so a test chooses the life limit, the
-// apple gain, the number of stages, each stage's camera width and limits, the screen size and the stored stage
-// before the scene starts. Shared by the game, camera and display tests.
+// The real game scene on an in-memory configuration and in-memory stages, so a test chooses the life limit,
+// the apple gain, the number of stages, each stage's camera width and limits, the screen size and the stored
+// stage before the scene starts. Shared by the game, camera and display tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/input.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
+#include "engine/core/input.h"
 #include "engine/core/world.h"
 #include "engine/widgets/event_system.h"
 #include "game/game_scene_manager.h"
@@ -40,8 +40,8 @@ struct SceneSetup {
   float jumpPoint = -3;
 };
 
-// A flat floor with its top at y = -2, the rabbit standing on it inside the camera window at x = 0, apples high up and out of its
-// way, and a finish tape and goal far to the right.
+// A flat floor with its top at y = -2, the rabbit standing on it inside the camera window at x = 0, apples
+// high up and out of its way, and a finish tape and goal far to the right.
 inline std::string StageText(int id, const TestStage& s) {
   std::string apples;
   for (int i = 0; i < s.apples; ++i) {
@@ -50,15 +50,19 @@ inline std::string StageText(int id, const TestStage& s) {
               std::to_string(20 + 3 * i) + ", 12]}";
   }
   return R"({"name": "TestStage)" + std::to_string(id) + R"(", "components": [
-      {"type": "StageData", "id": )" + std::to_string(id) + R"(, "itemRoot": "@Items", "rabbit": "@Rabbit#Rabbit",
-       "windowSize": [4, 2], "windowPosition": [0, -1], "cameraWidth": )" + std::to_string(s.cameraWidth) +
-         R"(, "limitLeft": )" + std::to_string(s.limitLeft) + R"(, "limitRight": )" + std::to_string(s.limitRight) +
-         R"(, "limitUp": )" + std::to_string(s.limitUp) + R"(, "limitDown": -5}],
+      {"type": "StageData", "id": )" +
+         std::to_string(id) + R"(, "itemRoot": "@Items", "rabbit": "@Rabbit#Rabbit",
+       "windowSize": [4, 2], "windowPosition": [0, -1], "cameraWidth": )" +
+         std::to_string(s.cameraWidth) + R"(, "limitLeft": )" + std::to_string(s.limitLeft) +
+         R"(, "limitRight": )" + std::to_string(s.limitRight) + R"(, "limitUp": )" +
+         std::to_string(s.limitUp) + R"(, "limitDown": -5}],
     "children": [
-      {"name": "Floor", "components": [{"type": "PolygonCollider", "points": [[)" + std::to_string(s.floorLeft) +
-         ", -8], [" + std::to_string(s.floorRight) + ", -8], [" + std::to_string(s.floorRight) + ", -2], [" +
-         std::to_string(s.floorLeft) + R"(, -2]]}]},)" + (s.terrain.empty() ? "" : s.terrain + ",") + R"(
-      {"name": "Items", "children": [)" + apples + R"(]},
+      {"name": "Floor", "components": [{"type": "PolygonCollider", "points": [[)" +
+         std::to_string(s.floorLeft) + ", -8], [" + std::to_string(s.floorRight) + ", -8], [" +
+         std::to_string(s.floorRight) + ", -2], [" + std::to_string(s.floorLeft) + R"(, -2]]}]},)" +
+         (s.terrain.empty() ? "" : s.terrain + ",") + R"(
+      {"name": "Items", "children": [)" +
+         apples + R"(]},
       {"name": "FinishLineTape", "position": [34, -2], "components": [{"type": "BoxCollider", "size": [0.6, 4], "isTrigger": true}]},
       {"name": "Goal", "position": [38, -2], "components": [{"type": "BoxCollider", "size": [0.8, 3], "isTrigger": true}]},
       {"name": "Rabbit", "template": "Characters/Rabbit", "position": [0, -1.55]}

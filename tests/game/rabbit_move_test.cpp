@@ -1,5 +1,7 @@
-// The launch input driven through the real pointer routing: the aiming zoom's limits, a release that the input
-// guard refuses, and the launch's sound.
+// The launch input driven through the real pointer routing: the aiming zoom's limits, a release that the
+// input guard refuses, and the launch's sound.
+#include "game/rabbit_move.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,13 +10,12 @@
 #include "engine/audio/audio_source.h"
 #include "game/game_scene_run.h"
 #include "game/rabbit.h"
-#include "game/rabbit_move.h"
 
 namespace {
 
 using engine::InputEvent;
-using game_test::Pointer;
 using game_test::GameSceneRun;
+using game_test::Pointer;
 using game_test::SceneSetup;
 using game_test::TestStage;
 
@@ -58,13 +59,13 @@ TEST(RabbitMove, AReleaseRefusedByTheGuardChangesNothing) {
   Pointer(InputEvent::Type::PointerUp, 840, 1300);
 
   EXPECT_TRUE(rabbit.orbits.front()->Object().ActiveSelf()) << "the dots stay as they were";
-  EXPECT_FLOAT_EQ(Input(run).targetOrthographicSize, aimedZoom) << "the saved camera targets are not restored";
+  EXPECT_FLOAT_EQ(Input(run).targetOrthographicSize, aimedZoom)
+      << "the saved camera targets are not restored";
   EXPECT_EQ(rabbit.status, velmora::RabbitStatusEnum::Land);
   EXPECT_FLOAT_EQ(run.Manager().life(), life);
 }
 
 }  // namespace
-
 
 namespace {
 

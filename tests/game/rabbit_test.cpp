@@ -1,5 +1,7 @@
-// The rabbit on a real game scene: its flight status, the walk-off after the finish tape, the empty-life landing
-// and the apples it collects.
+// The rabbit on a real game scene: its flight status, the walk-off after the finish tape, the empty-life
+// landing and the apples it collects.
+#include "game/rabbit.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,12 +9,11 @@
 #include "camera/camera_window.h"
 #include "display/result_popup.h"
 #include "engine/core/log.h"
-#include "engine/core/time.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "game/game_scene_run.h"
 #include "game/item_object.h"
-#include "game/rabbit.h"
 #include "game/stage_data.h"
 
 namespace {
@@ -105,7 +106,8 @@ TEST(RabbitStatus, AReleaseOnAFrameWithoutAPhysicsStepFromASlopeLaunchesAtAnyLif
     EXPECT_GT(rabbit.GetTransform().Position().y, y0 + 2) << life << ": it flies";
     // A second pull in mid-air is refused and costs nothing.
     game_test::Pointer(engine::InputEvent::Type::PointerDown, 270, 300);
-    for (int i = 1; i <= 10; ++i) game_test::Pointer(engine::InputEvent::Type::PointerMove, 270, 300 + 30 * i);
+    for (int i = 1; i <= 10; ++i)
+      game_test::Pointer(engine::InputEvent::Type::PointerMove, 270, 300 + 30 * i);
     game_test::Pointer(engine::InputEvent::Type::PointerUp, 270, 600);
     EXPECT_FLOAT_EQ(m.life(), life - 3) << life;
     EXPECT_NE(rabbit.status, RabbitStatusEnum::Land) << life;

@@ -54,7 +54,8 @@ TEST_F(InternalGamePrefsTest, FirstRunReadsDefaultsAndStoresNothing) {
 TEST_F(InternalGamePrefsTest, OneEffectiveSetStoresTheExactCompactRecord) {
   PrefsWorld run(folder.Path());
   velmora::GamePrefs::SetInt("total_apple_num", 41);
-  EXPECT_EQ(Stored(), std::string(R"({"intValues":{"keys":["total_apple_num"],"values":[41]},)") + kEmptyMaps);
+  EXPECT_EQ(Stored(),
+            std::string(R"({"intValues":{"keys":["total_apple_num"],"values":[41]},)") + kEmptyMaps);
 }
 
 TEST_F(InternalGamePrefsTest, WritesOnlyWhenAValueReallyChanges) {
@@ -67,8 +68,8 @@ TEST_F(InternalGamePrefsTest, WritesOnlyWhenAValueReallyChanges) {
   for (Step step : {Step{5, 1}, Step{5, 1}, Step{6, 2}, Step{6, 2}}) {
     prefs.SetInt("total_apple_num", step.value);
     EXPECT_EQ(prefs.flashes, step.flashesAfter) << "after setting " << step.value;
-    EXPECT_EQ(Stored(), R"({"intValues":{"keys":["total_apple_num"],"values":[)" + std::to_string(step.value) +
-                            "]}," + kEmptyMaps);
+    EXPECT_EQ(Stored(), R"({"intValues":{"keys":["total_apple_num"],"values":[)" +
+                            std::to_string(step.value) + "]}," + kEmptyMaps);
   }
   prefs.SetString("app_version", "1.0");
   prefs.SetString("app_version", std::string("1.0"));
@@ -132,7 +133,8 @@ struct StoredText {
 };
 void PrintTo(const StoredText& c, std::ostream* os) { *os << c.name; }
 
-class InternalGamePrefsLoad : public InternalGamePrefsTest, public ::testing::WithParamInterface<StoredText> {};
+class InternalGamePrefsLoad : public InternalGamePrefsTest,
+                              public ::testing::WithParamInterface<StoredText> {};
 
 TEST_P(InternalGamePrefsLoad, GivesTheExpectedRecordAndKeepsTheTextUntilTheNextEffectiveSet) {
   const StoredText& c = GetParam();
@@ -168,28 +170,40 @@ TEST_P(InternalGamePrefsLoad, GivesTheExpectedRecordAndKeepsTheTextUntilTheNextE
 }
 
 const std::string kFullRecord =
-    R"({"intValues":{"keys":["last_clear_stage","total_apple_num"],"values":[3,41]},)" + std::string(kEmptyMaps);
+    R"({"intValues":{"keys":["last_clear_stage","total_apple_num"],"values":[3,41]},)" +
+    std::string(kEmptyMaps);
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, InternalGamePrefsLoad,
     ::testing::Values(
         StoredText{"FullRecord", kFullRecord, {{"last_clear_stage", 3}, {"total_apple_num", 41}}, false},
-        StoredText{"MoreKeysThanValues", R"({"intValues":{"keys":["a","b","c"],"values":[1,2]}})",
-                   {{"a", 1}, {"b", 2}}, false},
-        StoredText{"MoreValuesThanKeys", R"({"intValues":{"keys":["a"],"values":[1,2,3]}})", {{"a", 1}}, false},
-        StoredText{"RepeatedKey", R"({"intValues":{"keys":["total_apple_num","total_apple_num"],"values":[1,2]}})",
-                   {{"total_apple_num", 2}}, false},
-        StoredText{"UnknownMembers", R"({"version":2,"intValues":{"keys":["a"],"values":[1],"extra":null}})",
-                   {{"a", 1}}, false},
+        StoredText{"MoreKeysThanValues",
+                   R"({"intValues":{"keys":["a","b","c"],"values":[1,2]}})",
+                   {{"a", 1}, {"b", 2}},
+                   false},
+        StoredText{
+            "MoreValuesThanKeys", R"({"intValues":{"keys":["a"],"values":[1,2,3]}})", {{"a", 1}}, false},
+        StoredText{"RepeatedKey",
+                   R"({"intValues":{"keys":["total_apple_num","total_apple_num"],"values":[1,2]}})",
+                   {{"total_apple_num", 2}},
+                   false},
+        StoredText{"UnknownMembers",
+                   R"({"version":2,"intValues":{"keys":["a"],"values":[1],"extra":null}})",
+                   {{"a", 1}},
+                   false},
         StoredText{"EmptyObject", "{}", {}, false}, StoredText{"EmptyText", "", {}, false},
-        StoredText{"NotJson", "not json", {}, true}, StoredText{"Truncated", kFullRecord.substr(0, 60), {}, true},
+        StoredText{"NotJson", "not json", {}, true},
+        StoredText{"Truncated", kFullRecord.substr(0, 60), {}, true},
         StoredText{"AnArray", "[1,2]", {}, true}, StoredText{"ANumber", "42", {}, true},
         StoredText{"Null", "null", {}, true}, StoredText{"AText", "\"GamePrefs\"", {}, true},
         StoredText{"MapIsNotAnObject", R"({"intValues":[]})", {}, true},
         StoredText{"WrongValueType", R"({"intValues":{"keys":["a"],"values":["1"]}})", {}, true},
         StoredText{"OutOfRange", R"({"intValues":{"keys":["a"],"values":[2147483648]}})", {}, true},
         StoredText{"DeeplyNested", std::string(300000, '[') + std::string(300000, ']'), {}, true},
-        StoredText{"LargerThanAMebibyte", kFullRecord + std::string(InternalGamePrefs::kMaxRecordBytes, ' '), {}, true}),
+        StoredText{"LargerThanAMebibyte",
+                   kFullRecord + std::string(InternalGamePrefs::kMaxRecordBytes, ' '),
+                   {},
+                   true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Writes that fail -------------------------------------------------------------------------------------
@@ -229,12 +243,16 @@ TEST_P(InternalGamePrefsEncryptFailure, IsLoggedOnceAndStoresNothing) {
   EXPECT_EQ(prefs.GetInt("total_apple_num", 0), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Transforms, InternalGamePrefsEncryptFailure,
-    ::testing::Values(
-        FailingTransform{"Throws", [](const std::string&) -> std::string { throw std::runtime_error("no key"); }},
-        FailingTransform{"GivesBinary", [](const std::string&) { return std::string("\xff\x00\xfe", 3); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Transforms, InternalGamePrefsEncryptFailure,
+                         ::testing::Values(FailingTransform{"Throws",
+                                                            [](const std::string&) -> std::string {
+                                                              throw std::runtime_error("no key");
+                                                            }},
+                                           FailingTransform{"GivesBinary",
+                                                            [](const std::string&) {
+                                                              return std::string("\xff\x00\xfe", 3);
+                                                            }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InternalGamePrefsTest, TextTransformsApplyOnTheWayInAndOut) {
   auto reverse = [](const std::string& s) { return std::string(s.rbegin(), s.rend()); };

@@ -21,7 +21,7 @@ constexpr const char* kEmptyMaps =
 
 // Every save replaces prefs.json by rename, so an unchanged inode means nothing was written.
 ino_t FileIdentity(const std::string& folder) {
-  struct stat s{};
+  struct stat s {};
   return ::stat((folder + "/prefs.json").c_str(), &s) == 0 ? s.st_ino : 0;
 }
 

@@ -1,16 +1,15 @@
 // Whole-program runs of the game scene driven by replays: every shipped stage cleared in order with the
-// progress in the save file, a failed attempt that stores nothing and replays the same stage, and progress that
-// survives a restart.
+// progress in the save file, a failed attempt that stores nothing and replays the same stage, and progress
+// that survives a restart.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "scenarios/shipped_config.h"
 #include "support/program_run.h"
@@ -51,7 +50,8 @@ int SavedInt(const json& record, const std::string& name) {
 int LastFrame(const std::string& replay) {
   std::ifstream in(replay);
   int last = 0;
-  for (std::string line; std::getline(in, line);) last = std::max(last, json::parse(line)["frame"].get<int>());
+  for (std::string line; std::getline(in, line);)
+    last = std::max(last, json::parse(line)["frame"].get<int>());
   return last;
 }
 
@@ -124,7 +124,8 @@ TEST(GameScenarios, SpendingAllLifeFailsStoresNothingAndRetriesTheSameStage) {
     for (const json& name : trace[i]["popups"]) popupShown |= name == "ResultPopup";
   EXPECT_TRUE(popupShown);
   std::set<std::string> buttons;
-  for (const json& ui : trace[static_cast<size_t>(retry - 1)]["ui"]) buttons.insert(ui["name"].get<std::string>());
+  for (const json& ui : trace[static_cast<size_t>(retry - 1)]["ui"])
+    buttons.insert(ui["name"].get<std::string>());
   EXPECT_TRUE(buttons.count("ContinueButton"));
   EXPECT_FALSE(buttons.count("NextButton"));
 
@@ -160,7 +161,8 @@ TEST(GameScenarios, TheStageIsPlayableBeforeTheAnalyticsStartUpEnds) {
   ASSERT_GT(logged, 0) << "the app-event start answers after some frames of play";
   for (int f = 0; f < logged; ++f) EXPECT_EQ(trace[static_cast<size_t>(f)]["status"], "Playing") << f;
   bool progression = false;
-  for (const json& text : trace[static_cast<size_t>(logged)]["log"]) progression |= text == "Progression:True";
+  for (const json& text : trace[static_cast<size_t>(logged)]["log"])
+    progression |= text == "Progression:True";
   EXPECT_TRUE(progression);
 
   std::vector<json> progress = ReadJsonLines((dir / "data") + "/analytics/progression.jsonl");
@@ -173,10 +175,16 @@ TEST(GameScenarios, TheStageIsPlayableBeforeTheAnalyticsStartUpEnds) {
     return false;
   };
   EXPECT_TRUE(has(progress, json{{"call", "DesignEvent"}, {"name", "GameSessionEvent:state:Start"}}));
-  EXPECT_TRUE(has(progress, json{{"call", "ProgressionEvent"}, {"levels", {"NonArea", "Stage001"}}, {"status", "Start"}}));
-  EXPECT_TRUE(has(events, json{{"call", "LogEvent"}, {"count", 1.0}, {"name", "game_session_event"},
+  EXPECT_TRUE(
+      has(progress,
+          json{{"call", "ProgressionEvent"}, {"levels", {"NonArea", "Stage001"}}, {"status", "Start"}}));
+  EXPECT_TRUE(has(events, json{{"call", "LogEvent"},
+                               {"count", 1.0},
+                               {"name", "game_session_event"},
                                {"parameters", {{"state", "Start"}}}}));
-  EXPECT_TRUE(has(events, json{{"call", "LogEvent"}, {"count", 1.0}, {"name", "game_stage_start"},
+  EXPECT_TRUE(has(events, json{{"call", "LogEvent"},
+                               {"count", 1.0},
+                               {"name", "game_stage_start"},
                                {"parameters", {{"stage", "001"}}}}));
 }
 
@@ -208,7 +216,8 @@ TEST(GameScenarios, ASimulatedNotchPushesTheHudBelowIt) {
 namespace {
 
 json Centre(const json& rect) {
-  return {rect[0].get<double>() + rect[2].get<double>() / 2, rect[1].get<double>() + rect[3].get<double>() / 2};
+  return {rect[0].get<double>() + rect[2].get<double>() / 2,
+          rect[1].get<double>() + rect[3].get<double>() / 2};
 }
 
 // The n-th active UI element named `name` in one trace line (the trace lists them in tree order).
@@ -241,7 +250,8 @@ TEST(GameScenarios, TheDebugPopupOfADevelopmentBuildPlacesTheStageSubmitted) {
     std::ofstream out(dir / "stage.jsonl");
     Tap(out, 20, Centre(button));
     Tap(out, 60, Centre(field));
-    for (int i = 0; i < 4; ++i) out << json{{"frame", 64 + i}, {"event", "key"}, {"key", "backspace"}}.dump() << "\n";
+    for (int i = 0; i < 4; ++i)
+      out << json{{"frame", 64 + i}, {"event", "key"}, {"key", "backspace"}}.dump() << "\n";
     out << json{{"frame", 70}, {"event", "text"}, {"text", "2"}}.dump() << "\n";
     Tap(out, 80, Centre(submit));
   }

@@ -208,7 +208,8 @@ TEST(PauseAndProgress, ReplayingTheFirstStageAfterTheFourthKeepsTheNextNewStage)
   std::vector<json> run = RunWithTrace(dir, kGame + "--replay " + replay.Write(dir, "d.jsonl"), placed + 560);
   int apples = -1;  // gathered on the replayed clear, as the attempt ends at the finish tape
   for (const json& line : run)
-    if (apples < 0 && line["stage"] == 0 && line["status"] == "Goal" && line["life"] > 0) apples = line["apple"];
+    if (apples < 0 && line["stage"] == 0 && line["status"] == "Goal" && line["life"] > 0)
+      apples = line["apple"];
   ASSERT_GE(apples, 0) << "the first stage is cleared again";
   EXPECT_TRUE(Logged(run, "vibrate : long impact")) << "a clear vibrates long";
   EXPECT_EQ(run.back()["stage"], 1) << "Next goes on from the replayed stage";

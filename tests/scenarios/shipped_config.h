@@ -1,5 +1,5 @@
-// The shipped configuration as the scenario tests read it, so that their replays follow the life budget and the
-// stage list the game really ships rather than copies of its numbers.
+// The shipped configuration as the scenario tests read it, so that their replays follow the life budget and
+// the stage list the game really ships rather than copies of its numbers.
 #pragma once
 
 #include <cmath>
@@ -21,6 +21,8 @@ inline int LifeLimit() { return ShippedConfig()["_HPLimit"]; }
 /// Life one launch costs (a positive number).
 inline int LaunchCost() { return -ShippedConfig()["_jumpPoint"].get<int>(); }
 /// Launches a full life pays for: one is allowed while any life is left.
-inline int LaunchesPerLife() { return static_cast<int>(std::ceil(LifeLimit() / static_cast<double>(LaunchCost()))); }
+inline int LaunchesPerLife() {
+  return static_cast<int>(std::ceil(LifeLimit() / static_cast<double>(LaunchCost())));
+}
 
 }  // namespace scenarios

@@ -2,9 +2,8 @@
 // would write (see progression_calls).
 #pragma once
 
-#include <vector>
-
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "engine/device/progression_analytics_client.h"
 
@@ -20,10 +19,12 @@ class RecordingProgressionAnalyticsClient : public ProgressionAnalyticsClient {
   void ProgressionEvent(ProgressionStatus status, const std::string& level1) override {
     calls.push_back(progression_calls::Progression(status, level1));
   }
-  void ProgressionEvent(ProgressionStatus status, const std::string& level1, const std::string& level2) override {
+  void ProgressionEvent(ProgressionStatus status, const std::string& level1,
+                        const std::string& level2) override {
     calls.push_back(progression_calls::Progression(status, level1, level2));
   }
-  void AdEvent(AdAction action, AdType type, const std::string& adSdkName, const std::string& placement) override {
+  void AdEvent(AdAction action, AdType type, const std::string& adSdkName,
+               const std::string& placement) override {
     calls.push_back(progression_calls::Ad(action, type, adSdkName, placement));
   }
 

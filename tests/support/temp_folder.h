@@ -27,7 +27,9 @@ class TempFolder {
   TempFolder& operator=(const TempFolder&) = delete;
 
   const std::string& Path() const { return _path; }
-  std::string operator/(const std::string& name) const { return (std::filesystem::path(_path) / name).string(); }
+  std::string operator/(const std::string& name) const {
+    return (std::filesystem::path(_path) / name).string();
+  }
 
  private:
   std::string _path;

@@ -1,5 +1,6 @@
 // A headless App for tests: the real frame loop, a fixed 1/60 s frame, no scene unless asked, its own World.
-// Like any headless run it draws nothing that nobody looks at: a test that reads pixels calls DrawEveryFrame().
+// Like any headless run it draws nothing that nobody looks at: a test that reads pixels calls
+// DrawEveryFrame().
 //
 //   TestApp app;                      // empty world; add objects with app.World().Create(...)
 //   app.Frames(10);                   // ten frames in the real order
@@ -8,7 +9,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -39,7 +39,8 @@ class TestApp {
     o.height = height;
     // Unique to this process and fresh: ctest runs each test as its own process, all counting from 1, and a
     // folder left by an earlier run would hand a test someone else's saved game.
-    o.dataDir = ::testing::TempDir() + "velmora-" + std::to_string(::getpid()) + "-" + std::to_string(++Counter());
+    o.dataDir =
+        ::testing::TempDir() + "velmora-" + std::to_string(::getpid()) + "-" + std::to_string(++Counter());
     std::filesystem::remove_all(o.dataDir);
     _app = std::make_unique<engine::App>(o, registry, DefaultHooks());
     int code = 0;

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "game/game_registry.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "game/game_registry.h"
 #include "support/test_app.h"
 #include "ui/action_prevention.h"
 

@@ -1,6 +1,8 @@
 // The debug popup over the running game scene: the stage and apple rows edit the saved values (the stage row
 // restarts the game), the rabbit rows move the rabbit; text that is not a number changes nothing. The debug
 // button that opens it exists only in development builds.
+#include "ui/debug_popup.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,7 +19,6 @@
 #include "persistence/save_data_manager.h"
 #include "support/test_app.h"
 #include "ui/debug_object.h"
-#include "ui/debug_popup.h"
 #include "ui/popup_utility.h"
 
 namespace {
@@ -44,7 +45,9 @@ struct DebugGame {
     popup->Open();
     app.Frames(2);  // the rows initialise in their start hook
   }
-  InputSetting& Row(const char* name) { return *popup->Object().Find(std::string("Panel/") + name)->Get<InputSetting>(); }
+  InputSetting& Row(const char* name) {
+    return *popup->Object().Find(std::string("Panel/") + name)->Get<InputSetting>();
+  }
   void Submit(const char* row, const std::string& text) {
     Row(row).InputText(text);
     Row(row).submitButton->onClick.Invoke();
@@ -67,9 +70,9 @@ TEST(DebugPopup, RowsShowTheSavedValuesAndTheRabbitsPosition) {
 TEST(DebugPopup, StageRowStoresAWholeNumberAndRestartsAtIt) {
   struct Case {
     const char* text;
-    int stored;      // the saved next stage afterwards
-    bool restarts;   // a new stage instance was placed
-    int placedId;    // the placed stage's id afterwards; -1: the last shipped stage
+    int stored;     // the saved next stage afterwards
+    bool restarts;  // a new stage instance was placed
+    int placedId;   // the placed stage's id afterwards; -1: the last shipped stage
   };
   for (const Case& c : {Case{"3", 3, true, 3}, Case{"three", 0, false, 0}, Case{"-1", -1, true, 0},
                         Case{"", 0, false, 0}, Case{"99", 99, true, -1}}) {
@@ -86,7 +89,8 @@ TEST(DebugPopup, StageRowStoresAWholeNumberAndRestartsAtIt) {
 }
 
 TEST(DebugPopup, AppleRowStoresAWholeNumberOnly) {
-  for (auto [text, stored] : {std::pair{"12", 12}, std::pair{"-4", -4}, std::pair{"1.5", 7}, std::pair{"lots", 7}}) {
+  for (auto [text, stored] :
+       {std::pair{"12", 12}, std::pair{"-4", -4}, std::pair{"1.5", 7}, std::pair{"lots", 7}}) {
     DebugGame game;
     SaveDataManager::Instance().SetTotalApple(7);
     game.OpenPopup();

@@ -1,4 +1,6 @@
 // InputSetting rows: which field a row reads and writes, and what its submit button hands on.
+#include "ui/input_setting.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -7,7 +9,6 @@
 
 #include "engine/core/scene_object.h"
 #include "support/test_app.h"
-#include "ui/input_setting.h"
 
 namespace {
 

@@ -55,7 +55,8 @@ TEST(SimplePopup, CloseButtonClosesAndTheClosedPopupIsGone) {
 
 TEST(SimpleMessagePopup, ShowOpensAFilledPopupAboveTheOthersInTheErrorLayer) {
   TestApp app;
-  engine::Ref<SimpleMessagePopup> popup = SimpleMessagePopup::Show("Stage missing", "Stage 4 could not be loaded.");
+  engine::Ref<SimpleMessagePopup> popup =
+      SimpleMessagePopup::Show("Stage missing", "Stage 4 could not be loaded.");
   ASSERT_TRUE(popup);
   EXPECT_EQ(popup->title->text, "Stage missing");
   EXPECT_TRUE(popup->title->Object().Parent()->ActiveSelf());

@@ -1,10 +1,10 @@
 // The debug tools' number format: the same text on every machine, whatever its locale.
+#include "ui/number_text.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <limits>
-
-#include "ui/number_text.h"
 
 namespace {
 
@@ -15,10 +15,11 @@ TEST(NumberText, ReadsWholeNumbersAndRefusesEverythingElse) {
     const char* text;
     std::optional<int32_t> value;
   };
-  for (const Case& c : {Case{"3", 3}, Case{"-1", -1}, Case{" +42 ", 42}, Case{"0", 0},
-                        Case{"2147483647", 2147483647}, Case{"2147483648", std::nullopt}, Case{"three", std::nullopt},
-                        Case{"3x", std::nullopt}, Case{"2.5", std::nullopt}, Case{"", std::nullopt},
-                        Case{"+", std::nullopt}, Case{"+-1", std::nullopt}, Case{"1 2", std::nullopt}})
+  for (const Case& c :
+       {Case{"3", 3}, Case{"-1", -1}, Case{" +42 ", 42}, Case{"0", 0}, Case{"2147483647", 2147483647},
+        Case{"2147483648", std::nullopt}, Case{"three", std::nullopt}, Case{"3x", std::nullopt},
+        Case{"2.5", std::nullopt}, Case{"", std::nullopt}, Case{"+", std::nullopt}, Case{"+-1", std::nullopt},
+        Case{"1 2", std::nullopt}})
     EXPECT_EQ(NumberText::ParseInt(c.text), c.value) << '"' << c.text << '"';
 }
 

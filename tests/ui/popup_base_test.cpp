@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <stdexcept>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -52,7 +52,8 @@ TEST_F(PopupBaseTest, LaterOneShotCallbackReplacesAnEarlierOneAndFiresOnce) {
   EXPECT_EQ(calls, (std::vector<std::string>{"b", "onOpen"}));
   calls.clear();
   popup.OnOpen();
-  EXPECT_EQ(calls, (std::vector<std::string>{"onOpen"})) << "the persistent callback stays, the one-shot is gone";
+  EXPECT_EQ(calls, (std::vector<std::string>{"onOpen"}))
+      << "the persistent callback stays, the one-shot is gone";
 }
 
 TEST_F(PopupBaseTest, ThrowingCallbackStopsTheNotification) {
@@ -78,7 +79,6 @@ struct CloseCase {
   bool autoDestroy;
 };
 void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
-
 
 class PopupCloseThroughAnimation : public PopupBaseTest, public ::testing::WithParamInterface<CloseCase> {
  protected:

@@ -42,7 +42,9 @@ TEST(PopupLook, EveryTemplateOpensAsACreamPanelOverADimmedScreen) {
          return p;
        }},
       {"SimpleMessagePopup",
-       [] { return SimpleMessagePopup::Show("Stage missing", "Stage 4 could not be loaded. Please reinstall."); }},
+       [] {
+         return SimpleMessagePopup::Show("Stage missing", "Stage 4 could not be loaded. Please reinstall.");
+       }},
       {"SimpleTwoSelectPopup",
        [] {
          auto* p = PopupUtility::CreatePopup<SimpleTwoSelectPopup>();

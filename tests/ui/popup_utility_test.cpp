@@ -1,5 +1,7 @@
 // Layer roots and popup creation: which root a popup lands in, how roots live across scene changes, and what
 // a missing template does.
+#include "ui/popup_utility.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include "engine/assets/template.h"
 #include "engine/core/log.h"
 #include "support/test_app.h"
-#include "ui/popup_utility.h"
 #include "ui/test_popups.h"
 
 namespace {
@@ -55,7 +56,6 @@ struct RootCase {
 };
 void PrintTo(const RootCase& c, std::ostream* os) { *os << c.name; }
 
-
 class PopupRootLifetime : public PopupUtilityTest, public ::testing::WithParamInterface<RootCase> {};
 
 TEST_P(PopupRootLifetime, IsReusedInASceneAndReplacedAfterItUnlessKept) {
@@ -78,16 +78,17 @@ TEST_P(PopupRootLifetime, IsReusedInASceneAndReplacedAfterItUnlessKept) {
   EXPECT_EQ(app.World().FindAll<engine::Canvas>().size(), 1u) << "one root per layer, the stale one gone";
 }
 
-INSTANTIATE_TEST_SUITE_P(Layers, PopupRootLifetime,
-                         ::testing::Values(RootCase{PopupType::Normal, "NormalPopupRoot", 50, false},
-                                           RootCase{PopupType::Dialog, "DialogPopupRoot", 52, false},
-                                           RootCase{PopupType::Error, "ErrorPopupRoot", 149, false},
-                                           RootCase{PopupType::Tutorial, "TutorialPopupRoot", 150, false},
-                                           RootCase{PopupType::DontDestroy, "DontDestroyPopupRoot", 100, true},
-                                           RootCase{static_cast<PopupType>(1), "1PopupRoot", 51, false}),
-                         [](const auto& info) {
-                           return std::string(info.param.name).substr(0, std::string(info.param.name).find("Popup"));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Layers, PopupRootLifetime,
+    ::testing::Values(RootCase{PopupType::Normal, "NormalPopupRoot", 50, false},
+                      RootCase{PopupType::Dialog, "DialogPopupRoot", 52, false},
+                      RootCase{PopupType::Error, "ErrorPopupRoot", 149, false},
+                      RootCase{PopupType::Tutorial, "TutorialPopupRoot", 150, false},
+                      RootCase{PopupType::DontDestroy, "DontDestroyPopupRoot", 100, true},
+                      RootCase{static_cast<PopupType>(1), "1PopupRoot", 51, false}),
+    [](const auto& info) {
+      return std::string(info.param.name).substr(0, std::string(info.param.name).find("Popup"));
+    });
 
 TEST_F(PopupUtilityTest, PopupOrderSetBeforeAnyRootOffsetsEveryLayer) {
   PopupUtility::PopupOrder() = 10;
@@ -140,7 +141,8 @@ TEST_F(PopupUtilityTest, MissingTemplateLogsItsPathAndMakesNoRoot) {
 }
 
 TEST_F(PopupUtilityTest, BrokenTemplateAlsoLogsWhyItDidNotLoad) {
-  engine::Resources::AddText("Popup/NormalTestPopup.json", R"({ "name": "NormalTestPopup", "components": [ )");
+  engine::Resources::AddText("Popup/NormalTestPopup.json",
+                             R"({ "name": "NormalTestPopup", "components": [ )");
   EXPECT_EQ(PopupUtility::CreatePopup<NormalTestPopup>(), nullptr);
   EXPECT_TRUE(Logged(engine::LogLevel::Error, "popup prefab not found.\npath : Popup/NormalTestPopup"));
   const auto& lines = engine::Log::Lines();
@@ -156,7 +158,8 @@ TEST_F(PopupUtilityTest, ResourcePathMovesPopupTemplatesButNotTheRootTemplate) {
   EXPECT_EQ(PopupUtility::CreatePopup<NormalTestPopup>(), nullptr);
   EXPECT_TRUE(Logged(engine::LogLevel::Error, "popup prefab not found.\npath : Elsewhere/NormalTestPopup"));
   engine::Canvas& root = PopupUtility::CreatePopupRoot(PopupType::Normal);
-  EXPECT_EQ(&root.Object(), app.World().FindObject("NormalPopupRoot")) << "the root still comes from Popup/PopupRoot";
+  EXPECT_EQ(&root.Object(), app.World().FindObject("NormalPopupRoot"))
+      << "the root still comes from Popup/PopupRoot";
 }
 
 class MissingRootTemplate : public PopupUtilityTest, public ::testing::WithParamInterface<const char*> {};

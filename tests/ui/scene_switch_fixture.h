@@ -9,10 +9,10 @@
 #include <map>
 #include <string>
 
-#include "game/game_registry.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/core/statics.h"
+#include "game/game_registry.h"
 #include "support/test_app.h"
 #include "ui/now_loading_popup.h"
 #include "ui/popup_utility.h"

@@ -52,20 +52,23 @@ inline const engine::ComponentRegistry& Registry() {
 /// Without `wired` the popup's animator field is left empty, as a template that forgot it would.
 inline std::string PopupTemplate(const std::string& name, bool wired = true) {
   return R"({
-  "name": ")" + name + R"(",
+  "name": ")" +
+         name + R"(",
   "components": [
     { "type": "RectTransform", "sizeDelta": [400, 300] },
     { "type": "Image", "color": [1, 1, 1, 1] },
     { "type": "CanvasGroup", "alpha": 0 },
     { "type": "Animator", "controller": "Anim/PopupOpenClose" },
-    { "type": ")" + name + (wired ? R"(", "animator": "@#Animator" })" : R"(" })") + R"(
+    { "type": ")" +
+         name + (wired ? R"(", "animator": "@#Animator" })" : R"(" })") + R"(
   ]
 })";
 }
 
 /// Stores the templates of every test popup class except UnstoredTestPopup in the current World.
 inline void AddPopupTemplates() {
-  for (const char* name : {"NormalTestPopup", "KeptTestPopup", "TutorialTestPopup", "KeptAcrossScenesTestPopup"})
+  for (const char* name :
+       {"NormalTestPopup", "KeptTestPopup", "TutorialTestPopup", "KeptAcrossScenesTestPopup"})
     engine::Resources::AddText(std::string("Popup/") + name + ".json", PopupTemplate(name));
 }
 

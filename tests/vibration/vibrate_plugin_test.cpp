@@ -1,5 +1,4 @@
 // The vibration plug-in against a scripted Android device, the desktop dummy, and the persistent singleton.
-#include "game/game_registry.h"
 #include "vibration/vibrate_plugin.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +10,7 @@
 #include "engine/assets/template.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "game/game_registry.h"
 #include "support/stand_in_android_runtime.h"
 #include "support/test_app.h"
 #include "vibration/vibrate_plugin_android.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/anim/animation_system.h"
-#include "engine/core/animation_targets.h"
 #include "engine/assets/component_registry.h"
+#include "engine/core/animation_targets.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 
@@ -143,7 +143,8 @@ void Animator::Enter(int state) {
     }
     b.object = object;
     if (track.property == Property::Color || track.property == Property::Alpha) {
-      b.target = track.property == Property::Alpha ? FindFadeTarget(*object) : FindTarget<IColorTarget>(*object);
+      b.target =
+          track.property == Property::Alpha ? FindFadeTarget(*object) : FindTarget<IColorTarget>(*object);
       if (!b.target)
         Warn("color:" + track.path,
              clip->Path() + " fades \"" + object->Name() + "\", which has no colour target (IColorTarget)");

@@ -4,7 +4,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/animation_system.h"
@@ -63,7 +62,8 @@ std::string DefaultAssetsFolder(const char* argv0) {
 
 std::string DefaultDataFolder(const std::string& name) {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/" + name;
-  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/" + name;
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::string(home) + "/.local/share/" + name;
   return "." + name;
 }
 
@@ -82,7 +82,8 @@ bool App::Start(int& exitCode, std::string& error) {
   _platform = _options.headless ? CreateHeadlessPlatform(_options.width, _options.height, error)
                                 : CreateWindowPlatform(_options.width, _options.height, error);
   if (!_platform) {
-    if (!_options.headless) exitCode = 1;  // no window can open here: the user's setup, not a fault of the program
+    if (!_options.headless)
+      exitCode = 1;  // no window can open here: the user's setup, not a fault of the program
     return false;
   }
   _unseen = std::make_unique<NullRenderDevice>(_platform->Device());
@@ -99,7 +100,9 @@ bool App::Start(int& exitCode, std::string& error) {
   exitCode = 1;
   if (!FontLibrary::Locate(error)) return false;
   // Sound: the sound card for a windowed, unmuted run; otherwise the offline device the frame clock advances.
-  if (!AudioSystem::Get().Open({!env.headless && !env.mute ? _platform->SoundCard() : nullptr, _options.audioOut}, error)) return false;
+  if (!AudioSystem::Get().Open(
+          {!env.headless && !env.mute ? _platform->SoundCard() : nullptr, _options.audioOut}, error))
+    return false;
   if (!_options.replay.empty() && !_replay.Load(_options.replay, error)) return false;
   if (!_options.trace.empty()) {
     _trace.open(_options.trace, std::ios::trunc);
@@ -150,7 +153,8 @@ int App::Run() {
 
 bool App::Step(int& exitCode) {
   exitCode = _exitCode;
-  if (_quit || gStopSignal || (_options.frames >= 0 && _world->Clock().frameCount >= _options.frames)) return false;
+  if (_quit || gStopSignal || (_options.frames >= 0 && _world->Clock().frameCount >= _options.frames))
+    return false;
   auto fail = [&](const char* what) {
     std::fprintf(stderr, "%s: internal error: %s\n", _options.programName.c_str(), what);
     _quit = true;
@@ -190,7 +194,8 @@ void App::BeginFrame() {
   s.dpiScale = _platform->PixelScale();
   s.safeArea = {0, 0, view.width, view.height};
   if (_options.safeArea) {
-    // Window pixels from the top-left, to output pixels, cut to the view, to view pixels from its bottom-left.
+    // Window pixels from the top-left, to output pixels, cut to the view, to view pixels from its
+    // bottom-left.
     const Rect& r = *_options.safeArea;
     const float k = s.dpiScale;
     const float x0 = std::max(r.x * k, view.x), x1 = std::min((r.x + r.width) * k, view.x + view.width);
@@ -278,8 +283,10 @@ void App::Draw(RenderDevice& device) {
                     view.height < static_cast<float>(device.Height());
   if (bars) device.SetViewport(&view);
   // The world pass: the main camera clears to its background and draws the sorted sprites and shapes.
-  if (const Camera* camera = Camera::Main()) camera->Render(device);
-  else device.Clear(kBackground);
+  if (const Camera* camera = Camera::Main())
+    camera->Render(device);
+  else
+    device.Clear(kBackground);
   Canvas::DrawAll(device);  // screen-overlay UI over the world, by drawing order
   if (!bars) return;
   device.SetViewport(nullptr);

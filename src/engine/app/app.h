@@ -48,8 +48,9 @@ class App {
   /// One frame in the documented order.
   void RunFrame();
   bool QuitRequested() const { return _quit; }
-  /// A window draws every frame; a headless run draws only the frames something looks at (--screenshot) unless
-  /// this is on, for callers that read the device's pixels after a frame (pixel tests, drawing benchmarks).
+  /// A window draws every frame; a headless run draws only the frames something looks at (--screenshot)
+  /// unless this is on, for callers that read the device's pixels after a frame (pixel tests, drawing
+  /// benchmarks).
   void DrawEveryFrame(bool on) { _drawEveryFrame = on; }
 
   World& GetWorld() { return *_world; }

@@ -59,8 +59,9 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
     } else if (opt == "--window") {
       if (!value(v)) return false;
       size_t x = v.find('x');
-      if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) || !ParseInt(v.substr(x + 1), o.height) ||
-          o.width < 16 || o.height < 16 || o.width > 8192 || o.height > 8192) {
+      if (x == std::string::npos || !ParseInt(v.substr(0, x), o.width) ||
+          !ParseInt(v.substr(x + 1), o.height) || o.width < 16 || o.height < 16 || o.width > 8192 ||
+          o.height > 8192) {
         error = "--window: expected WIDTHxHEIGHT in pixels (16 to 8192), got \"" + v + "\"";
         return false;
       }

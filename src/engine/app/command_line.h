@@ -21,7 +21,7 @@ struct AppOptions {
   std::string windowTitle;
   bool headless = false;
   bool fixedFrameTime = false;  // 1/60 s a frame in a window too (headless runs always), so replays repeat
-  int frames = -1;  // stop after this many frames; -1 runs until the window closes
+  int frames = -1;              // stop after this many frames; -1 runs until the window closes
   int width = 540;
   int height = 960;
   std::string scene = "TitleScene";

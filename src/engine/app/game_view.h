@@ -22,8 +22,8 @@ class RenderDevice;
 
 /// The shapes a game's view may take, as width ÷ height, and what fills the bars. Zero limits: any shape.
 struct ViewShape {
-  float narrowest = 0;   // a taller output gets bars above and below
-  float widest = 0;      // a wider output gets bars left and right
+  float narrowest = 0;        // a taller output gets bars above and below
+  float widest = 0;           // a wider output gets bars left and right
   std::string backdrop = "";  // sprite path for the bars; empty: the bars are cleared to `barColor`
   Color barColor = Color::Black();
 };

@@ -60,9 +60,10 @@ bool Replay::Parse(const std::string& text, const std::string& name, std::string
       // The window losing focus or being hidden: {"frame": 90, "event": "focus_lost"}.
       e.type = InputEvent::Type::FocusLost;
     } else if (kind == "key") {
-      static const std::pair<const char*, int> kKeys[] = {{"return", kKeyReturn}, {"backspace", kKeyBackspace},
-                                                          {"delete", kKeyDelete}, {"escape", kKeyEscape},
-                                                          {"tab", kKeyTab}, {"space", kKeySpace}};
+      static const std::pair<const char*, int> kKeys[] = {
+          {"return", kKeyReturn}, {"backspace", kKeyBackspace},
+          {"delete", kKeyDelete}, {"escape", kKeyEscape},
+          {"tab", kKeyTab},       {"space", kKeySpace}};
       std::string name = j.contains("key") && j["key"].is_string() ? j["key"].get<std::string>() : "";
       for (auto [n, code] : kKeys)
         if (name == n) e.key = code;
@@ -78,9 +79,12 @@ bool Replay::Parse(const std::string& text, const std::string& name, std::string
       if (!JsonToFloat(j["x"], x) || !JsonToFloat(j["y"], y) || std::fabs(x) > kFarthest ||
           std::fabs(y) > kFarthest)
         return fail("\"x\" and \"y\" must lie within +-1000000 pixels");
-      if (kind == "down") e.type = InputEvent::Type::PointerDown;
-      else if (kind == "move") e.type = InputEvent::Type::PointerMove;
-      else if (kind == "up") e.type = InputEvent::Type::PointerUp;
+      if (kind == "down")
+        e.type = InputEvent::Type::PointerDown;
+      else if (kind == "move")
+        e.type = InputEvent::Type::PointerMove;
+      else if (kind == "up")
+        e.type = InputEvent::Type::PointerUp;
       else
         return fail("\"event\" must be down, move, up, text, key or focus_lost, got \"" + kind + "\"");
       e.position = {x, y};

@@ -24,8 +24,10 @@ const std::function<void(Component&)>* Fields::FindOperation(std::string_view na
 // --- Values ------------------------------------------------------------------------------------------------
 
 void ReadBool(const Json& j, bool& v, FieldReader& r) {
-  if (j.is_boolean()) v = j.get<bool>();
-  else r.Fail("expected true or false, got " + DescribeJson(j));
+  if (j.is_boolean())
+    v = j.get<bool>();
+  else
+    r.Fail("expected true or false, got " + DescribeJson(j));
 }
 
 void WriteBool(bool v, Json& out) { out = v; }
@@ -72,8 +74,10 @@ void WriteNumber(uint64_t v, Json& out) { out = v; }
 void WriteNumber(double v, Json& out) { out = v; }
 
 void ReadText(const Json& j, std::string& v, FieldReader& r) {
-  if (j.is_string()) v = j.get<std::string>();
-  else r.Fail("expected a text, got " + DescribeJson(j));
+  if (j.is_string())
+    v = j.get<std::string>();
+  else
+    r.Fail("expected a text, got " + DescribeJson(j));
 }
 
 void WriteText(std::string_view v, Json& out) { out = std::string(v); }
@@ -81,7 +85,8 @@ void WriteNull(Json& out) { out = nullptr; }
 
 void ReadFloats(const Json& j, float* out, int minCount, int maxCount, FieldReader& r, const char* what) {
   auto fail = [&] { r.Fail(std::string("expected ") + what + ", got " + DescribeJson(j)); };
-  if (!j.is_array() || static_cast<int>(j.size()) < minCount || static_cast<int>(j.size()) > maxCount) return fail();
+  if (!j.is_array() || static_cast<int>(j.size()) < minCount || static_cast<int>(j.size()) > maxCount)
+    return fail();
   for (size_t i = 0; i < j.size(); ++i) {
     if (!JsonToFloat(j[i], out[i])) return fail();
   }
@@ -113,8 +118,8 @@ void FieldTraits<Color>::Write(const Color& v, Json& out) {
   out = std::string(buf);
 }
 
-bool ReadEnum(const Json& j, std::span<const EnumEntry> names, int64_t lowest, int64_t highest, int64_t& value,
-              FieldReader& r) {
+bool ReadEnum(const Json& j, std::span<const EnumEntry> names, int64_t lowest, int64_t highest,
+              int64_t& value, FieldReader& r) {
   if (j.is_number_integer()) {
     if (!JsonToInteger(j, lowest, highest, value)) {
       r.Fail("expected a value of the enum, got " + DescribeJson(j));

@@ -20,8 +20,9 @@
 #include <utility>
 #include <vector>
 
-// Only the name of the JSON type: reading and writing values happens in fields.cpp, so that the many files that
-// describe components do not compile the JSON library. A file that looks inside values includes it itself.
+// Only the name of the JSON type: reading and writing values happens in fields.cpp, so that the many files
+// that describe components do not compile the JSON library. A file that looks inside values includes it
+// itself.
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/component.h"
@@ -47,7 +48,7 @@ class FieldReader {
   }
   bool Failed() const { return !error.empty(); }
 
-  std::string error;  // the first problem found; the caller prefixes it with the file and JSON path
+  std::string error;    // the first problem found; the caller prefixes it with the file and JSON path
   std::string pointer;  // JSON pointer of the value being read, relative to the component
 };
 
@@ -118,7 +119,8 @@ void ReadText(const Json& j, std::string& v, FieldReader& r);
 void WriteText(std::string_view v, Json& out);
 void WriteNull(Json& out);
 
-/// Between `minCount` and `maxCount` floats from a JSON array into `out`; `what` names the shape for messages.
+/// Between `minCount` and `maxCount` floats from a JSON array into `out`; `what` names the shape for
+/// messages.
 void ReadFloats(const Json& j, float* out, int minCount, int maxCount, FieldReader& r, const char* what);
 void WriteFloats(const float* v, int count, Json& out);
 
@@ -129,8 +131,8 @@ struct EnumEntry {
 };
 /// Returns false (after failing `r`) when the value is neither a number nor one of the names.
 /// A number must lie within [lowest, highest], the enum's underlying type.
-bool ReadEnum(const Json& j, std::span<const EnumEntry> names, int64_t lowest, int64_t highest, int64_t& value,
-              FieldReader& r);
+bool ReadEnum(const Json& j, std::span<const EnumEntry> names, int64_t lowest, int64_t highest,
+              int64_t& value, FieldReader& r);
 
 /// "@Path/To#Type" references; the path after the '@' is handed to `r.AddReference`. Null reads as empty.
 void ReadReference(const Json& j, int index, FieldReader& r);
@@ -162,13 +164,15 @@ struct FieldTraits<bool> {
 };
 
 template <class V>
-  requires(std::is_arithmetic_v<V> && !std::is_same_v<V, bool>)
-struct FieldTraits<V> {
+requires(std::is_arithmetic_v<V> && !std::is_same_v<V, bool>) struct FieldTraits<V> {
   static void Read(const Json& j, V& v, FieldReader& r) { ReadNumber(j, v, r); }
   static void Write(const V& v, Json& out) {
-    if constexpr (std::is_floating_point_v<V>) WriteNumber(static_cast<double>(v), out);
-    else if constexpr (std::is_signed_v<V>) WriteNumber(static_cast<int64_t>(v), out);
-    else WriteNumber(static_cast<uint64_t>(v), out);
+    if constexpr (std::is_floating_point_v<V>)
+      WriteNumber(static_cast<double>(v), out);
+    else if constexpr (std::is_signed_v<V>)
+      WriteNumber(static_cast<int64_t>(v), out);
+    else
+      WriteNumber(static_cast<uint64_t>(v), out);
   }
 };
 
@@ -193,7 +197,9 @@ struct FieldTraits<Vec3> {
 };
 template <>
 struct FieldTraits<Rect> {
-  static void Read(const Json& j, Rect& v, FieldReader& r) { ReadFloats(j, &v.x, 4, 4, r, "[x, y, width, height]"); }
+  static void Read(const Json& j, Rect& v, FieldReader& r) {
+    ReadFloats(j, &v.x, 4, 4, r, "[x, y, width, height]");
+  }
   static void Write(const Rect& v, Json& out) { WriteFloats(&v.x, 4, out); }
 };
 /// Colours: "#RRGGBB", "#RRGGBBAA" or [r, g, b] / [r, g, b, a] with components 0..1.
@@ -210,10 +216,10 @@ struct EnumName {
   E value;
   const char* name;
 };
-#define VELMORA_ENUM_NAMES(E, ...)                                      \
-  inline std::span<const ::engine::EnumName<E>> EnumNames(E) {           \
-    static constexpr ::engine::EnumName<E> kNames[] = {__VA_ARGS__};    \
-    return kNames;                                                      \
+#define VELMORA_ENUM_NAMES(E, ...)                                   \
+  inline std::span<const ::engine::EnumName<E>> EnumNames(E) {       \
+    static constexpr ::engine::EnumName<E> kNames[] = {__VA_ARGS__}; \
+    return kNames;                                                   \
   }
 
 template <class E>
@@ -224,14 +230,14 @@ const char* EnumToString(E value) {
 }
 
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct FieldTraits<E> {
   static void Read(const Json& j, E& v, FieldReader& r) {
     int64_t value = 0;
     using U = std::underlying_type_t<E>;
     // Out-of-range numbers are refused rather than wrapped into some other value of the enum.
-    if (ReadEnum(j, Entries(), std::numeric_limits<U>::lowest(), static_cast<int64_t>(std::numeric_limits<U>::max()),
-                 value, r))
+    if (ReadEnum(j, Entries(), std::numeric_limits<U>::lowest(),
+                 static_cast<int64_t>(std::numeric_limits<U>::max()), value, r))
       v = static_cast<E>(value);
   }
   static void Write(const E& v, Json& out) { WriteText(EnumToString(v), out); }
@@ -258,8 +264,10 @@ struct FieldTraits<Ref<T>> {
   static void Write(const Ref<T>& v, Json& out) {
     T* t = v.Get();
     if (!t) return WriteNull(out);
-    if constexpr (std::is_same_v<T, SceneObject>) WriteText("@" + t->Name(), out);
-    else WriteText("@" + t->Object().Name(), out);
+    if constexpr (std::is_same_v<T, SceneObject>)
+      WriteText("@" + t->Name(), out);
+    else
+      WriteText("@" + t->Object().Name(), out);
   }
   static bool Accepts(RefTarget& target) {
     if (dynamic_cast<T*>(&target)) return true;
@@ -289,9 +297,14 @@ struct FieldTraits<std::shared_ptr<const T>> {
   static void Read(const Json& j, std::shared_ptr<const T>& v, FieldReader& r) {
     std::string path;
     switch (ReadAssetPath(j, path, r)) {
-      case AssetValue::Path: v = r.LoadAsset<T>(path); break;
-      case AssetValue::None: v = nullptr; break;
-      case AssetValue::Invalid: break;
+      case AssetValue::Path:
+        v = r.LoadAsset<T>(path);
+        break;
+      case AssetValue::None:
+        v = nullptr;
+        break;
+      case AssetValue::Invalid:
+        break;
     }
   }
   static void Write(const std::shared_ptr<const T>& v, Json& out) {
@@ -306,8 +319,10 @@ struct FieldTraits<std::vector<V>> {
     ReadArray(
         j, r, [&v](size_t count) { v.assign(count, V{}); },
         [&v, &r](const Json& element, size_t i) {
-          if constexpr (detail::IsRef<V>::value) FieldTraits<V>::Read(element, v[i], r, static_cast<int>(i));
-          else FieldTraits<V>::Read(element, v[i], r);
+          if constexpr (detail::IsRef<V>::value)
+            FieldTraits<V>::Read(element, v[i], r, static_cast<int>(i));
+          else
+            FieldTraits<V>::Read(element, v[i], r);
         });
   }
   static void Write(const std::vector<V>& v, Json& out) {
@@ -327,7 +342,9 @@ Fields& Fields::operator()(std::string name, V C::*member) {
   info.read = [member](Component& c, const Json& j, FieldReader& r) {
     FieldTraits<V>::Read(j, static_cast<C&>(c).*member, r);
   };
-  info.write = [member](const Component& c, Json& out) { FieldTraits<V>::Write(static_cast<const C&>(c).*member, out); };
+  info.write = [member](const Component& c, Json& out) {
+    FieldTraits<V>::Write(static_cast<const C&>(c).*member, out);
+  };
   info.copy = [member](Component& dst, const Component& src) {
     static_cast<C&>(dst).*member = static_cast<const C&>(src).*member;
   };

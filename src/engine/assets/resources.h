@@ -41,7 +41,8 @@ class Resources {
   }
 
   /// Reads `path` + `extension` ("Stages/Stage01", ".json"). In-memory texts added with AddText come first.
-  static bool ReadText(const std::string& path, std::string_view extension, std::string& out, std::string& error);
+  static bool ReadText(const std::string& path, std::string_view extension, std::string& out,
+                       std::string& error);
   /// Whether an asset exists at `path` + `extension`.
   static bool Exists(const std::string& path, std::string_view extension);
   /// The file name of an asset, for messages: "Stages/Stage03.json".
@@ -89,7 +90,8 @@ std::shared_ptr<const T> Resources::LoadImpl(const std::string& path, std::strin
   }
   Cache& cache = GetCache();
   auto key = std::make_pair(std::type_index(typeid(T)), path);
-  if (auto it = cache.assets.find(key); it != cache.assets.end()) return std::static_pointer_cast<const T>(it->second);
+  if (auto it = cache.assets.find(key); it != cache.assets.end())
+    return std::static_pointer_cast<const T>(it->second);
   if (cache.loading.size() >= kMaxNesting) {
     error = path + ": assets nested more than " + std::to_string(kMaxNesting) + " deep";
     return nullptr;

@@ -1,7 +1,6 @@
 #include "engine/assets/template.h"
 
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/json_text.h"
@@ -15,9 +14,12 @@ namespace {
 std::string Escape(std::string_view key) {
   std::string out;
   for (char c : key) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
   }
   return out;
 }
@@ -56,13 +58,14 @@ class TemplateBuilder final : public FieldReader {
   }
 
   bool BuildNode(const Json& j, int parent, const std::string& at) {
-    static const char* kKeys[] = {"name",     "tag",      "active",   "position", "rotation",
-                                  "scale",    "components", "children", "template", "overrides"};
+    static const char* kKeys[] = {"name",  "tag",        "active",   "position", "rotation",
+                                  "scale", "components", "children", "template", "overrides"};
     for (auto it = j.begin(); it != j.end(); ++it)
       if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return it.key() == k; }) ==
           std::end(kKeys))
-        return Error(at + "/" + Escape(it.key()), "unknown key (expected one of name, tag, active, position, "
-                                                  "rotation, scale, components, children, template, overrides)");
+        return Error(at + "/" + Escape(it.key()),
+                     "unknown key (expected one of name, tag, active, position, "
+                     "rotation, scale, components, children, template, overrides)");
 
     int index = static_cast<int>(_t._nodes.size());
     if (j.contains("template")) {
@@ -77,17 +80,20 @@ class TemplateBuilder final : public FieldReader {
 
     if (j.contains("components")) {
       const Json& comps = j["components"];
-      if (!comps.is_array()) return Error(at + "/components", "expected an array, got " + DescribeJson(comps));
+      if (!comps.is_array())
+        return Error(at + "/components", "expected an array, got " + DescribeJson(comps));
       for (size_t i = 0; i < comps.size(); ++i)
         if (!BuildComponent(comps[i], index, at + "/components/" + std::to_string(i), true)) return false;
     }
     if (j.contains("overrides") && !ApplyOverrides(j["overrides"], index, at + "/overrides")) return false;
     if (j.contains("children")) {
       const Json& children = j["children"];
-      if (!children.is_array()) return Error(at + "/children", "expected an array, got " + DescribeJson(children));
+      if (!children.is_array())
+        return Error(at + "/children", "expected an array, got " + DescribeJson(children));
       for (size_t i = 0; i < children.size(); ++i) {
         if (!children[i].is_object())
-          return Error(at + "/children/" + std::to_string(i), "expected an object, got " + DescribeJson(children[i]));
+          return Error(at + "/children/" + std::to_string(i),
+                       "expected an object, got " + DescribeJson(children[i]));
         if (!BuildNode(children[i], index, at + "/children/" + std::to_string(i))) return false;
       }
     }
@@ -105,7 +111,8 @@ class TemplateBuilder final : public FieldReader {
       node.tag = j["tag"].get<std::string>();
     }
     if (j.contains("active")) {
-      if (!j["active"].is_boolean()) return fail("active", "expected true or false, got " + DescribeJson(j["active"]));
+      if (!j["active"].is_boolean())
+        return fail("active", "expected true or false, got " + DescribeJson(j["active"]));
       node.active = j["active"].get<bool>();
     }
     error.clear();
@@ -123,7 +130,8 @@ class TemplateBuilder final : public FieldReader {
       } else {
         Vec3 e;
         FieldTraits<Vec3>::Read(r, e, *this);
-        if (Failed()) return fail("rotation", "expected degrees about z or [x, y, z] degrees, got " + DescribeJson(r));
+        if (Failed())
+          return fail("rotation", "expected degrees about z or [x, y, z] degrees, got " + DescribeJson(r));
         node.rotation = Quat::Euler(e);
       }
     }
@@ -163,7 +171,8 @@ class TemplateBuilder final : public FieldReader {
       n.scale = src.scale;
       n.parent = src.parent < 0 ? parent : src.parent + offset;
       n.types = src.types;
-      for (size_t i = 0; i < src.prototypes.size(); ++i) n.prototypes.push_back(src.types[i]->Copy(*src.prototypes[i]));
+      for (size_t i = 0; i < src.prototypes.size(); ++i)
+        n.prototypes.push_back(src.types[i]->Copy(*src.prototypes[i]));
       _t._nodes.push_back(std::move(n));
     }
     for (Template::Reference r : nested->_references) {
@@ -176,7 +185,8 @@ class TemplateBuilder final : public FieldReader {
 
   bool BuildComponent(const Json& j, int nodeIndex, const std::string& at, bool mayMerge) {
     if (!j.is_object()) return Error(at, "expected an object, got " + DescribeJson(j));
-    if (!j.contains("type") || !j["type"].is_string()) return Error(at + "/type", "expected a component type name");
+    if (!j.contains("type") || !j["type"].is_string())
+      return Error(at + "/type", "expected a component type name");
     const std::string& typeName = j["type"].get_ref<const std::string&>();
     const ComponentType* type = _registry.Find(typeName);
     if (!type) return Error(at + "/type", "unknown component type \"" + typeName + "\"");
@@ -228,7 +238,8 @@ class TemplateBuilder final : public FieldReader {
   }
 
   bool ApplyOverrides(const Json& j, int nodeIndex, const std::string& at) {
-    if (!j.is_object()) return Error(at, "expected an object of \"Path#Type\": { fields }, got " + DescribeJson(j));
+    if (!j.is_object())
+      return Error(at, "expected an object of \"Path#Type\": { fields }, got " + DescribeJson(j));
     for (auto it = j.begin(); it != j.end(); ++it) {
       std::string where = at + "/" + Escape(it.key());
       size_t hash = it.key().find('#');
@@ -323,7 +334,8 @@ std::shared_ptr<Template> Template::LoadAsset(const std::string& path, std::stri
   return t;
 }
 
-std::shared_ptr<Template> Template::Parse(const std::string& text, const std::string& fileName, std::string& error) {
+std::shared_ptr<Template> Template::Parse(const std::string& text, const std::string& fileName,
+                                          std::string& error) {
   Json root;
   if (std::string why; !ParseJson(text, root, why)) {
     error = fileName + ": " + why;
@@ -370,13 +382,15 @@ SceneObject* Template::Instantiate(World& world, SceneObject* parent, bool asSce
   for (const Reference& r : _references) {
     if (!objects[r.node] || !objects[r.targetNode]) continue;
     Component& owner = *objects[r.node]->Components()[r.component + 1];
-    RefTarget& target = r.targetComponent < 0
-                            ? static_cast<RefTarget&>(*objects[r.targetNode])
-                            : static_cast<RefTarget&>(*objects[r.targetNode]->Components()[r.targetComponent + 1]);
+    RefTarget& target =
+        r.targetComponent < 0
+            ? static_cast<RefTarget&>(*objects[r.targetNode])
+            : static_cast<RefTarget&>(*objects[r.targetNode]->Components()[r.targetComponent + 1]);
     r.field->assign(owner, r.element, target);
   }
   SceneObject* root = asScene ? nullptr : objects[0];
-  if (root && parent) world.Awaken(*root);
+  if (root && parent)
+    world.Awaken(*root);
   else
     for (SceneObject* o : roots) world.Awaken(*o);
   return root;

@@ -1,11 +1,14 @@
 // Template: a described object tree, loaded from JSON and instantiated any number of times by World::Clone.
-// A scene file has the same form; its root node stands for the scene and its children become the scene's roots.
+// A scene file has the same form; its root node stands for the scene and its children become the scene's
+// roots.
 //
-//   { "name": "Apple", "position": [3.5, 1.0], "tag": "Item", "active": true, "rotation": 30, "scale": [1, 1],
+//   { "name": "Apple", "position": [3.5, 1.0], "tag": "Item", "active": true, "rotation": 30, "scale": [1,
+//   1],
 //     "components": [ { "type": "CircleCollider", "radius": 0.35 } ],
 //     "children": [ { "name": "Rabbit", "template": "Characters/Rabbit", "position": [0, 1],
-//                     "components": [ { "type": "Rabbit", "speed": 2 } ],        // overrides the nested root's
-//                     "overrides": { "Body#SpriteRenderer": { "order": 7 } } } ] }  // fields deeper inside
+//                     "components": [ { "type": "Rabbit", "speed": 2 } ],        // overrides the nested
+//                     root's "overrides": { "Body#SpriteRenderer": { "order": 7 } } } ] }  // fields deeper
+//                     inside
 //
 // Everything is checked when the template loads (component types, field types, references), so cloning never
 // fails half way. Components are kept as prototypes and copied field by field into each clone; references are
@@ -40,17 +43,18 @@ class Template : public ObjectTreeSource {
     std::vector<const ComponentType*> types;
   };
   struct Reference {
-    int node = 0;        // owner of the field
-    int component = 0;   // index among the node's prototypes
+    int node = 0;       // owner of the field
+    int component = 0;  // index among the node's prototypes
     const FieldInfo* field = nullptr;
-    int element = 0;     // array element for array fields
+    int element = 0;  // array element for array fields
     int targetNode = 0;
     int targetComponent = -1;  // -1: the object itself (the field picks the part it needs)
   };
 
   static std::shared_ptr<Template> LoadAsset(const std::string& path, std::string& error);
   /// Builds a template from JSON text; `fileName` prefixes error messages.
-  static std::shared_ptr<Template> Parse(const std::string& text, const std::string& fileName, std::string& error);
+  static std::shared_ptr<Template> Parse(const std::string& text, const std::string& fileName,
+                                         std::string& error);
 
   const std::string& Path() const { return _path; }
   const std::vector<Node>& Nodes() const { return _nodes; }

@@ -19,7 +19,8 @@ constexpr uint32_t kHighestRate = 384000;  // beyond any real recording; larger 
 constexpr uint16_t kMostChannels = 8;
 
 uint32_t ReadU32(std::string_view b, size_t at) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 |
+  return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) |
+         static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 |
          static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16 |
          static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
 }
@@ -37,7 +38,8 @@ void PutU16(std::string& out, uint16_t v) {
 
 }  // namespace
 
-std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int lengthSamples, int channels, int frequency) {
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int lengthSamples, int channels,
+                                             int frequency) {
   if (lengthSamples <= 0 || channels <= 0 || frequency <= 0) return nullptr;
   auto clip = std::make_shared<AudioClip>();
   clip->_name = std::move(name);
@@ -154,8 +156,8 @@ bool AudioClip::SetData(std::span<const float> data, int offsetSamples) {
   return true;
 }
 
-bool WriteWav(const std::string& file, std::span<const float> samples, int channels, int frequency, bool asFloat,
-              std::string& error) {
+bool WriteWav(const std::string& file, std::span<const float> samples, int channels, int frequency,
+              bool asFloat, std::string& error) {
   const uint16_t bits = asFloat ? 32 : 16;
   const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * (bits / 8));
   std::string out;

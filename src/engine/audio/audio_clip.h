@@ -1,6 +1,7 @@
-// AudioClip: a sound held in memory as interleaved 32-bit float samples, loaded from a WAV file (16-bit PCM or
-// 32-bit float) or made at run time with Create. Clips are shared assets: sources and the mixer hold them by
-// shared_ptr, so a clip lives as long as anything plays it. Write samples (SetData) before a clip is played.
+// AudioClip: a sound held in memory as interleaved 32-bit float samples, loaded from a WAV file (16-bit PCM
+// or 32-bit float) or made at run time with Create. Clips are shared assets: sources and the mixer hold them
+// by shared_ptr, so a clip lives as long as anything plays it. Write samples (SetData) before a clip is
+// played.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,9 @@ class AudioClip {
   const std::string& Name() const { return _name; }
   const std::string& Path() const { return _path; }
   /// Seconds.
-  float Length() const { return _frequency > 0 ? static_cast<float>(_frames) / static_cast<float>(_frequency) : 0; }
+  float Length() const {
+    return _frequency > 0 ? static_cast<float>(_frames) / static_cast<float>(_frequency) : 0;
+  }
   /// Sample frames per second.
   int Frequency() const { return _frequency; }
   int Channels() const { return _channels; }
@@ -49,9 +52,9 @@ class AudioClip {
   std::vector<float> _data;
 };
 
-/// Writes interleaved float samples as a WAV file: 32-bit float when `asFloat`, otherwise 16-bit PCM (clamped,
-/// rounded). Returns false and sets `error` when the file cannot be written.
-bool WriteWav(const std::string& file, std::span<const float> samples, int channels, int frequency, bool asFloat,
-              std::string& error);
+/// Writes interleaved float samples as a WAV file: 32-bit float when `asFloat`, otherwise 16-bit PCM
+/// (clamped, rounded). Returns false and sets `error` when the file cannot be written.
+bool WriteWav(const std::string& file, std::span<const float> samples, int channels, int frequency,
+              bool asFloat, std::string& error);
 
 }  // namespace engine

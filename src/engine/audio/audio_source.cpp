@@ -14,7 +14,8 @@ Mixer& TheMixer() { return AudioSystem::Get().GetMixer(); }
 constexpr double kNeverFrame = 1e15;
 int64_t ToFrame(double seconds) {
   double frame = seconds * AudioSystem::kOutputRate;
-  if (!(frame < kNeverFrame)) frame = kNeverFrame;  // also catches NaN and +inf (a source at pitch 0 never ends)
+  if (!(frame < kNeverFrame))
+    frame = kNeverFrame;  // also catches NaN and +inf (a source at pitch 0 never ends)
   return std::llround(frame);
 }
 }  // namespace
@@ -64,8 +65,8 @@ void AudioSource::StartAt(int64_t frame) {
   Mixer& mixer = TheMixer();
   if (!HasVoice()) _voice = mixer.CreateVoice();
   if (!HasVoice()) {
-    Log::Error("audio: " + std::to_string(Mixer::kMaxVoices) + " sounds are already playing; \"" + _clip->Name() +
-               "\" was not played");
+    Log::Error("audio: " + std::to_string(Mixer::kMaxVoices) + " sounds are already playing; \"" +
+               _clip->Name() + "\" was not played");
     return;
   }
   mixer.Start(_voice, _clip, frame, _volume, _pitch, _loop);

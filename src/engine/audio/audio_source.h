@@ -1,6 +1,7 @@
 // AudioSource: a component that plays one clip at a time through the mixer: now, or at a time on the audio
-// clock (Time::AudioTime()), which is how pieces are joined end to start. It owns one mixer voice from its first
-// play until it is destroyed. A source waiting for its scheduled start, and a paused one, count as playing.
+// clock (Time::AudioTime()), which is how pieces are joined end to start. It owns one mixer voice from its
+// first play until it is destroyed. A source waiting for its scheduled start, and a paused one, count as
+// playing.
 #pragma once
 
 #include <cstdint>

@@ -106,7 +106,8 @@ void AudioSystem::Render(int frames, std::vector<float>* out) {
   if (out) out->insert(out->end(), _buffer.begin(), _buffer.end());
   if (_capture) _captured.insert(_captured.end(), _buffer.begin(), _buffer.end());
   if (_out.is_open()) {
-    _out.write(reinterpret_cast<const char*>(_buffer.data()), static_cast<std::streamsize>(_buffer.size() * sizeof(float)));
+    _out.write(reinterpret_cast<const char*>(_buffer.data()),
+               static_cast<std::streamsize>(_buffer.size() * sizeof(float)));
     _outValues += _buffer.size();
   }
 }

@@ -21,7 +21,7 @@ namespace engine {
 
 struct AudioOptions {
   AudioDeviceOpener realDevice = nullptr;  // the sound card (a windowed, unmuted run); otherwise offline
-  std::string outFile;      // offline device: write the mix here as 32-bit float stereo WAV
+  std::string outFile;                     // offline device: write the mix here as 32-bit float stereo WAV
 };
 
 class AudioSystem {
@@ -42,7 +42,8 @@ class AudioSystem {
   /// Once per frame, before any hook: the offline device renders `seconds` of sound; then the mixer's state
   /// is picked up and the World's audio clock set.
   void Advance(double seconds);
-  /// Offline device: renders `frames` frames now and returns them (interleaved stereo). Null effect otherwise.
+  /// Offline device: renders `frames` frames now and returns them (interleaved stereo). Null effect
+  /// otherwise.
   std::vector<float> Pull(int frames);
   /// Offline device: keep every frame rendered from now on, readable with Captured().
   void Capture(bool on);

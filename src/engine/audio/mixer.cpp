@@ -18,7 +18,8 @@ Mixer::Mixer(int outputRate) : _rate(outputRate) {
 // --- Main thread -------------------------------------------------------------------------------------------
 
 void Mixer::Sync(int64_t leadFrames) {
-  if (_middle.load(std::memory_order_acquire) & kFresh) _front = _middle.exchange(_front, std::memory_order_acq_rel) & 3;
+  if (_middle.load(std::memory_order_acquire) & kFresh)
+    _front = _middle.exchange(_front, std::memory_order_acq_rel) & 3;
   const Report& r = _reports[static_cast<size_t>(_front)];
   _clock = std::max(_clock, r.frame + leadFrames);
   std::erase_if(_retired, [&](const auto& entry) { return entry.first <= r.commandsApplied; });
@@ -50,7 +51,8 @@ int Mixer::CreateVoice() {
 }
 
 void Mixer::DestroyVoice(int voice) {
-  assert(voice >= 0 && voice < kMaxVoices && _controls[static_cast<size_t>(voice)].used && "not a live voice");
+  assert(voice >= 0 && voice < kMaxVoices && _controls[static_cast<size_t>(voice)].used &&
+         "not a live voice");
   Control& c = _controls[static_cast<size_t>(voice)];
   Send({.op = Op::Release, .voice = static_cast<uint16_t>(voice), .frame = _clock});
   Retire(std::move(c.clip));
@@ -58,14 +60,21 @@ void Mixer::DestroyVoice(int voice) {
   _freeVoices.push_back(voice);
 }
 
-void Mixer::Start(int voice, std::shared_ptr<const AudioClip> clip, int64_t startFrame, float volume, float pitch,
-                  bool loop) {
+void Mixer::Start(int voice, std::shared_ptr<const AudioClip> clip, int64_t startFrame, float volume,
+                  float pitch, bool loop) {
   Control& c = _controls[static_cast<size_t>(voice)];
   assert(c.used && "Start on a voice that was not created");
   pitch = std::max(pitch, 0.0f);
   ++c.serial;
-  Send({.op = Op::Start, .loop = loop, .voice = static_cast<uint16_t>(voice), .serial = c.serial, .frame = _clock,
-        .startFrame = std::max(startFrame, _clock), .volume = volume, .pitch = pitch, .clip = clip.get()});
+  Send({.op = Op::Start,
+        .loop = loop,
+        .voice = static_cast<uint16_t>(voice),
+        .serial = c.serial,
+        .frame = _clock,
+        .startFrame = std::max(startFrame, _clock),
+        .volume = volume,
+        .pitch = pitch,
+        .clip = clip.get()});
   if (c.clip != clip) Retire(std::exchange(c.clip, std::move(clip)));
   c.started = true;
   c.paused = false;
@@ -80,7 +89,10 @@ void Mixer::Reschedule(int voice, int64_t startFrame) {
   int64_t from = c.paused ? c.pausedAt : _clock;
   if (from >= c.startFrame) return;  // already sounding
   c.startFrame = c.paused ? startFrame : std::max(startFrame, _clock);
-  Send({.op = Op::Reschedule, .voice = static_cast<uint16_t>(voice), .frame = _clock, .startFrame = startFrame});
+  Send({.op = Op::Reschedule,
+        .voice = static_cast<uint16_t>(voice),
+        .frame = _clock,
+        .startFrame = startFrame});
 }
 
 void Mixer::Stop(int voice) {
@@ -144,7 +156,8 @@ double Mixer::Position(int voice) const {
   double pos = 0;
   if (reported && (r.state == State::Playing || r.state == State::Paused)) {
     pos = r.pos;
-    if (r.state == State::Playing) pos += static_cast<double>(std::max<int64_t>(until - rep.frame, 0)) * Step(c);
+    if (r.state == State::Playing)
+      pos += static_cast<double>(std::max<int64_t>(until - rep.frame, 0)) * Step(c);
   } else if (until > c.startFrame) {
     pos = static_cast<double>(until - c.startFrame) * Step(c);
   }
@@ -168,14 +181,16 @@ void Mixer::Render(float* out, int frames) {
     int64_t at = c->frame - _rendered;  // commands land at their frame inside this buffer
     if (at >= frames) break;
     if (at > done) {
-      MixVoices(out + static_cast<ptrdiff_t>(done) * kChannels, _rendered + done, static_cast<int>(at) - done);
+      MixVoices(out + static_cast<ptrdiff_t>(done) * kChannels, _rendered + done,
+                static_cast<int>(at) - done);
       done = static_cast<int>(at);
     }
     Apply(*c, _rendered + done);
     _commands.Pop();
     ++_commandsApplied;
   }
-  if (done < frames) MixVoices(out + static_cast<ptrdiff_t>(done) * kChannels, _rendered + done, frames - done);
+  if (done < frames)
+    MixVoices(out + static_cast<ptrdiff_t>(done) * kChannels, _rendered + done, frames - done);
   _rendered += frames;
 
   Report& r = _reports[static_cast<size_t>(_back)];
@@ -202,16 +217,20 @@ void Mixer::Apply(const Command& c, int64_t frame) {
       v.pos = 0;
       break;
     case Op::Reschedule:
-      if (v.state == State::Waiting) v.startFrame = std::max(c.startFrame, frame);
-      else if (v.state == State::PausedWaiting) v.startFrame = c.startFrame;
+      if (v.state == State::Waiting)
+        v.startFrame = std::max(c.startFrame, frame);
+      else if (v.state == State::PausedWaiting)
+        v.startFrame = c.startFrame;
       break;
     case Op::Stop:
       v.state = State::Idle;
       v.pos = 0;
       break;
     case Op::Pause:
-      if (v.state == State::Playing) v.state = State::Paused;
-      else if (v.state == State::Waiting) v.state = State::PausedWaiting;
+      if (v.state == State::Playing)
+        v.state = State::Paused;
+      else if (v.state == State::Waiting)
+        v.state = State::PausedWaiting;
       v.pausedAt = frame;
       break;
     case Op::UnPause:
@@ -222,9 +241,15 @@ void Mixer::Apply(const Command& c, int64_t frame) {
         v.startFrame += frame - v.pausedAt;
       }
       break;
-    case Op::Volume: v.volume = c.volume; break;
-    case Op::Pitch: v.pitch = c.pitch; break;
-    case Op::Loop: v.loop = c.loop; break;
+    case Op::Volume:
+      v.volume = c.volume;
+      break;
+    case Op::Pitch:
+      v.pitch = c.pitch;
+      break;
+    case Op::Loop:
+      v.loop = c.loop;
+      break;
     case Op::Release:
       v.state = State::Idle;
       v.data = nullptr;
@@ -246,7 +271,8 @@ void Mixer::MixVoices(float* out, int64_t from, int count) {
 }
 
 // Positions within this much of a clip's end count as the end. Rounding in pos + k × step would otherwise
-// leave a clip that should end exactly on an output frame one frame long, and a join would overlap by a frame.
+// leave a clip that should end exactly on an output frame one frame long, and a join would overlap by a
+// frame.
 constexpr double kEndSnap = 1e-7;
 
 void Mixer::MixVoice(Voice& v, float* out, int first, int count) {
@@ -256,8 +282,10 @@ void Mixer::MixVoice(Voice& v, float* out, int first, int count) {
   if (v.volume == 0) {    // silent, but the timeline still moves
     double pos = v.pos + step * (count - first);
     if (pos >= len - kEndSnap) {
-      if (!v.loop) v.state = State::Ended, pos = 0;
-      else pos = std::fmod(pos, len);
+      if (!v.loop)
+        v.state = State::Ended, pos = 0;
+      else
+        pos = std::fmod(pos, len);
     }
     v.pos = pos;
     return;

@@ -1,13 +1,14 @@
 // Mixer: renders every playing voice into 48 kHz stereo float buffers. It is split between two threads:
 //
 //   main thread:  CreateVoice / Start / Stop / Pause / ... send commands, stamped with the audio clock;
-//                 Sync() once per frame picks up what the audio side has published; IsPlaying / Position read it.
+//                 Sync() once per frame picks up what the audio side has published; IsPlaying / Position read
+//                 it.
 //   audio thread: Render() applies the commands due within its buffer at their exact frame, mixes, and
 //                 publishes voice states through a triple buffer. It never locks, allocates or frees.
 //
-// Time is counted in output frames. A voice started at frame N sounds from frame N exactly, so a voice scheduled
-// at the frame where another ends joins it with no gap and no overlap. Pitch and clip rates other than the
-// output rate move a fractional read position (linear interpolation).
+// Time is counted in output frames. A voice started at frame N sounds from frame N exactly, so a voice
+// scheduled at the frame where another ends joins it with no gap and no overlap. Pitch and clip rates other
+// than the output rate move a fractional read position (linear interpolation).
 #pragma once
 
 #include <array>
@@ -33,7 +34,8 @@ class Mixer {
 
   int OutputRate() const { return _rate; }
 
-  // --- Main thread -------------------------------------------------------------------------------------------
+  // --- Main thread
+  // -------------------------------------------------------------------------------------------
   /// The audio clock in output frames: the frame at which a command sent now takes effect.
   int64_t ClockFrame() const { return _clock; }
   /// Picks up the audio side's latest state. `leadFrames`: how far past the rendered frames commands land
@@ -63,7 +65,8 @@ class Mixer {
   /// The read position in clip frames (fractional) at ClockFrame(); 0 before the start and after a stop.
   double Position(int voice) const;
 
-  // --- Audio thread ------------------------------------------------------------------------------------------
+  // --- Audio thread
+  // ------------------------------------------------------------------------------------------
   /// Overwrites `frames` interleaved stereo frames of `out` with the mix of all voices.
   void Render(float* out, int frames);
 
@@ -98,8 +101,8 @@ class Mixer {
     double pos = 0;
   };
   struct Report {
-    int64_t frame = 0;              // output frames rendered so far
-    uint64_t commandsApplied = 0;   // for freeing clips the audio side no longer reads
+    int64_t frame = 0;             // output frames rendered so far
+    uint64_t commandsApplied = 0;  // for freeing clips the audio side no longer reads
     std::array<VoiceReport, kMaxVoices> voices{};
   };
   struct Control {  // main-thread side of a voice

@@ -20,9 +20,21 @@ struct InputEvent {
   std::string text;  // UTF-8 (text events)
 };
 
-enum KeyCode : int { kKeyNone = 0, kKeyReturn = 13, kKeyEscape = 27, kKeySpace = 32, kKeyBackspace = 8,
-                     kKeyDelete = 127, kKeyLeft = 1001, kKeyRight = 1002, kKeyUp = 1003, kKeyDown = 1004,
-                     kKeyTab = 9, kKeyHome = 1005, kKeyEnd = 1006 };
+enum KeyCode : int {
+  kKeyNone = 0,
+  kKeyReturn = 13,
+  kKeyEscape = 27,
+  kKeySpace = 32,
+  kKeyBackspace = 8,
+  kKeyDelete = 127,
+  kKeyLeft = 1001,
+  kKeyRight = 1002,
+  kKeyUp = 1003,
+  kKeyDown = 1004,
+  kKeyTab = 9,
+  kKeyHome = 1005,
+  kKeyEnd = 1006
+};
 
 struct InputState {
   std::vector<InputEvent> events;  // this frame's, in arrival order

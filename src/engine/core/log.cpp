@@ -7,16 +7,19 @@
 namespace engine {
 
 namespace {
-bool gEcho = true;      // process-wide output switches, not game state
+bool gEcho = true;  // process-wide output switches, not game state
 bool gVerbose = false;
 const std::vector<LogLine> kNoLines;
 }  // namespace
 
 const char* ToString(LogLevel level) {
   switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Error: return "error";
-    case LogLevel::Exception: return "exception";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Error:
+      return "error";
+    case LogLevel::Exception:
+      return "exception";
   }
   return "?";
 }
@@ -31,7 +34,9 @@ void Log::Write(LogLevel level, std::string_view text) {
   if (World::HasCurrent()) World::Current().LogSink().push_back({level, std::string(text)});
 }
 
-const std::vector<LogLine>& Log::Lines() { return World::HasCurrent() ? World::Current().LogSink() : kNoLines; }
+const std::vector<LogLine>& Log::Lines() {
+  return World::HasCurrent() ? World::Current().LogSink() : kNoLines;
+}
 
 bool Log::Contains(std::string_view text) {
   for (const LogLine& l : Lines())

@@ -1,6 +1,6 @@
 // The engine's log: one line per message, at information, error or exception level. Every line goes to the
-// current World's sink, which tests and the per-frame trace read; errors and exceptions also go to stderr, and
-// information lines too when the program runs --verbose. Safe to call with no World.
+// current World's sink, which tests and the per-frame trace read; errors and exceptions also go to stderr,
+// and information lines too when the program runs --verbose. Safe to call with no World.
 #pragma once
 
 #include <string>
@@ -29,7 +29,8 @@ class Log {
   static bool Contains(std::string_view text);
   /// Whether lines also go to stderr; tests that expect errors may turn it off.
   static void EchoToStderr(bool on);
-  /// Whether information lines go to stderr as well (off by default: a player's terminal shows only problems).
+  /// Whether information lines go to stderr as well (off by default: a player's terminal shows only
+  /// problems).
   static void Verbose(bool on);
 };
 

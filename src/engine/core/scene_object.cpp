@@ -36,7 +36,8 @@ void SceneObject::RefreshActive(bool parentActive) {
 }
 
 void SceneObject::SetParent(SceneObject* parent, bool keepWorldPlacement) {
-  assert(parent != this && (!parent || !parent->IsDescendantOf(*this)) && "a parent cannot be its own descendant");
+  assert(parent != this && (!parent || !parent->IsDescendantOf(*this)) &&
+         "a parent cannot be its own descendant");
   if (parent == _parent) return;
   Transform& t = GetTransform();
   Vec3 pos = t.Position();

@@ -1,6 +1,6 @@
-// The output surface as the game sees it: the game's view (see engine/app/game_view.h), its size in pixels and
-// the safe area (the part no notch or system bar covers), in view pixels. The App writes it at the start of
-// every frame.
+// The output surface as the game sees it: the game's view (see engine/app/game_view.h), its size in pixels
+// and the safe area (the part no notch or system bar covers), in view pixels. The App writes it at the start
+// of every frame.
 #pragma once
 
 #include "engine/core/math.h"

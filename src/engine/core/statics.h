@@ -1,5 +1,6 @@
-// Process-wide state of game and engine classes (singleton caches, registries, the preference record) lives in
-// storage owned by the current World, so a fresh World is a fresh process and tests need no reset functions.
+// Process-wide state of game and engine classes (singleton caches, registries, the preference record) lives
+// in storage owned by the current World, so a fresh World is a fresh process and tests need no reset
+// functions.
 #pragma once
 
 #include "engine/core/statics_store.h"

@@ -5,8 +5,9 @@
 //
 // `co_await NextFrame{}` resumes next frame after the frame hooks; `co_await EndOfFrame{}` after drawing;
 // `co_await SomeTask()` runs that task inline and resumes the moment it ends; `co_await handle` waits for a
-// task started elsewhere (checked once a frame). A task ends when it returns, when its component is destroyed,
-// or when an exception leaves it (logged at exception level; an awaited child rethrows into its parent).
+// task started elsewhere (checked once a frame). A task ends when it returns, when its component is
+// destroyed, or when an exception leaves it (logged at exception level; an awaited child rethrows into its
+// parent).
 #pragma once
 
 #include <coroutine>

@@ -7,12 +7,12 @@
 namespace engine {
 
 struct TimeState {
-  float frameTime = 1.0f / 60.0f;   // seconds since the previous frame, scaled
+  float frameTime = 1.0f / 60.0f;  // seconds since the previous frame, scaled
   float unscaledFrameTime = 1.0f / 60.0f;
-  double gameTime = 0;              // scaled seconds since start, as of the start of this frame
+  double gameTime = 0;  // scaled seconds since start, as of the start of this frame
   double unscaledTime = 0;
   float timeScale = 1;
-  double audioTime = 0;             // the audio clock, seconds; advanced by the audio device
+  double audioTime = 0;  // the audio clock, seconds; advanced by the audio device
   int64_t frameCount = 0;
   float fixedAccumulator = 0;
 };

@@ -1,6 +1,7 @@
 // Transform: where a SceneObject sits. Every object has exactly one, created with it and first among its
 // components. Local values are relative to the parent object; world values are computed through the chain.
-// Rotation is a full quaternion, so a half turn about the vertical axis mirrors a sprite with no special case.
+// Rotation is a full quaternion, so a half turn about the vertical axis mirrors a sprite with no special
+// case.
 #pragma once
 
 #include <cstdint>

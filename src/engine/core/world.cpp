@@ -4,7 +4,6 @@
 #include <cassert>
 #include <utility>
 
-
 namespace engine {
 
 namespace {
@@ -13,7 +12,9 @@ World* gCurrent = nullptr;  // the one current World; a new World replaces it un
 
 RefTarget* detail::Resolve(Handle h) { return gCurrent ? gCurrent->Resolve(h) : nullptr; }
 
-World::World(const ComponentRegistry& registry) : _registry(registry), _previous(gCurrent) { gCurrent = this; }
+World::World(const ComponentRegistry& registry) : _registry(registry), _previous(gCurrent) {
+  gCurrent = this;
+}
 
 World::~World() {
   // Objects go first, with their hooks, so that OnDestroy may still use process state.
@@ -89,7 +90,9 @@ SceneObject& World::Create(std::string name, SceneObject* parent) {
   return o;
 }
 
-SceneObject* World::Clone(const ObjectTreeSource& templ, SceneObject* parent) { return templ.Instantiate(*this, parent); }
+SceneObject* World::Clone(const ObjectTreeSource& templ, SceneObject* parent) {
+  return templ.Instantiate(*this, parent);
+}
 
 void World::Awaken(SceneObject& root) {
   root._built = true;
@@ -131,8 +134,10 @@ void World::OnActiveChanged(SceneObject& object) {
   if (!object._built) return;
   for (size_t i = 0; i < object._components.size(); ++i) {
     Component& c = *object._components[i];
-    if (c.IsActiveAndEnabled() || (object._activeInHierarchy && !c._created)) Activate(c);
-    else Deactivate(c);
+    if (c.IsActiveAndEnabled() || (object._activeInHierarchy && !c._created))
+      Activate(c);
+    else
+      Deactivate(c);
   }
 }
 
@@ -189,8 +194,10 @@ void World::DestroyTree(SceneObject& root) {
     for (size_t i = o->_components.size(); i-- > 0;)
       if (!o->_components[i]->_destroying) DestroyComponent(*o->_components[i]);
 
-  if (root._parent) std::erase(root._parent->_children, &root);
-  else DetachRoot(root);
+  if (root._parent)
+    std::erase(root._parent->_children, &root);
+  else
+    DetachRoot(root);
   root._parent = nullptr;
 
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
@@ -349,8 +356,10 @@ void World::ResumeTasks(detail::TaskQueue queue) {
   _whenDone.clear();
   for (Waiting& w : waits) {
     if (w.record->cancelled) continue;
-    if (!w.awaited || w.awaited->done || w.awaited->cancelled) resume(w);
-    else _whenDone.push_back(std::move(w));
+    if (!w.awaited || w.awaited->done || w.awaited->cancelled)
+      resume(w);
+    else
+      _whenDone.push_back(std::move(w));
   }
 }
 

@@ -1,6 +1,7 @@
 // World: the running program's object graph and its process state. It owns every SceneObject (the current
-// scene's and those kept across scene changes), the handle table behind Ref, the task queues, the clocks and the
-// Statics store. Exactly one World is current at a time; a test that makes its own World gets a fresh process.
+// scene's and those kept across scene changes), the handle table behind Ref, the task queues, the clocks and
+// the Statics store. Exactly one World is current at a time; a test that makes its own World gets a fresh
+// process.
 //
 // The World does not run frames by itself: App::RunFrame calls the phases below in the documented order.
 // Destroy() is deferred to DrainDestroys(), the one place in a frame where objects go away.
@@ -30,7 +31,8 @@ class World {
  public:
   friend class SceneObject;
 
-  /// Makes this World current. `registry` names the component types templates may use; it must outlive the World.
+  /// Makes this World current. `registry` names the component types templates may use; it must outlive the
+  /// World.
   explicit World(const ComponentRegistry& registry);
   ~World();
   World(const World&) = delete;
@@ -88,10 +90,11 @@ class World {
   /// Asks for a scene swap at the end of this frame (the frame loop calls ApplyPendingScene).
   void RequestScene(std::string name, std::shared_ptr<const ObjectTreeSource> scene);
   bool HasPendingScene() const { return _pendingScene != nullptr || !_sceneLoads.empty(); }
-  /// Starts loading assets/Scenes/`name`.json to replace the current scene. The file is read and parsed at the
-  /// end of this frame and swapped in at the end of the next, so neither frame does both; objects kept across
-  /// scenes and their tasks carry on. An unknown name logs one error line and gives a handle that is already
-  /// done and failed; a malformed file fails at the first boundary. Either way the current scene stays.
+  /// Starts loading assets/Scenes/`name`.json to replace the current scene. The file is read and parsed at
+  /// the end of this frame and swapped in at the end of the next, so neither frame does both; objects kept
+  /// across scenes and their tasks carry on. An unknown name logs one error line and gives a handle that is
+  /// already done and failed; a malformed file fails at the first boundary. Either way the current scene
+  /// stays.
   std::shared_ptr<const SceneLoadOperation> LoadSceneAsync(const std::string& name);
   /// Where LoadSceneAsync reads scenes; the App installs the assets folder's reader. Not owned.
   void Scenes(const SceneReader* reader) { _sceneReader = reader; }
@@ -111,7 +114,8 @@ class World {
   void Unregister(RefTarget& target);
   void OnComponentAdded(Component& c);
   void OnActiveChanged(SceneObject& object);
-  void Schedule(detail::TaskQueue queue, std::coroutine_handle<> h, const std::shared_ptr<detail::TaskRecord>& r);
+  void Schedule(detail::TaskQueue queue, std::coroutine_handle<> h,
+                const std::shared_ptr<detail::TaskRecord>& r);
   void ScheduleWhenDone(std::coroutine_handle<> h, const std::shared_ptr<detail::TaskRecord>& r,
                         const std::shared_ptr<detail::TaskRecord>& awaited);
   /// A new object with only its transform and no hooks run yet, for building a tree before Awaken.
@@ -149,8 +153,8 @@ class World {
   std::vector<Slot> _slots{Slot{}};  // slot 0 stays empty so a zero handle never resolves
   std::vector<uint32_t> _freeSlots;
   std::vector<std::unique_ptr<SceneObject>> _objects;  // owner of every object; order is irrelevant
-  std::vector<SceneObject*> _sceneRoots;  // roots of the current scene, in creation order
-  std::vector<SceneObject*> _keptRoots;   // roots kept across scene changes
+  std::vector<SceneObject*> _sceneRoots;               // roots of the current scene, in creation order
+  std::vector<SceneObject*> _keptRoots;                // roots kept across scene changes
   size_t _objectCount = 0;
 
   std::vector<Component*> _components;  // hook order; null holes are compacted after the frame

@@ -14,14 +14,15 @@ namespace engine {
 
 namespace {
 
-/// Appends calls as JSON lines to one file under the data folder. The file is opened per line: events are rare,
-/// and a crash then loses nothing that was already logged.
+/// Appends calls as JSON lines to one file under the data folder. The file is opened per line: events are
+/// rare, and a crash then loses nothing that was already logged.
 class JsonLinesFile {
  public:
   explicit JsonLinesFile(std::string fileName) : _fileName(std::move(fileName)) {}
 
   void Append(nlohmann::json line) {
-    std::filesystem::path path = std::filesystem::path(Statics<Environment>().dataDir) / "analytics" / _fileName;
+    std::filesystem::path path =
+        std::filesystem::path(Statics<Environment>().dataDir) / "analytics" / _fileName;
     line["frame"] = Time::FrameCount();
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
@@ -46,10 +47,12 @@ class DesktopProgressionAnalyticsClient : public ProgressionAnalyticsClient {
   void ProgressionEvent(ProgressionStatus status, const std::string& level1) override {
     _file.Append(progression_calls::Progression(status, level1));
   }
-  void ProgressionEvent(ProgressionStatus status, const std::string& level1, const std::string& level2) override {
+  void ProgressionEvent(ProgressionStatus status, const std::string& level1,
+                        const std::string& level2) override {
     _file.Append(progression_calls::Progression(status, level1, level2));
   }
-  void AdEvent(AdAction action, AdType type, const std::string& adSdkName, const std::string& placement) override {
+  void AdEvent(AdAction action, AdType type, const std::string& adSdkName,
+               const std::string& placement) override {
     _file.Append(progression_calls::Ad(action, type, adSdkName, placement));
   }
 
@@ -60,23 +63,25 @@ class DesktopProgressionAnalyticsClient : public ProgressionAnalyticsClient {
 // Delivers `answer` after `frames` frames, one hop through the device callbacks per frame.
 void AnswerAfter(int frames, std::function<void()> answer) {
   DeviceCallbacks::Post([frames, answer = std::move(answer)]() mutable {
-    if (frames <= 1) answer();
-    else AnswerAfter(frames - 1, std::move(answer));
+    if (frames <= 1)
+      answer();
+    else
+      AnswerAfter(frames - 1, std::move(answer));
   });
 }
 
 class DesktopAppEventClient : public AppEventClient {
-
  public:
   bool IsInitialized() const override { return *_initialized; }
   void Start(std::function<void()> onComplete) override {
     _file.Append({{"call", "Start"}});
     // A real service answers after a network round trip; answering a few frames later keeps callers honest
     // about waiting (and shows in a trace that the game plays on meanwhile).
-    AnswerAfter(kDesktopAppEventStartFrames, [initialized = _initialized, onComplete = std::move(onComplete)] {
-      *initialized = true;
-      if (onComplete) onComplete();
-    });
+    AnswerAfter(kDesktopAppEventStartFrames,
+                [initialized = _initialized, onComplete = std::move(onComplete)] {
+                  *initialized = true;
+                  if (onComplete) onComplete();
+                });
   }
   void Activate() override { _file.Append({{"call", "Activate"}}); }
   void LogEvent(const std::string& name, std::optional<float> count,
@@ -100,9 +105,13 @@ std::shared_ptr<ProgressionAnalyticsClient> MakeDesktopProgressionAnalyticsClien
   return std::make_shared<DesktopProgressionAnalyticsClient>();
 }
 
-std::shared_ptr<AppEventClient> MakeDesktopAppEventClient() { return std::make_shared<DesktopAppEventClient>(); }
+std::shared_ptr<AppEventClient> MakeDesktopAppEventClient() {
+  return std::make_shared<DesktopAppEventClient>();
+}
 
-ProgressionAnalyticsClient& AnalyticsClients::Progression() { return *Statics<InstalledClients>().progression; }
+ProgressionAnalyticsClient& AnalyticsClients::Progression() {
+  return *Statics<InstalledClients>().progression;
+}
 
 AppEventClient& AnalyticsClients::AppEvents() { return *Statics<InstalledClients>().appEvents; }
 

@@ -1,5 +1,6 @@
 // Where game code gets the analytics service clients: one per service, the desktop ones unless a test (or a
-// platform backend) installs others. State lives in Statics, so a fresh World starts with the desktop clients.
+// platform backend) installs others. State lives in Statics, so a fresh World starts with the desktop
+// clients.
 //
 //   engine::AnalyticsClients::AppEvents().LogEvent("level_up", 1.0f, std::nullopt);
 //   engine::AnalyticsClients::Use(std::make_shared<engine::ScriptedAppEventClient>());   // in a test

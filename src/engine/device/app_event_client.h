@@ -1,13 +1,13 @@
-// The app-event service's client: a start that reports its end through a callback, an activation mark, and app
-// events (a name, an optional count and an optional parameter map). The current client comes from
-// AnalyticsClients; the desktop one appends each call to a JSON-lines file and finishes its start a frame later.
+// The app-event service's client: a start that reports its end through a callback, an activation mark, and
+// app events (a name, an optional count and an optional parameter map). The current client comes from
+// AnalyticsClients; the desktop one appends each call to a JSON-lines file and finishes its start a frame
+// later.
 #pragma once
 
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/device/event_parameters.h"
 

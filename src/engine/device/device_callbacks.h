@@ -1,6 +1,6 @@
-// Answers from the operating system and from service SDKs arrive on the frame loop: a device service posts the
-// callback here and App::RunFrame delivers it at the start of the next frame, right after input. A task that
-// waits for such an answer therefore resumes in the frame after the one that asked.
+// Answers from the operating system and from service SDKs arrive on the frame loop: a device service posts
+// the callback here and App::RunFrame delivers it at the start of the next frame, right after input. A task
+// that waits for such an answer therefore resumes in the frame after the one that asked.
 #pragma once
 
 #include <functional>

@@ -4,26 +4,34 @@ namespace engine {
 
 const char* ToString(ProgressionStatus status) {
   switch (status) {
-    case ProgressionStatus::Start: return "Start";
-    case ProgressionStatus::Complete: return "Complete";
-    case ProgressionStatus::Fail: return "Fail";
+    case ProgressionStatus::Start:
+      return "Start";
+    case ProgressionStatus::Complete:
+      return "Complete";
+    case ProgressionStatus::Fail:
+      return "Fail";
   }
   return "?";
 }
 
 const char* ToString(AdAction action) {
   switch (action) {
-    case AdAction::Show: return "Show";
-    case AdAction::FailedShow: return "FailedShow";
-    case AdAction::RewardReceived: return "RewardReceived";
+    case AdAction::Show:
+      return "Show";
+    case AdAction::FailedShow:
+      return "FailedShow";
+    case AdAction::RewardReceived:
+      return "RewardReceived";
   }
   return "?";
 }
 
 const char* ToString(AdType type) {
   switch (type) {
-    case AdType::RewardedVideo: return "RewardedVideo";
-    case AdType::Interstitial: return "Interstitial";
+    case AdType::RewardedVideo:
+      return "RewardedVideo";
+    case AdType::Interstitial:
+      return "Interstitial";
   }
   return "?";
 }

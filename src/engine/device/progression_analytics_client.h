@@ -3,9 +3,8 @@
 // The current client comes from AnalyticsClients; the desktop one appends each call to a JSON-lines file.
 #pragma once
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace engine {
 
@@ -26,12 +25,14 @@ class ProgressionAnalyticsClient {
   virtual void DesignEvent(const std::string& name) = 0;
   virtual void DesignEvent(const std::string& name, float value) = 0;
   virtual void ProgressionEvent(ProgressionStatus status, const std::string& level1) = 0;
-  virtual void ProgressionEvent(ProgressionStatus status, const std::string& level1, const std::string& level2) = 0;
-  virtual void AdEvent(AdAction action, AdType type, const std::string& adSdkName, const std::string& placement) = 0;
+  virtual void ProgressionEvent(ProgressionStatus status, const std::string& level1,
+                                const std::string& level2) = 0;
+  virtual void AdEvent(AdAction action, AdType type, const std::string& adSdkName,
+                       const std::string& placement) = 0;
 };
 
-/// One call as a JSON object, {"call": "DesignEvent", "name": ..., "value": ...} and so on: the line format of
-/// the desktop client and the record of the recording stand-in.
+/// One call as a JSON object, {"call": "DesignEvent", "name": ..., "value": ...} and so on: the line format
+/// of the desktop client and the record of the recording stand-in.
 namespace progression_calls {
 nlohmann::json Start();
 nlohmann::json Design(const std::string& name);

@@ -22,7 +22,9 @@ struct InstalledAuthorization {
 
 }  // namespace
 
-TrackingAuthorization& TrackingAuthorization::Current() { return *Statics<InstalledAuthorization>().implementation; }
+TrackingAuthorization& TrackingAuthorization::Current() {
+  return *Statics<InstalledAuthorization>().implementation;
+}
 
 void TrackingAuthorization::Use(std::shared_ptr<TrackingAuthorization> implementation) {
   Statics<InstalledAuthorization>().implementation = std::move(implementation);

@@ -1,9 +1,11 @@
 // Collider: the base of the 2D shapes that give a body something to touch. A collider belongs to the nearest
-// RigidBody on its object or its parents; without one it gets a static body of its own that follows its object.
-// A trigger (isTrigger) detects overlaps without pushing back and reports OnTriggerEnter instead of
-// OnCollisionBegin. Deactivating the object removes the shapes from the simulation; reactivating restores them.
+// RigidBody on its object or its parents; without one it gets a static body of its own that follows its
+// object. A trigger (isTrigger) detects overlaps without pushing back and reports OnTriggerEnter instead of
+// OnCollisionBegin. Deactivating the object removes the shapes from the simulation; reactivating restores
+// them.
 //
-// Fields are read when the collider is attached (on activation); after changing one at run time, call Refresh().
+// Fields are read when the collider is attached (on activation); after changing one at run time, call
+// Refresh().
 #pragma once
 
 #include <memory>
@@ -37,9 +39,9 @@ class Collider : public Component {
   ~Collider() override;
 
   bool isTrigger = false;
-  Vec2 offset;              // displacement of the shape from the object's origin, in the object's units
-  float friction = 0.4f;    // Coulomb coefficient, combined with the other shape's as √(a·b)
-  float bounciness = 0;     // restitution: 0 stops dead, 1 bounces back at full speed
+  Vec2 offset;            // displacement of the shape from the object's origin, in the object's units
+  float friction = 0.4f;  // Coulomb coefficient, combined with the other shape's as √(a·b)
+  float bounciness = 0;   // restitution: 0 stops dead, 1 bounces back at full speed
 
   /// The body this collider is part of: the nearest RigidBody on its object or parents, or null.
   RigidBody* AttachedRigidBody() const;

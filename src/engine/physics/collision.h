@@ -17,17 +17,18 @@ class RigidBody;
 struct ContactPoint {
   Vec2 point;             // world units
   Vec2 normal;            // unit length, from the touched collider toward the receiver's
-  Vec2 relativeVelocity;  // the touched body's velocity minus the receiver's at `point`, before the solver acts
+  Vec2 relativeVelocity;  // the touched body's velocity minus the receiver's at `point`, before the solver
+                          // acts
   float separation = 0;   // negative while the shapes overlap
 };
 
 struct Collision {
-  Collider* collider = nullptr;        // the collider that was touched
-  Collider* otherCollider = nullptr;   // the receiver's own collider
-  RigidBody* rigidbody = nullptr;      // the body of `collider`; null for a collider without a RigidBody
-  RigidBody* otherRigidbody = nullptr; // the body of `otherCollider`
-  Vec2 relativeVelocity;               // the touched body's centre velocity minus the receiver's
-  std::vector<ContactPoint> contacts;  // in the order of the contact manifold
+  Collider* collider = nullptr;         // the collider that was touched
+  Collider* otherCollider = nullptr;    // the receiver's own collider
+  RigidBody* rigidbody = nullptr;       // the body of `collider`; null for a collider without a RigidBody
+  RigidBody* otherRigidbody = nullptr;  // the body of `otherCollider`
+  Vec2 relativeVelocity;                // the touched body's centre velocity minus the receiver's
+  std::vector<ContactPoint> contacts;   // in the order of the contact manifold
   int contactCount = 0;
 
   const ContactPoint& GetContact(int i) const {

@@ -24,9 +24,12 @@ inline b2Vec2 ToB2(Vec2 v) { return {v.x, v.y}; }
 inline Vec2 FromB2(b2Vec2 v) { return {v.x, v.y}; }
 inline b2BodyType ToB2(BodyType type) {
   switch (type) {
-    case BodyType::Kinematic: return b2_kinematicBody;
-    case BodyType::Static: return b2_staticBody;
-    case BodyType::Dynamic: break;
+    case BodyType::Kinematic:
+      return b2_kinematicBody;
+    case BodyType::Static:
+      return b2_staticBody;
+    case BodyType::Dynamic:
+      break;
   }
   return b2_dynamicBody;
 }
@@ -45,24 +48,24 @@ struct Affine2 {
 /// A Box2D body and the object it follows.
 struct BodyLink {
   b2Body* body = nullptr;
-  PhysicsWorld* world = nullptr;   // the owner of `body`
-  SceneObject* object = nullptr;    // outlives the link: the link belongs to one of its components
-  RigidBody* rigidbody = nullptr;   // null for the static body of a collider without a RigidBody
-  std::vector<Collider*> colliders; // attached; each removes itself when it goes
-  uint64_t syncedVersion = 0;       // the object's Transform::Version() when body and object last agreed
+  PhysicsWorld* world = nullptr;     // the owner of `body`
+  SceneObject* object = nullptr;     // outlives the link: the link belongs to one of its components
+  RigidBody* rigidbody = nullptr;    // null for the static body of a collider without a RigidBody
+  std::vector<Collider*> colliders;  // attached; each removes itself when it goes
+  uint64_t syncedVersion = 0;        // the object's Transform::Version() when body and object last agreed
   Vec2 syncedPosition;
-  float syncedAngle = 0;            // radians
-  size_t index = 0;                 // slot in PhysicsWorld's body list
+  float syncedAngle = 0;  // radians
+  size_t index = 0;       // slot in PhysicsWorld's body list
 };
 
 /// A collider's fixtures on its body.
 struct ColliderLink {
   BodyLink* body = nullptr;
-  std::unique_ptr<BodyLink> ownBody;        // the static body of a collider without a RigidBody
+  std::unique_ptr<BodyLink> ownBody;  // the static body of a collider without a RigidBody
   std::vector<b2Fixture*> fixtures;
-  std::vector<ColliderShape> bodyShapes;    // what the fixtures were built from, in body space
+  std::vector<ColliderShape> bodyShapes;  // what the fixtures were built from, in body space
   Affine2 toBody;
-  uint64_t syncedVersion = 0;               // of the collider's own object, when it is a child of the body's
+  uint64_t syncedVersion = 0;  // of the collider's own object, when it is a child of the body's
 };
 
 /// What BeginContact saw, kept until the step has finished.

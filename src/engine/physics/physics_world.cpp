@@ -267,7 +267,8 @@ struct PhysicsWorld::Impl {
   }
 
   void DestroyLink(BodyLink* link) {
-    assert(!world.IsLocked() && "physics bodies cannot be destroyed during the step; act in the contact hooks");
+    assert(!world.IsLocked() &&
+           "physics bodies cannot be destroyed during the step; act in the contact hooks");
     BodyLink* last = bodies.back();
     bodies[link->index] = last;
     last->index = link->index;
@@ -280,7 +281,8 @@ struct PhysicsWorld::Impl {
     b2Vec2 p = link.body->GetPosition();
     float angle = link.body->GetAngle();
     Vec2 position = FromB2(p);
-    if (position.x == link.syncedPosition.x && position.y == link.syncedPosition.y && angle == link.syncedAngle)
+    if (position.x == link.syncedPosition.x && position.y == link.syncedPosition.y &&
+        angle == link.syncedAngle)
       return;
     Transform& t = link.object->GetTransform();
     t.Position({position.x, position.y, t.Position().z});
@@ -297,7 +299,9 @@ struct PhysicsWorld::Impl {
   }
 };
 
-PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<Impl>()) { _impl->world.SetContactListener(&_impl->recorder); }
+PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<Impl>()) {
+  _impl->world.SetContactListener(&_impl->recorder);
+}
 
 PhysicsWorld::~PhysicsWorld() {
   // Components release their bodies when their objects go, which happens before the World's statics.
@@ -411,9 +415,11 @@ void Bridge::ApplyMass(RigidBody& rb) {
   b2MassData data;
   data.mass = rb._mass;
   data.center = rb._centerOfMass ? ToB2(*rb._centerOfMass) : (hasArea ? shapes.center : b2Vec2(0, 0));
-  // Box2D keeps inertia about the body origin; move the shapes' inertia to the centre, rescale it to the mass.
+  // Box2D keeps inertia about the body origin; move the shapes' inertia to the centre, rescale it to the
+  // mass.
   float centralInertia =
-      hasArea ? (shapes.I - shapes.mass * b2Dot(shapes.center, shapes.center)) * (rb._mass / shapes.mass) : 0.0f;
+      hasArea ? (shapes.I - shapes.mass * b2Dot(shapes.center, shapes.center)) * (rb._mass / shapes.mass)
+              : 0.0f;
   data.I = centralInertia > 0 ? centralInertia + data.mass * b2Dot(data.center, data.center) : 0.0f;
   body->SetMassData(&data);
 }
@@ -447,7 +453,8 @@ void Bridge::Detach(Collider& c) {
   if (!c._link || !c._link->body) return;
   ColliderLink& cl = *c._link;
   BodyLink& body = *cl.body;
-  assert(!B2(*body.world).IsLocked() && "colliders cannot be detached during the step; act in the contact hooks");
+  assert(!B2(*body.world).IsLocked() &&
+         "colliders cannot be detached during the step; act in the contact hooks");
   DestroyFixtures(cl);
   std::erase(body.colliders, &c);
   cl.body = nullptr;

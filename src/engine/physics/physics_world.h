@@ -1,6 +1,6 @@
 // PhysicsWorld: the 2D simulation of the current World (one per World, kept in its Statics). It owns the
-// Box2D world behind RigidBody and the colliders; the frame loop steps it at the fixed step and then hands the
-// contacts that began during the step to the objects involved. Units are metres, seconds and kilograms.
+// Box2D world behind RigidBody and the colliders; the frame loop steps it at the fixed step and then hands
+// the contacts that began during the step to the objects involved. Units are metres, seconds and kilograms.
 //
 // Per fixed step, in App::RunFrame: Step() (code-moved objects teleport their bodies, forces of AddForce are
 // applied, Box2D steps, bodies write their positions back), then DeliverContacts() (OnCollisionBegin /

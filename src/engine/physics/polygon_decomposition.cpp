@@ -11,7 +11,8 @@ constexpr float kWeld = 1e-5f;  // squared distance below which two corners are 
 
 float Cross(Vec2 o, Vec2 a, Vec2 b) { return Vec2::Cross(a - o, b - o); }
 
-// Tolerance for "on the line" tests, relative to the outline's size so that large terrains behave like small ones.
+// Tolerance for "on the line" tests, relative to the outline's size so that large terrains behave like small
+// ones.
 float Tolerance(const std::vector<Vec2>& p) {
   float extent = 0;
   for (Vec2 v : p) extent = std::max({extent, std::fabs(v.x), std::fabs(v.y)});
@@ -39,7 +40,8 @@ std::vector<Vec2> Clean(std::span<const Vec2> outline, float eps) {
 
 bool SegmentsCross(Vec2 a, Vec2 b, Vec2 c, Vec2 d, float eps) {
   float d1 = Cross(c, d, a), d2 = Cross(c, d, b), d3 = Cross(a, b, c), d4 = Cross(a, b, d);
-  if (((d1 > eps && d2 < -eps) || (d1 < -eps && d2 > eps)) && ((d3 > eps && d4 < -eps) || (d3 < -eps && d4 > eps)))
+  if (((d1 > eps && d2 < -eps) || (d1 < -eps && d2 > eps)) &&
+      ((d3 > eps && d4 < -eps) || (d3 < -eps && d4 > eps)))
     return true;
   auto onSegment = [eps](Vec2 p, Vec2 q, Vec2 r, float cr) {  // r on segment pq
     return std::fabs(cr) <= eps && r.x >= std::min(p.x, q.x) - 1e-6f && r.x <= std::max(p.x, q.x) + 1e-6f &&
@@ -108,7 +110,8 @@ std::vector<int> Join(const std::vector<int>& a, size_t i, const std::vector<int
   return out;
 }
 
-void MergeConvex(const std::vector<Vec2>& p, int maxVertices, float eps, std::vector<std::vector<int>>& polys) {
+void MergeConvex(const std::vector<Vec2>& p, int maxVertices, float eps,
+                 std::vector<std::vector<int>>& polys) {
   for (bool merged = true; merged;) {
     merged = false;
     for (size_t x = 0; x < polys.size() && !merged; ++x)

@@ -68,7 +68,9 @@ void RigidBody::Type(BodyType type) {
 Vec2 RigidBody::Velocity() const { return _link ? FromB2(_link->body->GetLinearVelocity()) : Vec2{}; }
 void RigidBody::Velocity(Vec2 velocity) { Bridge::EnsureBody(*this).body->SetLinearVelocity(ToB2(velocity)); }
 
-float RigidBody::AngularVelocity() const { return _link ? _link->body->GetAngularVelocity() * kRadToDeg : 0.0f; }
+float RigidBody::AngularVelocity() const {
+  return _link ? _link->body->GetAngularVelocity() * kRadToDeg : 0.0f;
+}
 void RigidBody::AngularVelocity(float degreesPerSecond) {
   Bridge::EnsureBody(*this).body->SetAngularVelocity(degreesPerSecond * kDegToRad);
 }

@@ -1,8 +1,8 @@
 // RigidBody: makes its object a simulated 2D body. The body follows the object's world position and its angle
-// about z; code that moves the object teleports the body before the next step, and each step writes the body's
-// position and angle back (any other part of the rotation, such as a mirror about the vertical axis, is kept).
-// Colliders on the object and on its children (down to the next RigidBody) become the body's shapes.
-// Mass is explicit (1 kg unless set) and does not depend on the colliders' size.
+// about z; code that moves the object teleports the body before the next step, and each step writes the
+// body's position and angle back (any other part of the rotation, such as a mirror about the vertical axis,
+// is kept). Colliders on the object and on its children (down to the next RigidBody) become the body's
+// shapes. Mass is explicit (1 kg unless set) and does not depend on the colliders' size.
 #pragma once
 
 #include <memory>

@@ -1,8 +1,7 @@
 #include "engine/render/camera.h"
 
-#include <cmath>
-
 #include <algorithm>
+#include <cmath>
 
 #include "engine/assets/fields.h"
 #include "engine/core/log.h"
@@ -16,17 +15,19 @@ namespace {
 // A size of zero or less would put every world point at infinity; keep the view at least this tall.
 constexpr float kSmallestSize = 1e-4f;
 
-// The background picture rasterised at exactly the size that covers the device: the picture's shorter side fits,
-// the longer one overhangs evenly at both ends.
+// The background picture rasterised at exactly the size that covers the device: the picture's shorter side
+// fits, the longer one overhangs evenly at both ends.
 const Texture* CoverTexture(RenderDevice& device, const Sprite& sprite) {
   const int w = device.Width(), h = device.Height();
   const float viewAspect = static_cast<float>(w) / static_cast<float>(h);
   int tw = w, th = h;
-  if (sprite.Aspect() > viewAspect) tw = static_cast<int>(std::lround(h * sprite.Aspect()));
-  else th = static_cast<int>(std::lround(w / sprite.Aspect()));
+  if (sprite.Aspect() > viewAspect)
+    tw = static_cast<int>(std::lround(h * sprite.Aspect()));
+  else
+    th = static_cast<int>(std::lround(w / sprite.Aspect()));
   return sprite.TextureExact(device, tw, th);
 }
-}
+}  // namespace
 
 Camera* Camera::Main() {
   const auto& cameras = Statics<CameraList>().items;
@@ -37,8 +38,8 @@ Camera* Camera::Main() {
 
 void Camera::OrthographicSize(float size) {
   if (!(size >= kSmallestSize)) {  // also catches NaN
-    Log::Error(Object().Name() + ": camera orthographic size " + std::to_string(size) + " is not positive; using " +
-               std::to_string(kSmallestSize));
+    Log::Error(Object().Name() + ": camera orthographic size " + std::to_string(size) +
+               " is not positive; using " + std::to_string(kSmallestSize));
     size = kSmallestSize;
   }
   _orthographicSize = size;
@@ -67,7 +68,8 @@ Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
 Vec3 Camera::ViewportToWorldPoint(Vec3 viewport) const {
   Vec3 c = GetTransform().Position();
   float halfH = HalfHeight(), halfW = halfH * Aspect();
-  return {c.x + (viewport.x - 0.5f) * 2.0f * halfW, c.y + (viewport.y - 0.5f) * 2.0f * halfH, c.z + viewport.z};
+  return {c.x + (viewport.x - 0.5f) * 2.0f * halfW, c.y + (viewport.y - 0.5f) * 2.0f * halfH,
+          c.z + viewport.z};
 }
 
 Vec3 Camera::ScreenToViewportPoint(Vec3 screen) const {
@@ -80,9 +82,13 @@ Vec3 Camera::ViewportToScreenPoint(Vec3 viewport) const {
   return {viewport.x * size.x, viewport.y * size.y, viewport.z};
 }
 
-Vec3 Camera::WorldToScreenPoint(Vec3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+  return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
 
-Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
+  return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
 
 Mat4 Camera::WorldToPixels(int width, int height) const {
   Vec3 c = GetTransform().Position();
@@ -112,7 +118,8 @@ void Camera::Render(RenderDevice& device) const {
 }
 
 void Camera::DrawBackground(RenderDevice& device, const Sprite& sprite) {
-  // Rasterised at exactly the covering size, the visible part maps 1:1 onto the output and is copied unscaled.
+  // Rasterised at exactly the covering size, the visible part maps 1:1 onto the output and is copied
+  // unscaled.
   const int w = device.Width(), h = device.Height();
   const Texture* texture = CoverTexture(device, sprite);
   if (!texture) return;

@@ -1,6 +1,7 @@
 // Camera: the orthographic view onto the world. It sits on a scene object whose position (x, y) is the centre
-// of the view; the view is axis-aligned, `OrthographicSize` world units from the centre to the top edge, and as
-// wide as the output's aspect asks. The output is the whole screen (Screen::Width × Screen::Height pixels).
+// of the view; the view is axis-aligned, `OrthographicSize` world units from the centre to the top edge, and
+// as wide as the output's aspect asks. The output is the whole screen (Screen::Width × Screen::Height
+// pixels).
 //
 // Coordinates: screen points are device pixels from the BOTTOM-left corner; viewport points run 0..1 from the
 // bottom-left; the z of a screen or viewport point is the distance along the view from the camera (world z −

@@ -19,7 +19,8 @@ void WorldDrawList::Sorted(std::vector<WorldDrawable*>& out) const {
 }
 
 WorldDrawable::~WorldDrawable() {
-  assert(_listIndex == SIZE_MAX && "a drawable must leave the draw list (OnDeactivate) before it is destroyed");
+  assert(_listIndex == SIZE_MAX &&
+         "a drawable must leave the draw list (OnDeactivate) before it is destroyed");
 }
 
 void WorldDrawable::JoinDrawList() {

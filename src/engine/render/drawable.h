@@ -1,8 +1,8 @@
 // WorldDrawable: what the camera draws. A component that shows something in the world derives from it and
 // joins the World's draw list while it is active (JoinDrawList in OnActivate, LeaveDrawList in OnDeactivate),
-// so a frame finds its drawables without walking the scene. The camera sorts the list by SortingOrder, then by
-// the order in which the drawables first joined, and calls DrawWorld with the transform from world units to
-// device pixels. Drawing reads state; it never changes game state.
+// so a frame finds its drawables without walking the scene. The camera sorts the list by SortingOrder, then
+// by the order in which the drawables first joined, and calls DrawWorld with the transform from world units
+// to device pixels. Drawing reads state; it never changes game state.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +15,9 @@ namespace engine {
 
 struct WorldDrawContext {
   RenderDevice& device;
-  Mat4 worldToPixels;     // world point → device pixels (x right, y down), z ignored
-  float pixelsPerUnit;    // device pixels per world unit at this camera's zoom
-  Rect viewPixels;        // the device area drawn into, for skipping what lies outside it
+  Mat4 worldToPixels;   // world point → device pixels (x right, y down), z ignored
+  float pixelsPerUnit;  // device pixels per world unit at this camera's zoom
+  Rect viewPixels;      // the device area drawn into, for skipping what lies outside it
   Vec2 Project(Vec3 world) const { return worldToPixels.MultiplyPoint(world).XY(); }
 };
 

@@ -18,8 +18,12 @@ class NullRenderDevice final : public RenderDevice {
 
   bool Draws() const override { return false; }
   int Width() const override { return _viewport ? static_cast<int>(_viewport->width) : _standsFor.Width(); }
-  int Height() const override { return _viewport ? static_cast<int>(_viewport->height) : _standsFor.Height(); }
-  void SetViewport(const Rect* pixels) override { _viewport = pixels ? std::optional<Rect>(*pixels) : std::nullopt; }
+  int Height() const override {
+    return _viewport ? static_cast<int>(_viewport->height) : _standsFor.Height();
+  }
+  void SetViewport(const Rect* pixels) override {
+    _viewport = pixels ? std::optional<Rect>(*pixels) : std::nullopt;
+  }
   void Clear(Color) override {}
   void DrawTriangles(const Texture*, const Vertex*, int) override {}
   void CopyTexture(const Texture&, const Rect&, const Rect&) override {}

@@ -10,7 +10,8 @@ namespace {
 // Strictly inside triangle abc (counter-clockwise); points on the edges do not block an ear, so that
 // touching vertices of collinear runs are allowed.
 bool StrictlyInside(Vec2 p, Vec2 a, Vec2 b, Vec2 c, float eps) {
-  return Vec2::Cross(b - a, p - a) > eps && Vec2::Cross(c - b, p - b) > eps && Vec2::Cross(a - c, p - c) > eps;
+  return Vec2::Cross(b - a, p - a) > eps && Vec2::Cross(c - b, p - b) > eps &&
+         Vec2::Cross(a - c, p - c) > eps;
 }
 
 }  // namespace
@@ -23,7 +24,8 @@ bool TriangulatePolygon(std::span<const Vec2> points, std::vector<int>& triangle
     if (!ring.empty() && points[static_cast<size_t>(ring.back())] == points[i]) continue;
     ring.push_back(static_cast<int>(i));
   }
-  while (ring.size() > 1 && points[static_cast<size_t>(ring.back())] == points[static_cast<size_t>(ring.front())])
+  while (ring.size() > 1 &&
+         points[static_cast<size_t>(ring.back())] == points[static_cast<size_t>(ring.front())])
     ring.pop_back();
   if (ring.size() < 3) return false;
 
@@ -75,7 +77,8 @@ bool TriangulatePolygon(std::span<const Vec2> points, std::vector<int>& triangle
       return false;
     }
   }
-  if (Vec2::Cross(at(1) - at(0), at(2) - at(1)) > eps) triangles.insert(triangles.end(), {ring[0], ring[1], ring[2]});
+  if (Vec2::Cross(at(1) - at(0), at(2) - at(1)) > eps)
+    triangles.insert(triangles.end(), {ring[0], ring[1], ring[2]});
   return triangles.size() > first;
 }
 

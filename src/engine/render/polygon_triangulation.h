@@ -10,7 +10,6 @@
 
 namespace engine {
 
-
 /// Appends index triples into `points` to `triangles`. Repeated and collinear points are tolerated. Returns
 /// false (appending nothing) when fewer than three distinct points remain or no ear can be cut (an outline
 /// that crosses itself).

@@ -1,7 +1,8 @@
-// RenderDevice: the one interface over drawing. Textured or coloured triangles in device pixels (origin at the
-// top-left), a clip rectangle, clear, present, and reading the pixels back (screenshots and pixel tests).
+// RenderDevice: the one interface over drawing. Textured or coloured triangles in device pixels (origin at
+// the top-left), a clip rectangle, clear, present, and reading the pixels back (screenshots and pixel tests).
 // The SDL platform's implementation serves both a window and an off-screen surface, so headless runs draw
-// exactly as the window does. Owned by the App's platform; everything drawn goes through the current World's device.
+// exactly as the window does. Owned by the App's platform; everything drawn goes through the current World's
+// device.
 #pragma once
 
 #include <cstdint>
@@ -44,27 +45,27 @@ class RenderDevice {
   /// there, not rasterised.
   virtual bool Draws() const { return true; }
 
-  /// Size of the drawing area in real pixels: the viewport while one is set, else the whole output (on a HiDPI
-  /// window, larger than the window size).
+  /// Size of the drawing area in real pixels: the viewport while one is set, else the whole output (on a
+  /// HiDPI window, larger than the window size).
   virtual int Width() const = 0;
   virtual int Height() const = 0;
-  /// Makes `pixels` (whole pixels of the output, from its top-left) the drawing area: everything drawn after it,
-  /// clip rectangles included, is placed from the area's top-left corner and cut at its edges, and Clear fills
-  /// only the area. Null makes the whole output the drawing area again.
+  /// Makes `pixels` (whole pixels of the output, from its top-left) the drawing area: everything drawn after
+  /// it, clip rectangles included, is placed from the area's top-left corner and cut at its edges, and Clear
+  /// fills only the area. Null makes the whole output the drawing area again.
   virtual void SetViewport(const Rect* pixels) = 0;
   /// Fills the drawing area with `color`.
   virtual void Clear(Color color) = 0;
   /// Draws `count` vertices as a triangle list (count divisible by 3); `texture` null draws flat colour.
   virtual void DrawTriangles(const Texture* texture, const Vertex* vertices, int count) = 0;
-  /// Copies the `source` pixels of `texture` onto `target` (device pixels), unrotated and untinted: the fast path
-  /// for pictures that cover the output, such as a background.
+  /// Copies the `source` pixels of `texture` onto `target` (device pixels), unrotated and untinted: the fast
+  /// path for pictures that cover the output, such as a background.
   virtual void CopyTexture(const Texture& texture, const Rect& source, const Rect& target) = 0;
   /// Limits drawing to `pixels` (device pixels from the top-left); null removes the limit.
   virtual void SetClip(const Rect* pixels) = 0;
   /// Uploads straight-alpha RGBA8 pixels, rows top to bottom.
   virtual std::unique_ptr<Texture> CreateTexture(int width, int height, const uint8_t* rgba) = 0;
-  /// Reads what has been drawn since Clear, as RGBA8 rows top to bottom. Call before Present, with no viewport set:
-  /// it reads the whole output.
+  /// Reads what has been drawn since Clear, as RGBA8 rows top to bottom. Call before Present, with no
+  /// viewport set: it reads the whole output.
   virtual bool ReadPixels(std::vector<uint8_t>& rgba) = 0;
   virtual void Present() = 0;
 

@@ -38,8 +38,8 @@ void OutwardMiters(const std::vector<Vec2>& ring, std::vector<Vec2>& miters) {
 
 // A band along a closed ring between offsets `from` and `to` (in units of the miters), coloured `inner` at
 // `from` and `outer` at `to`.
-void AppendBand(std::vector<Vertex>& out, const std::vector<Vec2>& ring, const std::vector<Vec2>& miters, float from,
-                float to, Color inner, Color outer) {
+void AppendBand(std::vector<Vertex>& out, const std::vector<Vec2>& ring, const std::vector<Vec2>& miters,
+                float from, float to, Color inner, Color outer) {
   size_t n = ring.size();
   for (size_t i = 0; i < n; ++i) {
     size_t j = (i + 1) % n;
@@ -92,7 +92,8 @@ void ShapeRenderer::Rebuild() {
   }
   Mat4 toWorld = t.LocalToWorld();
   for (size_t i = 0; i < points.size(); ++i)
-    if (_outline.empty() || !(points[i] == points[i - 1])) _outline.push_back(toWorld.MultiplyPoint(points[i]).XY());
+    if (_outline.empty() || !(points[i] == points[i - 1]))
+      _outline.push_back(toWorld.MultiplyPoint(points[i]).XY());
   while (_outline.size() > 1 && _outline.back() == _outline.front()) _outline.pop_back();
 
   std::vector<Vec2> corners;
@@ -117,7 +118,9 @@ void ShapeRenderer::Rebuild() {
       cells += static_cast<double>(x1 - x0) * static_cast<double>(y1 - y0);
     }
     if (cells > kMostCells) {
-      if (!_reported) Log::Error(Object().Name() + ": ShapeRenderer textureScale is too small for the shape; drawing it flat");
+      if (!_reported)
+        Log::Error(Object().Name() +
+                   ": ShapeRenderer textureScale is too small for the shape; drawing it flat");
       _reported = true;
       textured = false;
     }
@@ -150,8 +153,9 @@ void ShapeRenderer::Rebuild() {
 
 void ShapeRenderer::DrawWorld(const WorldDrawContext& context) {
   const Transform& t = GetTransform();
-  if (t.Version() != _builtVersion || !(textureScale == _builtScale) || (texture != nullptr) != _builtTextured ||
-      points.size() != _builtPoints.size() || !std::equal(points.begin(), points.end(), _builtPoints.begin()))
+  if (t.Version() != _builtVersion || !(textureScale == _builtScale) ||
+      (texture != nullptr) != _builtTextured || points.size() != _builtPoints.size() ||
+      !std::equal(points.begin(), points.end(), _builtPoints.begin()))
     Rebuild();
   if (_outline.size() < 3) return;
 
@@ -159,7 +163,8 @@ void ShapeRenderer::DrawWorld(const WorldDrawContext& context) {
   float minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
   for (Vec2 w : _outline) {
     Vec2 p = context.Project(w);
-    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y),
+    maxY = std::max(maxY, p.y);
     _pixels.push_back(p);
   }
   float margin = outlineWidth * context.pixelsPerUnit + 2 * kFringePixels;

@@ -25,12 +25,12 @@ class ShapeRenderer final : public Component, public WorldDrawable {
   void OnDeactivate() override { LeaveDrawList(); }
   static void Describe(Fields& f);
 
-  std::vector<Vec2> points;                      // local space, in order around the outline
-  Color color = Color::White();                  // the fill; multiplies the texture when there is one
+  std::vector<Vec2> points;      // local space, in order around the outline
+  Color color = Color::White();  // the fill; multiplies the texture when there is one
   Color outlineColor = Color::Black();
-  float outlineWidth = 0;                        // world units; 0 draws no outline
-  std::shared_ptr<const Sprite> texture;         // optional, repeated in world space
-  Vec2 textureScale{1, 1};                       // world units covered by one repeat of the texture
+  float outlineWidth = 0;                 // world units; 0 draws no outline
+  std::shared_ptr<const Sprite> texture;  // optional, repeated in world space
+  Vec2 textureScale{1, 1};                // world units covered by one repeat of the texture
   int order = 0;
 
  private:
@@ -41,9 +41,9 @@ class ShapeRenderer final : public Component, public WorldDrawable {
   uint64_t _builtVersion = UINT64_MAX;
   Vec2 _builtScale;
   bool _builtTextured = false;
-  std::vector<Vec2> _outline;     // the cleaned ring, world space
-  std::vector<Vec2> _fill;        // triangle list, world space
-  std::vector<Vec2> _fillUv;      // per fill vertex when textured
+  std::vector<Vec2> _outline;  // the cleaned ring, world space
+  std::vector<Vec2> _fill;     // triangle list, world space
+  std::vector<Vec2> _fillUv;   // per fill vertex when textured
   bool _reported = false;
 
   std::vector<Vertex> _vertices;  // reused between frames

@@ -24,9 +24,9 @@ int SizeStep(float pixels) {
 
 constexpr int kLargestTexture = 4096;
 
-// While spreading, a frame makes new textures up to this share of the output's area (the first one whatever its
-// size): a full-screen backdrop then takes a frame of its own and the smaller pictures share the next ones.
-// Counted in pixels rather than time, so headless runs stay repeatable.
+// While spreading, a frame makes new textures up to this share of the output's area (the first one whatever
+// its size): a full-screen backdrop then takes a frame of its own and the smaller pictures share the next
+// ones. Counted in pixels rather than time, so headless runs stay repeatable.
 constexpr double kSpreadShare = 0.3;
 
 // Frames a picture's drawn size must hold before it is rasterised at that size again.
@@ -34,13 +34,12 @@ constexpr long long kSettleFrames = 3;
 
 struct RasterisingState {
   bool spread = false;
-  bool drew = false;      // this frame made or wanted a texture on a device that draws
-  bool skipped = false;   // this frame left a picture for later
-  bool behind = false;    // the last frame that drew left pictures for later
-  double made = 0;        // pixels of new textures this frame
-  long long frame = 0;    // frames begun
+  bool drew = false;     // this frame made or wanted a texture on a device that draws
+  bool skipped = false;  // this frame left a picture for later
+  bool behind = false;   // the last frame that drew left pictures for later
+  double made = 0;       // pixels of new textures this frame
+  long long frame = 0;   // frames begun
 };
-
 
 // Sizes outside this range are damage, not pictures: they would overflow the texture-size arithmetic.
 constexpr float kSmallestSvgSize = 1e-3f, kLargestSvgSize = 1e5f;
@@ -136,7 +135,8 @@ std::shared_ptr<Sprite> Sprite::LoadAsset(const std::string& path, std::string& 
   return sprite;
 }
 
-std::shared_ptr<Sprite> Sprite::FromPixels(std::string name, int width, int height, std::vector<uint8_t> rgba) {
+std::shared_ptr<Sprite> Sprite::FromPixels(std::string name, int width, int height,
+                                           std::vector<uint8_t> rgba) {
   auto sprite = std::make_shared<Sprite>();
   sprite->_path = std::move(name);
   sprite->_size = {static_cast<float>(width), static_cast<float>(height)};
@@ -267,8 +267,8 @@ namespace {
 int QuadVertices(const Vec2 corners[4], Color color, Rect uv, Vertex out[12]) {
   // Texture rows run top to bottom, so the picture's bottom edge samples v = uv.y + uv.height.
   float u0 = uv.x, u1 = uv.x + uv.width, vTop = uv.y, vBottom = uv.y + uv.height;
-  Vertex a{corners[0], color, {u0, vBottom}}, b{corners[1], color, {u1, vBottom}}, c{corners[2], color, {u1, vTop}},
-      d{corners[3], color, {u0, vTop}};
+  Vertex a{corners[0], color, {u0, vBottom}}, b{corners[1], color, {u1, vBottom}},
+      c{corners[2], color, {u1, vTop}}, d{corners[3], color, {u0, vTop}};
   // SDL's software renderer turns a two-triangle axis-aligned quad into a blit, which can mirror but cannot
   // turn by a quarter; a quad turned that way goes as four triangles about its centre and keeps its turn.
   Vec2 side = corners[1] - corners[0];
@@ -279,12 +279,13 @@ int QuadVertices(const Vec2 corners[4], Color color, Rect uv, Vertex out[12]) {
     return 12;
   }
   // The blit is taken only for two triangles that share the diagonal from the top-left to the bottom-right
-  // corner on screen, with edges exactly level and plumb (a mirror's rounding leaves 1e-7 of skew). Its target
-  // is whole pixels, each edge cut down on its own, so the edges go to the nearest pixel boundary first, as the
-  // triangle rasteriser's pixel-centre rule would: tiles that meet at a fraction of a pixel leave no seam.
+  // corner on screen, with edges exactly level and plumb (a mirror's rounding leaves 1e-7 of skew). Its
+  // target is whole pixels, each edge cut down on its own, so the edges go to the nearest pixel boundary
+  // first, as the triangle rasteriser's pixel-centre rule would: tiles that meet at a fraction of a pixel
+  // leave no seam.
   auto near = [](float p, float q) { return std::fabs(p - q) < 1e-3f; };
-  if (near(a.position.y, b.position.y) && near(c.position.y, d.position.y) && near(a.position.x, d.position.x) &&
-      near(b.position.x, c.position.x)) {
+  if (near(a.position.y, b.position.y) && near(c.position.y, d.position.y) &&
+      near(a.position.x, d.position.x) && near(b.position.x, c.position.x)) {
     float left = std::round(a.position.x), right = std::round(b.position.x);
     float bottom = std::round(a.position.y), top = std::round(c.position.y);
     a.position = {left, bottom};

@@ -54,10 +54,12 @@ void SpriteRenderer::DrawWorld(const WorldDrawContext& context) {
                toPixels.MultiplyPoint({area.x + area.width, area.y + area.height}).XY(),
                toPixels.MultiplyPoint({area.x, area.y + area.height}).XY()};
   if (OutsideView(p, context.viewPixels)) return;
-  const Texture* texture = sprite->TextureFor(context.device, Vec2::Distance(p[0], p[1]), Vec2::Distance(p[0], p[3]));
+  const Texture* texture =
+      sprite->TextureFor(context.device, Vec2::Distance(p[0], p[1]), Vec2::Distance(p[0], p[3]));
   if (!texture) return;
   _vertices.clear();
-  AppendQuad(_vertices, p, color, Rect{flipX ? 1.0f : 0.0f, flipY ? 1.0f : 0.0f, flipX ? -1.0f : 1.0f, flipY ? -1.0f : 1.0f});
+  AppendQuad(_vertices, p, color,
+             Rect{flipX ? 1.0f : 0.0f, flipY ? 1.0f : 0.0f, flipX ? -1.0f : 1.0f, flipY ? -1.0f : 1.0f});
   context.device.DrawTriangles(texture, _vertices.data(), static_cast<int>(_vertices.size()));
 }
 
@@ -73,8 +75,9 @@ void SpriteRenderer::DrawTiles(const WorldDrawContext& context, const Mat4& toPi
     tile = {area.width, area.height};
     columns = rows = 1;
   }
-  Vec2 tilePixels{Vec2::Distance(toPixels.MultiplyPoint({0, 0}).XY(), toPixels.MultiplyPoint({tile.x, 0}).XY()),
-                  Vec2::Distance(toPixels.MultiplyPoint({0, 0}).XY(), toPixels.MultiplyPoint({0, tile.y}).XY())};
+  Vec2 tilePixels{
+      Vec2::Distance(toPixels.MultiplyPoint({0, 0}).XY(), toPixels.MultiplyPoint({tile.x, 0}).XY()),
+      Vec2::Distance(toPixels.MultiplyPoint({0, 0}).XY(), toPixels.MultiplyPoint({0, tile.y}).XY())};
   const Texture* texture = sprite->TextureFor(context.device, tilePixels.x, tilePixels.y);
   if (!texture) return;
 

@@ -1,20 +1,23 @@
-// SpriteRenderer: draws a Sprite on its object, through the object's full world matrix, so rotation, scale and
-// mirroring (a half turn about y, a negative scale) all come from the transform. The picture covers `size`
-// world units placed by `pivot`; with `tiled` it is repeated at `tileSize` across that area instead of being
-// stretched (ground pieces), the last row and column cut where the area ends.
+// SpriteRenderer: draws a Sprite on its object, through the object's full world matrix, so rotation, scale
+// and mirroring (a half turn about y, a negative scale) all come from the transform. The picture covers
+// `size` world units placed by `pivot`; with `tiled` it is repeated at `tileSize` across that area instead of
+// being stretched (ground pieces), the last row and column cut where the area ends.
 #pragma once
 
 #include <memory>
 
-#include "engine/core/component.h"
 #include "engine/core/animation_targets.h"
+#include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/render/drawable.h"
 #include "engine/render/sprite.h"
 
 namespace engine {
 
-class SpriteRenderer final : public Component, public WorldDrawable, public IColorTarget, public ISpriteTarget {
+class SpriteRenderer final : public Component,
+                             public WorldDrawable,
+                             public IColorTarget,
+                             public ISpriteTarget {
  public:
   // What animation clips drive: the tint and the picture.
   engine::Color Color() const override { return color; }
@@ -36,13 +39,13 @@ class SpriteRenderer final : public Component, public WorldDrawable, public ICol
 
   std::shared_ptr<const Sprite> sprite;
   engine::Color color = engine::Color::White();  // multiplies the picture; alpha fades it
-  Vec2 size{0, 0};               // world units
-  Vec2 pivot{0.5f, 0.5f};        // 0..1 across the drawn area; the object's position sits there
-  int order = 0;                 // higher draws later (on top)
+  Vec2 size{0, 0};                               // world units
+  Vec2 pivot{0.5f, 0.5f};  // 0..1 across the drawn area; the object's position sits there
+  int order = 0;           // higher draws later (on top)
   bool flipX = false;
   bool flipY = false;
   bool tiled = false;
-  Vec2 tileSize{0, 0};           // world units of one repeat; a zero axis keeps the sprite's aspect
+  Vec2 tileSize{0, 0};  // world units of one repeat; a zero axis keeps the sprite's aspect
 
  private:
   Vec2 TileSize(Vec2 drawn) const;

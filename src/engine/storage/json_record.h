@@ -7,23 +7,23 @@
 //     template <class F> void DescribeRecord(F& f) { f("best", best); f("names", names); }
 //   };
 //
-// A record may also have `void OnBeforeSave()`, run just before its fields are written, and `void OnAfterLoad()`,
-// run just after they are read; records nested in fields get theirs too. Field types: bool, integers, float,
-// double, std::string, std::vector of these, and records. The text is compact, members in field order.
+// A record may also have `void OnBeforeSave()`, run just before its fields are written, and `void
+// OnAfterLoad()`, run just after they are read; records nested in fields get theirs too. Field types: bool,
+// integers, float, double, std::string, std::vector of these, and records. The text is compact, members in
+// field order.
 #pragma once
 
 #include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace engine {
 
@@ -40,16 +40,16 @@ concept JsonRecordType = requires(T& record, detail::RecordWriter& writer, detai
 
 class JsonRecord {
  public:
-  /// The record as compact JSON text. Runs the before-save hooks first, so the record may change. Never throws:
-  /// text that is not valid UTF-8 is written with U+FFFD in place of the bad bytes, so one bad text cannot keep
-  /// the rest of a record from being saved.
+  /// The record as compact JSON text. Runs the before-save hooks first, so the record may change. Never
+  /// throws: text that is not valid UTF-8 is written with U+FFFD in place of the bad bytes, so one bad text
+  /// cannot keep the rest of a record from being saved.
   template <JsonRecordType T>
   static std::string Write(T& record);
 
   /// Reads a T made by its constructor, with the members present in `text` filled in and the after-load hooks
-  /// run. Members the record does not list are ignored. Gives no record for an empty (or all-blank) text, with
-  /// `error` left empty; gives no record and sets `error` when the text is not JSON or a value has the wrong
-  /// type, naming the JSON path ("/intValues/values/2: expected a whole number, got "x"").
+  /// run. Members the record does not list are ignored. Gives no record for an empty (or all-blank) text,
+  /// with `error` left empty; gives no record and sets `error` when the text is not JSON or a value has the
+  /// wrong type, naming the JSON path ("/intValues/values/2: expected a whole number, got "x"").
   template <JsonRecordType T>
   static std::optional<T> Read(std::string_view text, std::string& error);
 };
@@ -91,7 +91,8 @@ class RecordWriter {
       }
       return array;
     } else {
-      static_assert(std::is_arithmetic_v<V> || std::is_same_v<V, std::string>, "unsupported record field type");
+      static_assert(std::is_arithmetic_v<V> || std::is_same_v<V, std::string>,
+                    "unsupported record field type");
       return value;
     }
   }
@@ -118,7 +119,8 @@ class RecordReader {
   static void FromJson(const nlohmann::json& j, V& value, const std::string& pointer, std::string& error) {
     auto fail = [&](const char* expected) {
       if (error.empty())
-        error = (pointer.empty() ? "" : pointer + ": ") + "expected " + expected + ", got " + DescribeJsonValue(j);
+        error = (pointer.empty() ? "" : pointer + ": ") + "expected " + expected + ", got " +
+                DescribeJsonValue(j);
     };
     if constexpr (JsonRecordType<V>) {
       if (!j.is_object()) return fail("an object");
@@ -190,7 +192,8 @@ bool IsBlank(std::string_view text);
 
 template <JsonRecordType T>
 std::string JsonRecord::Write(T& record) {
-  return detail::RecordWriter::ToJson(record).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  return detail::RecordWriter::ToJson(record).dump(-1, ' ', false,
+                                                   nlohmann::ordered_json::error_handler_t::replace);
 }
 
 template <JsonRecordType T>

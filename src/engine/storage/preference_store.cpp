@@ -104,7 +104,8 @@ std::string PreferenceStore::GetString(std::string_view key) {
 bool PreferenceStore::SetString(std::string_view key, std::string value) {
   EnsureLoaded();
   if (!IsUtf8(value)) {
-    Log::Error("Preferences: the value for \"" + std::string(key) + "\" is not UTF-8 text and was not stored");
+    Log::Error("Preferences: the value for \"" + std::string(key) +
+               "\" is not UTF-8 text and was not stored");
     return false;
   }
   auto it = _values.find(key);
@@ -173,7 +174,8 @@ bool PreferenceStore::ReadFile() {
   };
   auto size = fs::file_size(path, ec);
   if (ec) return damaged(ec.message());
-  if (size > kMaxFileBytes) return damaged("the file is larger than " + std::to_string(kMaxFileBytes) + " bytes");
+  if (size > kMaxFileBytes)
+    return damaged("the file is larger than " + std::to_string(kMaxFileBytes) + " bytes");
   std::ifstream in(path, std::ios::binary);
   std::stringstream buffer;
   buffer << in.rdbuf();
@@ -188,11 +190,14 @@ bool PreferenceStore::ReadFile() {
   std::string error;
   if (!detail::ParseJsonText(text, parsed, error))
     return damaged(problem.empty() ? error : problem + ", " + error);
-  if (!parsed.is_object()) return damaged("expected an object of texts, got " + detail::DescribeJsonValue(parsed));
+  if (!parsed.is_object())
+    return damaged("expected an object of texts, got " + detail::DescribeJsonValue(parsed));
   int skipped = 0;
   for (const auto& [key, value] : parsed.items()) {
-    if (value.is_string()) _values.emplace(key, value.get<std::string>());
-    else ++skipped;
+    if (value.is_string())
+      _values.emplace(key, value.get<std::string>());
+    else
+      ++skipped;
   }
   if (skipped > 0)
     problem += (problem.empty() ? "" : ", ") + std::to_string(skipped) + " value(s) that are not texts";
@@ -264,8 +269,9 @@ bool PreferenceStore::WriteFile(const std::string& text, std::string& error) {
     error = "cannot create the folder: " + ec.message();
     return false;
   }
-  // The new text goes to a temporary file in the same folder, reaches the disk, and only then replaces the old
-  // file by rename, which is atomic: a reader (or the next run after a crash) sees one whole file or the other.
+  // The new text goes to a temporary file in the same folder, reaches the disk, and only then replaces the
+  // old file by rename, which is atomic: a reader (or the next run after a crash) sees one whole file or the
+  // other.
   std::string temp = (fs::path(_folder) / (std::string(kFileName) + ".tmp")).string();
   auto fail = [&](const char* step) {
     error = ErrnoText(step);
@@ -282,7 +288,8 @@ bool PreferenceStore::WriteFile(const std::string& text, std::string& error) {
   }
   if (::close(fd) != 0) return fail("close");
   if (::rename(temp.c_str(), FilePath().c_str()) != 0) return fail("rename");
-  // Make the rename itself durable. Some file systems cannot sync a folder; the file is already in place then.
+  // Make the rename itself durable. Some file systems cannot sync a folder; the file is already in place
+  // then.
   int dir = ::open(_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);

@@ -1,7 +1,8 @@
-// PreferenceStore: the persistent key → text store that game settings and save records live in. Each World owns
-// one (engine::Statics), over the file prefs.json in Environment::dataDir, read on first use; changes stay in
-// memory until Save(), which replaces the file atomically, so a crash or power cut leaves the old file or the
-// new one, never a mix. With no data folder (a bare World in a test) the store lives in memory only.
+// PreferenceStore: the persistent key → text store that game settings and save records live in. Each World
+// owns one (engine::Statics), over the file prefs.json in Environment::dataDir, read on first use; changes
+// stay in memory until Save(), which replaces the file atomically, so a crash or power cut leaves the old
+// file or the new one, never a mix. With no data folder (a bare World in a test) the store lives in memory
+// only.
 #pragma once
 
 #include <map>
@@ -25,12 +26,12 @@ class PreferenceStore {
   bool HasKey(std::string_view key);
   /// The text under `key`, or "" when there is none.
   std::string GetString(std::string_view key);
-  /// Keeps `value` under `key` until the next Save. Refuses (one error line, returns false) a value that is not
-  /// valid UTF-8, because the file is JSON and could not hold it unchanged.
+  /// Keeps `value` under `key` until the next Save. Refuses (one error line, returns false) a value that is
+  /// not valid UTF-8, because the file is JSON and could not hold it unchanged.
   bool SetString(std::string_view key, std::string value);
   void DeleteKey(std::string_view key);
-  /// Writes every key to disk if anything changed since the last successful save. On failure logs one error line,
-  /// keeps the values in memory (the next Save tries again) and returns false.
+  /// Writes every key to disk if anything changed since the last successful save. On failure logs one error
+  /// line, keeps the values in memory (the next Save tries again) and returns false.
   bool Save();
 
   /// How many times Save has written the file since the store was made (a save with no change writes

@@ -29,7 +29,8 @@ struct Inherited {
   bool raycastable = true;
 };
 
-void CollectTree(const SceneObject& object, const UiFrame& frame, Inherited in, std::vector<UiDrawItem>& out) {
+void CollectTree(const SceneObject& object, const UiFrame& frame, Inherited in,
+                 std::vector<UiDrawItem>& out) {
   if (const RectMask* mask = object.Get<RectMask>(); mask && mask->Enabled()) {
     Rect bounds = frame.ScreenBounds();
     in.clip = in.clipped ? Intersect(in.clip, bounds) : bounds;
@@ -39,7 +40,8 @@ void CollectTree(const SceneObject& object, const UiFrame& frame, Inherited in, 
     in.alpha *= math::Clamp01(group->alpha);
     in.raycastable = in.raycastable && group->blocksRaycasts;
   }
-  // Nothing fully transparent can be pressed: a faded-out popup must not swallow presses meant for what is under it.
+  // Nothing fully transparent can be pressed: a faded-out popup must not swallow presses meant for what is
+  // under it.
   const bool raycastable = in.raycastable && in.alpha > 0;
   for (const auto& c : object.Components())
     if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled())
@@ -60,8 +62,8 @@ float Canvas::ScaleFor(float width, float height, Vec2 reference, float match) {
 }
 
 float Canvas::ScaleFactor() const {
-  return ScaleFor(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()), referenceResolution,
-                  matchWidthOrHeight);
+  return ScaleFor(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()),
+                  referenceResolution, matchWidthOrHeight);
 }
 
 UiFrame Canvas::Frame() const {

@@ -1,8 +1,9 @@
 // Canvas: the root of a screen-overlay UI tree. It scales its tree from a reference resolution to the screen
 // and gives the tree a drawing order: canvases draw after the world, lowest sortingOrder first (equal orders
 // in creation order), and the pointer meets the highest first. Inside a canvas, objects draw in hierarchy
-// order (parents before children, siblings in order), RectMasks clip their children and CanvasGroups fade them.
-// A canvas under another canvas is part of that canvas's tree; only root canvases are passes of their own.
+// order (parents before children, siblings in order), RectMasks clip their children and CanvasGroups fade
+// them. A canvas under another canvas is part of that canvas's tree; only root canvases are passes of their
+// own.
 #pragma once
 
 #include <vector>
@@ -20,8 +21,8 @@ class Graphic;
 struct UiDrawItem {
   Graphic* graphic;
   UiFrame frame;
-  bool clipped;  // `clip` applies (the graphic is under a RectMask)
-  Rect clip;     // screen pixels from the bottom-left
+  bool clipped;             // `clip` applies (the graphic is under a RectMask)
+  Rect clip;                // screen pixels from the bottom-left
   float alpha = 1;          // the product of the CanvasGroups above it (its own object's included)
   bool raycastable = true;  // no CanvasGroup above it lets the pointer through
 };

@@ -20,7 +20,9 @@ Vec2 EventSystem::PointerPosition() {
   return {p.x, static_cast<float>(Screen::Height()) - p.y};
 }
 
-Vec2 EventSystem::ToScreen(Vec2 device) const { return {device.x, static_cast<float>(Screen::Height()) - device.y}; }
+Vec2 EventSystem::ToScreen(Vec2 device) const {
+  return {device.x, static_cast<float>(Screen::Height()) - device.y};
+}
 
 SceneObject* EventSystem::Raycast(Vec2 screenPoint) const {
   std::vector<Canvas*> canvases = Canvas::RootsInDrawingOrder();
@@ -40,13 +42,26 @@ SceneObject* EventSystem::Raycast(Vec2 screenPoint) const {
 void EventSystem::Process(const std::vector<InputEvent>& events) {
   for (const InputEvent& e : events) {
     switch (e.type) {
-      case InputEvent::Type::PointerDown: Press(ToScreen(e.position)); break;
-      case InputEvent::Type::PointerMove: Move(ToScreen(e.position)); break;
-      case InputEvent::Type::PointerUp: Release(ToScreen(e.position), false); break;
-      case InputEvent::Type::PointerCancel: Release(ToScreen(e.position), true); break;
-      case InputEvent::Type::KeyDown: Key(e.key); break;
-      case InputEvent::Type::Text: TextInput(e.text); break;
-      default: break;
+      case InputEvent::Type::PointerDown:
+        Press(ToScreen(e.position));
+        break;
+      case InputEvent::Type::PointerMove:
+        Move(ToScreen(e.position));
+        break;
+      case InputEvent::Type::PointerUp:
+        Release(ToScreen(e.position), false);
+        break;
+      case InputEvent::Type::PointerCancel:
+        Release(ToScreen(e.position), true);
+        break;
+      case InputEvent::Type::KeyDown:
+        Key(e.key);
+        break;
+      case InputEvent::Type::Text:
+        TextInput(e.text);
+        break;
+      default:
+        break;
     }
   }
 }
@@ -83,9 +98,9 @@ void EventSystem::Press(Vec2 screen) {
   _pointer.pointerPress = press ? press : FindHandler<IPointerClickHandler>(hit);
   _pointer.pointerDrag = FindHandler<IDragHandler>(hit);
   if (press) Execute<IPointerDownHandler>(press, [&](IPointerDownHandler& h) { h.OnPointerDown(_pointer); });
-  Execute<IInitializePotentialDragHandler>(_pointer.pointerDrag.Get(), [&](IInitializePotentialDragHandler& h) {
-    h.OnInitializePotentialDrag(_pointer);
-  });
+  Execute<IInitializePotentialDragHandler>(
+      _pointer.pointerDrag.Get(),
+      [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(_pointer); });
 }
 
 void EventSystem::Move(Vec2 screen) {
@@ -126,8 +141,10 @@ void EventSystem::Release(Vec2 screen, bool canceled) {
 
   SceneObject* press = _pointer.pointerPress.Get();
   Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(_pointer); });
-  bool click = !canceled && _pointer.eligibleForClick && press && press == FindHandler<IPointerClickHandler>(hit);
-  if (click) Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(_pointer); });
+  bool click =
+      !canceled && _pointer.eligibleForClick && press && press == FindHandler<IPointerClickHandler>(hit);
+  if (click)
+    Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(_pointer); });
   if (_pointer.dragging)
     Execute<IEndDragHandler>(_pointer.pointerDrag.Get(), [&](IEndDragHandler& h) { h.OnEndDrag(_pointer); });
 

@@ -11,8 +11,8 @@
 
 #include <vector>
 
-#include "engine/core/input.h"
 #include "engine/core/component.h"
+#include "engine/core/input.h"
 #include "engine/core/scene_object.h"
 #include "engine/widgets/pointer_events.h"
 

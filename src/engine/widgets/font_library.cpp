@@ -17,7 +17,8 @@ constexpr const char* kBold = "DejaVuSans-Bold.ttf";
 
 std::vector<std::string> FontFolders() {
   std::vector<std::string> folders = {Resources::Root() + "/Fonts"};
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) folders.push_back(std::string(xdg) + "/fonts");
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    folders.push_back(std::string(xdg) + "/fonts");
   if (const char* home = std::getenv("HOME"); home && *home) {
     folders.push_back(std::string(home) + "/.local/share/fonts");
     folders.push_back(std::string(home) + "/.fonts");
@@ -83,7 +84,8 @@ NativeFont* FontLibrary::Font(int pixelSize, bool bold) {
   return _fonts[key] = font;
 }
 
-TextImage FontLibrary::Render(std::string_view text, int pixelSize, bool bold, int wrapWidth, TextAlign align) {
+TextImage FontLibrary::Render(std::string_view text, int pixelSize, bool bold, int wrapWidth,
+                              TextAlign align) {
   if (text.empty() || pixelSize <= 0) return {};
   NativeFont* font = Statics<FontLibrary>().Font(pixelSize, bold);
   if (!font) return {};

@@ -42,7 +42,8 @@ void Image::DrawUi(const UiDrawContext& context, const UiFrame& frame) {
     float fy = b + t > r.height ? r.height / (b + t) : 1.0f;
     l *= fx, rt *= fx, b *= fy, t *= fy;
     // Rasterise so that one sprite pixel of the border meets the device pixels it covers.
-    const Texture* texture = sprite->TextureFor(context.device, natural.x * k * scale.x, natural.y * k * scale.y);
+    const Texture* texture =
+        sprite->TextureFor(context.device, natural.x * k * scale.x, natural.y * k * scale.y);
     if (!texture) return;
     float xs[4] = {r.x, r.x + l, r.x + r.width - rt, r.x + r.width};
     float ys[4] = {r.y, r.y + b, r.y + r.height - t, r.y + r.height};
@@ -74,8 +75,10 @@ void Image::DrawUi(const UiDrawContext& context, const UiFrame& frame) {
       uv.width = amount;
     } else {
       float h = r.height * amount;
-      if (fillOrigin == 1) r.y += r.height - h;
-      else uv.y = 1 - amount;
+      if (fillOrigin == 1)
+        r.y += r.height - h;
+      else
+        uv.y = 1 - amount;
       r.height = h;
       uv.height = amount;
     }

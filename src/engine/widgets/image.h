@@ -49,8 +49,8 @@ class Image : public Graphic {
   static void Describe(Fields& f);
 
  private:
-  void DrawPiece(const UiDrawContext& context, const UiFrame& frame, const Texture* texture, Rect local, Rect uv,
-                 engine::Color color) const;
+  void DrawPiece(const UiDrawContext& context, const UiFrame& frame, const Texture* texture, Rect local,
+                 Rect uv, engine::Color color) const;
 };
 
 }  // namespace engine

@@ -82,7 +82,8 @@ bool InputField::OnKeyInput(int key) {
       }
       EventSystem::Current().SetSelected(nullptr);
       return true;
-    case kKeyTab: return false;  // moves the selection, which ends the edit
+    case kKeyTab:
+      return false;  // moves the selection, which ends the edit
     case kKeyBackspace:
       if (_caret > 0) {
         size_t from = PreviousCodePoint(text, _caret);
@@ -97,18 +98,28 @@ bool InputField::OnKeyInput(int key) {
         onValueChanged.Invoke(text);
       }
       return true;
-    case kKeyLeft: _caret = PreviousCodePoint(text, _caret); return true;
-    case kKeyRight: _caret = NextCodePoint(text, _caret); return true;
-    case kKeyHome: _caret = 0; return true;
-    case kKeyEnd: _caret = text.size(); return true;
-    default: return true;  // Space and the like arrive as text
+    case kKeyLeft:
+      _caret = PreviousCodePoint(text, _caret);
+      return true;
+    case kKeyRight:
+      _caret = NextCodePoint(text, _caret);
+      return true;
+    case kKeyHome:
+      _caret = 0;
+      return true;
+    case kKeyEnd:
+      _caret = text.size();
+      return true;
+    default:
+      return true;  // Space and the like arrive as text
   }
 }
 
 bool InputField::Accepts(char32_t c, size_t at) const {
   if (c < 0x20 || c == 0x7F) return false;
   switch (contentType) {
-    case InputContentType::Standard: return true;
+    case InputContentType::Standard:
+      return true;
     case InputContentType::IntegerNumber:
       return (c >= '0' && c <= '9') || (c == '-' && at == 0 && (text.empty() || text[0] != '-'));
     case InputContentType::DecimalNumber:
@@ -158,8 +169,8 @@ void InputField::ShowState() {
   caret->Enabled(visible);
   if (visible && label) {
     auto* rt = caret->Object().Get<RectTransform>();
-    engine::Rect r = label->Object().Get<RectTransform>() ? label->Object().Get<RectTransform>()->Rect()
-                                                          : engine::Rect{};
+    engine::Rect r =
+        label->Object().Get<RectTransform>() ? label->Object().Get<RectTransform>()->Rect() : engine::Rect{};
     rt->anchoredPosition = {label->CaretX(r, _caret), 0};
     rt->sizeDelta = {caretWidth, label->fontSize * 1.15f};
   }

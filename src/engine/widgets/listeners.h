@@ -19,7 +19,9 @@ class Listeners {
     _entries.push_back({++_nextId, std::move(fn)});
     return _nextId;
   }
-  void RemoveListener(Id id) { std::erase_if(_entries, [id](const Entry& e) { return e.id == id; }); }
+  void RemoveListener(Id id) {
+    std::erase_if(_entries, [id](const Entry& e) { return e.id == id; });
+  }
   void RemoveAllListeners() { _entries.clear(); }
   size_t Count() const { return _entries.size(); }
 

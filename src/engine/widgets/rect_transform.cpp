@@ -20,7 +20,8 @@ UiMatrix UiMatrix::Inverse() const {
 
 bool UiMatrix::IsScaleTranslate(float scale) const {
   constexpr float kEps = 1e-4f;
-  return std::fabs(a - scale) < kEps && std::fabs(d - scale) < kEps && std::fabs(b) < kEps && std::fabs(c) < kEps;
+  return std::fabs(a - scale) < kEps && std::fabs(d - scale) < kEps && std::fabs(b) < kEps &&
+         std::fabs(c) < kEps;
 }
 
 void UiFrame::Corners(Vec2 out[4]) const {

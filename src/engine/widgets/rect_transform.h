@@ -19,8 +19,8 @@ struct UiMatrix {
   static UiMatrix Translate(Vec2 t) { return {1, 0, 0, 1, t.x, t.y}; }
   static UiMatrix Scale(float s) { return {s, 0, 0, s, 0, 0}; }
   UiMatrix operator*(const UiMatrix& o) const {
-    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d, a * o.tx + c * o.ty + tx,
-            b * o.tx + d * o.ty + ty};
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
   }
   Vec2 Apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   /// The inverse map; a degenerate matrix (scale 0) maps everything far away, so nothing hits it.
@@ -48,9 +48,9 @@ class RectTransform : public Component {
  public:
   Vec2 anchorMin{0.5f, 0.5f};  // fractions of the parent's rectangle
   Vec2 anchorMax{0.5f, 0.5f};
-  Vec2 pivot{0.5f, 0.5f};      // fraction of this rectangle that the anchored position places
-  Vec2 anchoredPosition{};     // canvas units from the anchor reference point to the pivot
-  Vec2 sizeDelta{100, 100};    // canvas units added to the anchors' span (the size, with point anchors)
+  Vec2 pivot{0.5f, 0.5f};    // fraction of this rectangle that the anchored position places
+  Vec2 anchoredPosition{};   // canvas units from the anchor reference point to the pivot
+  Vec2 sizeDelta{100, 100};  // canvas units added to the anchors' span (the size, with point anchors)
 
   /// The rectangle in its own units, relative to the pivot (x, y are −pivot × size).
   engine::Rect Rect() const { return Frame().rect; }

@@ -14,7 +14,8 @@ namespace {
 // The rubber band: the further past the edge, the less the content follows the pointer.
 float RubberDelta(float overStretching, float viewSize) {
   if (viewSize <= 0) return 0;
-  return (1 - 1 / (std::fabs(overStretching) * 0.55f / viewSize + 1)) * viewSize * (overStretching < 0 ? -1.0f : 1.0f);
+  return (1 - 1 / (std::fabs(overStretching) * 0.55f / viewSize + 1)) * viewSize *
+         (overStretching < 0 ? -1.0f : 1.0f);
 }
 
 // A critically damped spring toward `target` over about `smoothTime` seconds; `speed` carries between calls.
@@ -77,12 +78,16 @@ Vec2 ScrollView::Offset(Vec2 delta) const {
   if (movementType == MovementType::Unrestricted || !Bounds(view, bounds)) return offset;
   Vec2 lo = bounds.Min() + delta, hi = bounds.Max() + delta;
   if (horizontal) {
-    if (lo.x > view.x) offset.x = view.x - lo.x;
-    else if (hi.x < view.x + view.width) offset.x = view.x + view.width - hi.x;
+    if (lo.x > view.x)
+      offset.x = view.x - lo.x;
+    else if (hi.x < view.x + view.width)
+      offset.x = view.x + view.width - hi.x;
   }
   if (vertical) {
-    if (hi.y < view.y + view.height) offset.y = view.y + view.height - hi.y;
-    else if (lo.y > view.y) offset.y = view.y - lo.y;
+    if (hi.y < view.y + view.height)
+      offset.y = view.y + view.height - hi.y;
+    else if (lo.y > view.y)
+      offset.y = view.y - lo.y;
   }
   return offset;
 }
@@ -106,7 +111,8 @@ Vec2 ScrollView::NormalizedPosition() const {
   auto axis = [](float viewMin, float viewSize, float min, float size) {
     return size > viewSize ? (viewMin - min) / (size - viewSize) : (viewMin > min ? 1.0f : 0.0f);
   };
-  return {axis(view.x, view.width, bounds.x, bounds.width), axis(view.y, view.height, bounds.y, bounds.height)};
+  return {axis(view.x, view.width, bounds.x, bounds.width),
+          axis(view.y, view.height, bounds.y, bounds.height)};
 }
 
 void ScrollView::NormalizedPosition(Vec2 position) {

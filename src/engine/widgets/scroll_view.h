@@ -14,8 +14,8 @@
 namespace engine {
 
 enum class MovementType { Unrestricted, Elastic, Clamped };
-VELMORA_ENUM_NAMES(MovementType, {MovementType::Unrestricted, "Unrestricted"}, {MovementType::Elastic, "Elastic"},
-                   {MovementType::Clamped, "Clamped"})
+VELMORA_ENUM_NAMES(MovementType, {MovementType::Unrestricted, "Unrestricted"},
+                   {MovementType::Elastic, "Elastic"}, {MovementType::Clamped, "Clamped"})
 
 class ScrollView : public Component,
                    public IInitializePotentialDragHandler,

@@ -11,7 +11,10 @@
 
 namespace engine {
 
-class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler, public ISelectHandler {
+class Selectable : public Component,
+                   public IPointerDownHandler,
+                   public IPointerUpHandler,
+                   public ISelectHandler {
  public:
   bool interactable = true;
   /// The graphic the tint goes to; empty: the first graphic on this object.

@@ -36,19 +36,26 @@ void Over(float& r, float& g, float& b, float& a, const engine::Color& top, floa
 
 }  // namespace
 
-TextImage Text::BakeEffects(const TextImage& glyphs, float outlinePixels, engine::Color outline, Vec2 shadowPixels,
-                            engine::Color shadow, engine::Color fill, TextPadding& pad) {
+TextImage Text::BakeEffects(const TextImage& glyphs, float outlinePixels, engine::Color outline,
+                            Vec2 shadowPixels, engine::Color shadow, engine::Color fill, TextPadding& pad) {
   // The shadow is the glyphs moved by its offset; the outline is the glyphs moved by its width in eight
   // directions, each laid over the last; then the glyphs. All three in one picture, so a label draws once.
   const int reach = static_cast<int>(std::ceil(outlinePixels));
-  const int sx = static_cast<int>(std::lround(shadowPixels.x)), sy = static_cast<int>(std::lround(shadowPixels.y));
+  const int sx = static_cast<int>(std::lround(shadowPixels.x)),
+            sy = static_cast<int>(std::lround(shadowPixels.y));
   pad = {std::max(reach, -sx), std::max(reach, sx), std::max(reach, -sy), std::max(reach, sy)};
   TextImage out;
   out.width = glyphs.width + pad.left + pad.right;
   out.height = glyphs.height + pad.top + pad.bottom;
   out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
-  const Vec2 kDirections[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7071f, 0.7071f}, {-0.7071f, 0.7071f},
-                               {0.7071f, -0.7071f}, {-0.7071f, -0.7071f}};
+  const Vec2 kDirections[8] = {{1, 0},
+                               {-1, 0},
+                               {0, 1},
+                               {0, -1},
+                               {0.7071f, 0.7071f},
+                               {-0.7071f, 0.7071f},
+                               {0.7071f, -0.7071f},
+                               {-0.7071f, -0.7071f}};
   auto toByte = [](float f) { return static_cast<uint8_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); };
   for (int y = 0; y < out.height; ++y)
     for (int x = 0; x < out.width; ++x) {
@@ -68,9 +75,12 @@ TextImage Text::BakeEffects(const TextImage& glyphs, float outlinePixels, engine
 
 TextAlign Text::HorizontalAlign() const {
   switch (static_cast<int>(alignment) % 3) {
-    case 1: return TextAlign::Center;
-    case 2: return TextAlign::Right;
-    default: return TextAlign::Left;
+    case 1:
+      return TextAlign::Center;
+    case 2:
+      return TextAlign::Right;
+    default:
+      return TextAlign::Left;
   }
 }
 
@@ -89,14 +99,16 @@ Vec2 Text::PreferredSize() const {
   float s = CanvasScale();
   int px = std::max(1, static_cast<int>(std::lround(fontSize * s)));
   return Vec2{static_cast<float>(FontLibrary::LineWidth(text, px, bold)),
-              static_cast<float>(FontLibrary::LineHeight(px, bold))} / s;
+              static_cast<float>(FontLibrary::LineHeight(px, bold))} /
+         s;
 }
 
 float Text::CaretX(const engine::Rect& rect, size_t index) const {
   float s = CanvasScale();
   int px = std::max(1, static_cast<int>(std::lround(fontSize * s)));
   float full = static_cast<float>(FontLibrary::LineWidth(text, px, bold)) / s;
-  float prefix = static_cast<float>(FontLibrary::LineWidth(std::string_view(text).substr(0, index), px, bold)) / s;
+  float prefix =
+      static_cast<float>(FontLibrary::LineWidth(std::string_view(text).substr(0, index), px, bold)) / s;
   float start = HorizontalAlign() == TextAlign::Center  ? (rect.width - full) * 0.5f
                 : HorizontalAlign() == TextAlign::Right ? rect.width - full
                                                         : 0.0f;
@@ -127,23 +139,26 @@ void Text::DrawUi(const UiDrawContext& context, const UiFrame& frame) {
     look.shadowPixels = {shadowOffset.x * s, -shadowOffset.y * s};
     look.fill = {color.r, color.g, color.b, 1};  // its alpha, with the tint's, is applied when drawing
     look.outline = look.outlinePixels > 0 ? outlineColor : engine::Color{0, 0, 0, 0};
-    look.shadow = look.shadowPixels.x != 0 || look.shadowPixels.y != 0 ? shadowColor : engine::Color{0, 0, 0, 0};
+    look.shadow =
+        look.shadowPixels.x != 0 || look.shadowPixels.y != 0 ? shadowColor : engine::Color{0, 0, 0, 0};
   }
   if (_cache.device != &context.device || !(_cache.look == look)) {
     TextImage image = FontLibrary::Render(text, px, bold, wrapWidth, align);
     _cache.pad = {};
     if (baked && image.width > 0)
-      image = BakeEffects(image, look.outlinePixels, look.outline, look.shadowPixels, look.shadow, look.fill, _cache.pad);
-    _cache.texture = image.width > 0 ? context.device.CreateTexture(image.width, image.height, image.rgba.data())
-                                     : nullptr;
+      image = BakeEffects(image, look.outlinePixels, look.outline, look.shadowPixels, look.shadow, look.fill,
+                          _cache.pad);
+    _cache.texture = image.width > 0
+                         ? context.device.CreateTexture(image.width, image.height, image.rgba.data())
+                         : nullptr;
     _cache.device = &context.device;
     _cache.look = std::move(look);
   }
   const Texture* texture = _cache.texture.get();
   if (!texture) return;
 
-  // Place the glyph block in the rectangle in canvas units; the wrapped lines are already aligned inside it. A
-  // baked picture reaches past the glyphs by its padding.
+  // Place the glyph block in the rectangle in canvas units; the wrapped lines are already aligned inside it.
+  // A baked picture reaches past the glyphs by its padding.
   const Rect& r = frame.rect;
   float w = static_cast<float>(texture->Width()) / s, h = static_cast<float>(texture->Height()) / s;
   const TextPadding& pad = _cache.pad;

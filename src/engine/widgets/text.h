@@ -19,8 +19,17 @@ struct TextPadding {
   int left = 0, right = 0, top = 0, bottom = 0;
 };
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft,
-                        LowerCenter, LowerRight };
+enum class TextAnchor {
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
+};
 VELMORA_ENUM_NAMES(TextAnchor, {TextAnchor::UpperLeft, "UpperLeft"}, {TextAnchor::UpperCenter, "UpperCenter"},
                    {TextAnchor::UpperRight, "UpperRight"}, {TextAnchor::MiddleLeft, "MiddleLeft"},
                    {TextAnchor::MiddleCenter, "MiddleCenter"}, {TextAnchor::MiddleRight, "MiddleRight"},
@@ -39,7 +48,7 @@ class Text : public Graphic {
   bool wrap = true;
   float outlineWidth = 0;  // canvas units; 0 draws no outline
   engine::Color outlineColor = engine::Color::Black();
-  Vec2 shadowOffset{};     // canvas units (x right, y up); zero draws no shadow
+  Vec2 shadowOffset{};  // canvas units (x right, y up); zero draws no shadow
   engine::Color shadowColor{0, 0, 0, 0.5f};
 
   /// The rasterised size of the current text in canvas units (empty text: zero width, one line high).
@@ -72,8 +81,8 @@ class Text : public Graphic {
   };
   /// The glyphs (white, coverage in alpha) with their shadow and outline under them, in their colours;
   /// `pad` says how far the picture reaches past the glyphs.
-  static TextImage BakeEffects(const TextImage& glyphs, float outlinePixels, engine::Color outline, Vec2 shadowPixels,
-                               engine::Color shadow, engine::Color fill, TextPadding& pad);
+  static TextImage BakeEffects(const TextImage& glyphs, float outlinePixels, engine::Color outline,
+                               Vec2 shadowPixels, engine::Color shadow, engine::Color fill, TextPadding& pad);
   TextAlign HorizontalAlign() const;
   /// 0 bottom, 0.5 middle, 1 top.
   float VerticalAlign() const;

@@ -17,7 +17,8 @@ constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 constexpr float kLongestFrame = 0.1f;  // a stalled frame must not fast-forward the game
 constexpr Uint64 kTargetFrameMs = 16;
 
-// The SDL libraries started for one platform, shut down in reverse order (SDL_ttf after every font is closed).
+// The SDL libraries started for one platform, shut down in reverse order (SDL_ttf after every font is
+// closed).
 class SdlLibraries {
  public:
   static std::unique_ptr<SdlLibraries> Start(bool headless, std::string& error) {
@@ -32,10 +33,13 @@ class SdlLibraries {
       return nullptr;
     }
     auto libraries = std::unique_ptr<SdlLibraries>(new SdlLibraries);
-    // With no display SDL falls back to drivers that show nothing: the game would run unseen and seem to work.
+    // With no display SDL falls back to drivers that show nothing: the game would run unseen and seem to
+    // work.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!headless && (driver == "offscreen" || driver == "dummy")) {
-      error = "cannot open a window: no display (set DISPLAY or WAYLAND_DISPLAY); use --headless to run without one";
+      error =
+          "cannot open a window: no display (set DISPLAY or WAYLAND_DISPLAY); use --headless to run without "
+          "one";
       return nullptr;
     }
     IMG_Init(IMG_INIT_PNG);
@@ -136,18 +140,23 @@ class WindowPlatform final : public Platform {
     int w = 0, h = 0;
     SDL_GetWindowSize(_window, &w, &h);
     switch (e.type) {
-      case SDL_QUIT: out.push_back({InputEvent::Type::Quit, {}, 0, {}}); break;
+      case SDL_QUIT:
+        out.push_back({InputEvent::Type::Quit, {}, 0, {}});
+        break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-          Pointer(InputEvent::Type::PointerDown, static_cast<float>(e.button.x), static_cast<float>(e.button.y), out);
+          Pointer(InputEvent::Type::PointerDown, static_cast<float>(e.button.x),
+                  static_cast<float>(e.button.y), out);
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && _pressed)
-          Pointer(InputEvent::Type::PointerUp, static_cast<float>(e.button.x), static_cast<float>(e.button.y), out);
+          Pointer(InputEvent::Type::PointerUp, static_cast<float>(e.button.x), static_cast<float>(e.button.y),
+                  out);
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID)
-          Pointer(InputEvent::Type::PointerMove, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), out);
+          Pointer(InputEvent::Type::PointerMove, static_cast<float>(e.motion.x),
+                  static_cast<float>(e.motion.y), out);
         break;
       case SDL_FINGERDOWN:
         if (e.tfinger.touchId != SDL_MOUSE_TOUCHID && !_pressed) {
@@ -166,24 +175,53 @@ class WindowPlatform final : public Platform {
       case SDL_KEYDOWN: {
         int key = 0;
         switch (e.key.keysym.sym) {
-          case SDLK_RETURN: case SDLK_KP_ENTER: key = kKeyReturn; break;
-          case SDLK_SPACE: key = kKeySpace; break;
-          case SDLK_ESCAPE: case SDLK_AC_BACK: key = kKeyEscape; break;  // Android's back key acts as Escape
-          case SDLK_BACKSPACE: key = kKeyBackspace; break;
-          case SDLK_DELETE: key = kKeyDelete; break;
-          case SDLK_LEFT: key = kKeyLeft; break;
-          case SDLK_RIGHT: key = kKeyRight; break;
-          case SDLK_UP: key = kKeyUp; break;
-          case SDLK_DOWN: key = kKeyDown; break;
-          case SDLK_TAB: key = kKeyTab; break;
-          case SDLK_HOME: key = kKeyHome; break;
-          case SDLK_END: key = kKeyEnd; break;
-          default: break;
+          case SDLK_RETURN:
+          case SDLK_KP_ENTER:
+            key = kKeyReturn;
+            break;
+          case SDLK_SPACE:
+            key = kKeySpace;
+            break;
+          case SDLK_ESCAPE:
+          case SDLK_AC_BACK:
+            key = kKeyEscape;
+            break;  // Android's back key acts as Escape
+          case SDLK_BACKSPACE:
+            key = kKeyBackspace;
+            break;
+          case SDLK_DELETE:
+            key = kKeyDelete;
+            break;
+          case SDLK_LEFT:
+            key = kKeyLeft;
+            break;
+          case SDLK_RIGHT:
+            key = kKeyRight;
+            break;
+          case SDLK_UP:
+            key = kKeyUp;
+            break;
+          case SDLK_DOWN:
+            key = kKeyDown;
+            break;
+          case SDLK_TAB:
+            key = kKeyTab;
+            break;
+          case SDLK_HOME:
+            key = kKeyHome;
+            break;
+          case SDLK_END:
+            key = kKeyEnd;
+            break;
+          default:
+            break;
         }
         if (key) out.push_back({InputEvent::Type::KeyDown, {}, key, {}});
         break;
       }
-      case SDL_TEXTINPUT: out.push_back({InputEvent::Type::Text, {}, 0, e.text.text}); break;
+      case SDL_TEXTINPUT:
+        out.push_back({InputEvent::Type::Text, {}, 0, e.text.text});
+        break;
       case SDL_WINDOWEVENT:
         // A page sent to a background tab reports itself hidden; the game pauses on each of these.
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
@@ -196,7 +234,8 @@ class WindowPlatform final : public Platform {
         Cancel(out);
         out.push_back({InputEvent::Type::FocusLost, {}, 0, {}});
         break;
-      default: break;
+      default:
+        break;
     }
   }
 

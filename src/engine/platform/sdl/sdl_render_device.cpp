@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "engine/core/log.h"
-#include "engine/render/render_device.h"
 #include "engine/platform/sdl/sdl_devices.h"
+#include "engine/render/render_device.h"
 
 namespace engine {
 
@@ -47,8 +47,8 @@ class SdlRenderDevice final : public RenderDevice {
   void SetViewport(const Rect* pixels) override {
     _viewport.reset();
     if (pixels)
-      _viewport = SDL_Rect{static_cast<int>(pixels->x), static_cast<int>(pixels->y), static_cast<int>(pixels->width),
-                           static_cast<int>(pixels->height)};
+      _viewport = SDL_Rect{static_cast<int>(pixels->x), static_cast<int>(pixels->y),
+                           static_cast<int>(pixels->width), static_cast<int>(pixels->height)};
     SDL_RenderSetViewport(_renderer, _viewport ? &*_viewport : nullptr);
   }
 
@@ -77,9 +77,8 @@ class SdlRenderDevice final : public RenderDevice {
     }
     SDL_Texture* t = texture ? static_cast<const SdlTexture*>(texture)->texture : nullptr;
     // Opaque flat colour needs no blending; the software renderer then fills instead of mixing every pixel.
-    bool opaqueFill = !t && std::all_of(_scratch.begin(), _scratch.end(), [](const SDL_Vertex& v) {
-      return v.color.a == 255;
-    });
+    bool opaqueFill = !t && std::all_of(_scratch.begin(), _scratch.end(),
+                                        [](const SDL_Vertex& v) { return v.color.a == 255; });
     if (opaqueFill) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     if (SDL_RenderGeometry(_renderer, t, _scratch.data(), count, nullptr, 0) != 0 && !_reportedDrawError) {
       Log::Error(std::string("cannot draw triangles: ") + SDL_GetError());
@@ -103,13 +102,14 @@ class SdlRenderDevice final : public RenderDevice {
       SDL_RenderSetClipRect(_renderer, nullptr);
       return;
     }
-    SDL_Rect r{static_cast<int>(pixels->x), static_cast<int>(pixels->y), static_cast<int>(pixels->width + 0.5f),
-               static_cast<int>(pixels->height + 0.5f)};
+    SDL_Rect r{static_cast<int>(pixels->x), static_cast<int>(pixels->y),
+               static_cast<int>(pixels->width + 0.5f), static_cast<int>(pixels->height + 0.5f)};
     SDL_RenderSetClipRect(_renderer, &r);
   }
 
   std::unique_ptr<Texture> CreateTexture(int width, int height, const uint8_t* rgba) override {
-    SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    SDL_Texture* t =
+        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!t) {
       Log::Error(std::string("cannot create a texture: ") + SDL_GetError());
       return nullptr;
@@ -117,7 +117,8 @@ class SdlRenderDevice final : public RenderDevice {
     SDL_UpdateTexture(t, nullptr, rgba, width * 4);
     // Opaque pictures (skies, backdrops) skip blending: the software renderer then copies instead of mixing.
     bool opaque = true;
-    for (size_t i = 3, n = static_cast<size_t>(width) * height * 4; i < n && opaque; i += 4) opaque = rgba[i] == 255;
+    for (size_t i = 3, n = static_cast<size_t>(width) * height * 4; i < n && opaque; i += 4)
+      opaque = rgba[i] == 255;
     SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return std::make_unique<SdlTexture>(t, width, height, opaque);
@@ -139,10 +140,12 @@ class SdlRenderDevice final : public RenderDevice {
   }
 
  private:
-  static uint8_t ToByte(float f) { return static_cast<uint8_t>(f <= 0 ? 0 : f >= 1 ? 255 : f * 255.0f + 0.5f); }
+  static uint8_t ToByte(float f) {
+    return static_cast<uint8_t>(f <= 0 ? 0 : f >= 1 ? 255 : f * 255.0f + 0.5f);
+  }
 
   SDL_Renderer* _renderer;
-  SDL_Surface* _surface;  // the off-screen target; null for a window
+  SDL_Surface* _surface;              // the off-screen target; null for a window
   std::optional<SDL_Rect> _viewport;  // the drawing area, when it is not the whole output
   std::vector<SDL_Vertex> _scratch;
   bool _reportedDrawError = false;  // once is enough: the same fault would repeat every frame
