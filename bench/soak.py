@@ -60,8 +60,14 @@ def write_replay(path, frames, width, height, rng):
         roll = rng.random()
         if not down and roll < 0.55:
             x, y = rng.uniform(0, width), rng.uniform(0, height)
-            if rng.random() < 0.15:  # the result popup's button, so that attempts follow one another
-                x, y = width * 0.5 + rng.uniform(-10, 10), height * 0.83 + rng.uniform(-6, 6)
+            if rng.random() < 0.15:
+                # A click on the result popup's Retry/Next button (a press and a release on it), so that attempts
+                # follow one another.
+                x, y = width * 0.64 + rng.uniform(-10, 10), height * 0.83 + rng.uniform(-6, 6)
+                lines.append({"frame": frame, "event": "down", "x": round(x, 1), "y": round(y, 1)})
+                lines.append({"frame": frame + 2, "event": "up", "x": round(x, 1), "y": round(y, 1)})
+                frame += rng.randint(3, 90)
+                continue
             lines.append({"frame": frame, "event": "down", "x": round(x, 1), "y": round(y, 1)})
             down = True
         elif down and roll < 0.75:
