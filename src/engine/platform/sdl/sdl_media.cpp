@@ -29,6 +29,17 @@ bool ToRgba(SDL_Surface* surface, RgbaImage& out) {
   return true;
 }
 
+// Hands a decoded surface over as RGBA and frees it. A conversion that fails keeps the picture's size with no
+// pixels, which the sprite loader reports as a picture it cannot use.
+void TakeSurface(SDL_Surface* surface, RgbaImage& out) {
+  if (!ToRgba(surface, out)) {
+    out.width = surface->w;
+    out.height = surface->h;
+    out.rgba.clear();
+  }
+  SDL_FreeSurface(surface);
+}
+
 }  // namespace
 
 bool DecodePicture(std::string_view bytes, RgbaImage& out, std::string& error) {
@@ -38,14 +49,7 @@ bool DecodePicture(std::string_view bytes, RgbaImage& out, std::string& error) {
     error = IMG_GetError();
     return false;
   }
-  bool ok = ToRgba(surface, out);
-  // A conversion that fails keeps the picture's size with no pixels, as before the platform split.
-  if (!ok) {
-    out.width = surface->w;
-    out.height = surface->h;
-    out.rgba.clear();
-  }
-  SDL_FreeSurface(surface);
+  TakeSurface(surface, out);
   return true;
 }
 
@@ -54,13 +58,7 @@ bool RasteriseSvg(std::string_view svg, int width, int height, RgbaImage& out) {
   SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, width, height);
   SDL_RWclose(rw);
   if (!surface) return false;
-  bool ok = ToRgba(surface, out);
-  if (!ok) {
-    out.width = surface->w;
-    out.height = surface->h;
-    out.rgba.clear();
-  }
-  SDL_FreeSurface(surface);
+  TakeSurface(surface, out);
   return true;
 }
 

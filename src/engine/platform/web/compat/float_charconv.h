@@ -72,8 +72,9 @@ std::string FixedText(T value, const std::string& digits, int exponent) {
 inline std::string ScientificText(const std::string& digits, int exponent) {
   std::string text = digits.substr(0, 1);
   if (digits.size() > 1) {
+    // Appended piecewise: GCC 12 misreads `"." + std::string` as overlapping buffers (-Wrestrict).
     text += '.';
-    text.append(digits, 1);  // appended piecewise: GCC 12 misreads `"." + std::string` as overlapping (-Wrestrict)
+    text.append(digits, 1);
   }
   char tail[16];
   std::snprintf(tail, sizeof tail, "e%c%02d", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
