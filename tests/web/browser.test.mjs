@@ -88,7 +88,10 @@ describe('in Chromium', () => {
       const audio = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
       const [x, y, w, h] = title.ui.find(u => u.name === 'StartButton').rect;
       await page.touchscreen.tap(box.x + x + w / 2, box.y + y + h / 2);
-      const game = await waitForTrace(page, `l.scene === 'GameScene' && l.rabbit === 'Land' && l.life > 0`);
+      const start = await waitForTrace(page, `l.scene === 'GameScene' && l.rabbit === 'Land' && l.life > 0`);
+      // The stage opens with a look at the finish (about 3 s); the player aims once it is over.
+      const game = await waitForTrace(page, `l.scene === 'GameScene' && l.frame > ${start.frame + 240} && !l.preview`,
+                                      20000);
       assert.equal(await audio(), 'running', 'the sound plays after the Start tap');
 
       // Pull down and back from the middle of the screen, and let go: the rabbit takes off.

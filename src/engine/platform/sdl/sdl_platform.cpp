@@ -1,6 +1,9 @@
 // The SDL implementations of Platform: a resizable HiDPI-aware window, and headless. Each owns SDL, SDL_image
 // and SDL_ttf for its lifetime; the App destroys its World (textures, fonts, sounds) before the platform.
 #include <SDL2/SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <SDL2/SDL_image.h>
 #include <SDL2/SDL_ttf.h>
 
@@ -227,6 +230,11 @@ class WindowPlatform final : public Platform {
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
             e.window.event == SDL_WINDOWEVENT_HIDDEN) {
           Cancel(out);
+#ifdef __EMSCRIPTEN__
+          // In a page, focus moves to the address bar, another frame or the browser while the game is still
+          // in view; only a page that is hidden when the event arrives is away. The drag is still cancelled.
+          if (!EM_ASM_INT({ return document.hidden ? 1 : 0; })) break;
+#endif
           out.push_back({InputEvent::Type::FocusLost, {}, 0, {}});
         }
         break;
