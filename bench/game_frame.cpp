@@ -65,6 +65,15 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// Starts `app`; on failure marks the benchmark skipped with the reason and returns false.
+bool Start(benchmark::State& state, engine::App& app) {
+  int code = 0;
+  std::string error;
+  if (app.Start(code, error)) return true;
+  state.SkipWithError(error.c_str());
+  return false;
+}
+
 constexpr int kPlayFrames = 600;
 
 void Play(benchmark::State& state, bool draw) {
@@ -72,12 +81,7 @@ void Play(benchmark::State& state, bool draw) {
   engine::AppOptions o = Options(width, height, "GameScene");
   o.replay = ScaledReplay(width, o.dataDir + "-replay.jsonl");
   engine::App app(o, velmora::GameRegistry(), velmora::MakeGameHooks());
-  int code = 0;
-  std::string error;
-  if (!app.Start(code, error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  if (!Start(state, app)) return;
   app.DrawEveryFrame(draw);
   auto start = Clock::now();
   app.RunFrame();
@@ -148,12 +152,7 @@ void BM_TitleToGameSwitch(benchmark::State& state) {
              << nlohmann::json{{"frame", press + 3}, {"event", "up"}, {"x", x}, {"y", y}}.dump() << "\n";
     }
     engine::App app(o, velmora::GameRegistry(), velmora::MakeGameHooks());
-    int code = 0;
-    std::string error;
-    if (!app.Start(code, error)) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
+    if (!Start(state, app)) return;
     app.DrawEveryFrame(true);
     for (int f = 0; f < press; ++f) app.RunFrame();
     state.ResumeTiming();
