@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/polygon.h"
 #include "engine/render/polygon_triangulation.h"
 
 namespace {
