@@ -32,19 +32,29 @@ TEST(EarClipping, EachRuleDecidesItsBorderlineCase) {
   // A right triangle with a corner halfway along its long side, once with that corner first.
   const Outline side = {{0, 0}, {2, 0}, {1, 1}, {0, 2}};
   const Outline sideFirst = {{1, 1}, {0, 2}, {0, 0}, {2, 0}};
+  // A square with a notch whose tip lies on the line from (2, 0) to (0, 2).
+  const Outline notch = {{0, 0}, {2, 0}, {2, 2}, {1, 1}, {0, 2}};
   const Outline cup = {{-3, 0}, {3, 0}, {3, 3}, {2, 3}, {2, 1}, {-2, 1}, {-2, 3}, {-3, 3}};
   const Outline nearCorner = {{0, 0}, {2, 0}, {2, 2}, {0.001f, 0.0005f}, {0, 2}};
   const ClipCase cases[] = {
       {"a corner on the cut edge blocks the ear", side, Rules(nullptr), true, {0, 1, 2, 0, 2, 3}},
-      {"only a corner strictly inside blocks",
+      {"a flat corner on the cut edge does not block",
        side,
-       Rules([](EarClipRules& r) { r.blocking = EarClipRules::Blocking::kStrictlyInside; }),
+       Rules([](EarClipRules& r) { r.blocking = EarClipRules::Blocking::kInsideOrReflexOnEdge; }),
        true,
        {3, 0, 1, 1, 2, 3}},
+      {"but a reflex one on the cut edge blocks it",
+       notch,
+       Rules([](EarClipRules& r) {
+         r.blocking = EarClipRules::Blocking::kInsideOrReflexOnEdge;
+         r.lastTriangle = EarClipRules::LastTriangle::kOnlyIfLeftTurn;
+       }),
+       true,
+       {1, 2, 3, 4, 0, 1}},
       {"a flat last triangle is left out",
        side,
        Rules([](EarClipRules& r) {
-         r.blocking = EarClipRules::Blocking::kStrictlyInside;
+         r.blocking = EarClipRules::Blocking::kInsideOrReflexOnEdge;
          r.lastTriangle = EarClipRules::LastTriangle::kOnlyIfLeftTurn;
        }),
        true,

@@ -15,11 +15,15 @@ float Turn(Vec2 a, Vec2 b, Vec2 c, const EarClipRules& rules) {
 
 bool Coincide(Vec2 a, Vec2 b, float weld) { return weld > 0 ? (a - b).SqrMagnitude() <= weld : a == b; }
 
-bool Blocks(Vec2 a, Vec2 b, Vec2 c, Vec2 q, const EarClipRules& rules) {
+// Whether corner q, between qPrev and qNext on the ring, stops the ear abc from being cut.
+bool Blocks(Vec2 a, Vec2 b, Vec2 c, Vec2 qPrev, Vec2 q, Vec2 qNext, const EarClipRules& rules) {
   const float eps = rules.tolerance;
-  if (rules.blocking == EarClipRules::Blocking::kStrictlyInside)
-    return Cross(a, b, q) > eps && Cross(b, c, q) > eps && Cross(c, a, q) > eps;
-  return Cross(a, b, q) >= -eps && Cross(b, c, q) >= -eps && Cross(c, a, q) >= -eps;
+  bool onOrInside = Cross(a, b, q) >= -eps && Cross(b, c, q) >= -eps && Cross(c, a, q) >= -eps;
+  if (rules.blocking == EarClipRules::Blocking::kInsideOrOnEdge || !onOrInside) return onOrInside;
+  if (Cross(a, b, q) > eps && Cross(b, c, q) > eps && Cross(c, a, q) > eps) return true;
+  // On an edge: a reflex corner there has the outline turning into the ear (a notch whose tip touches the
+  // cut); a flat or convex one leaves the ear whole.
+  return Turn(qPrev, q, qNext, rules) < -eps;
 }
 
 bool Convex(std::span<const Vec2> p, const std::vector<int>& poly, float eps) {
@@ -99,7 +103,7 @@ bool ClipEars(std::span<const Vec2> points, std::vector<int> ring, const EarClip
       if (k == prev || k == i || k == next) continue;
       Vec2 q = at(k);
       if (Coincide(q, a, rules.weld) || Coincide(q, b, rules.weld) || Coincide(q, c, rules.weld)) continue;
-      if (Blocks(a, b, c, q, rules)) ear = false;
+      if (Blocks(a, b, c, at((k + n - 1) % n), q, at((k + 1) % n), rules)) ear = false;
     }
     if (ear) {
       triangles.insert(triangles.end(), {ring[prev], ring[i], ring[next]});

@@ -29,9 +29,9 @@ struct EarClipRules {
   /// exact arithmetic, they round differently, and a corner within rounding of `tolerance` is cut by one and
   /// not the other; each caller keeps the measure its outlines were tuned with.
   enum class TurnMeasure { kFromPrevious, kAlongEdges } turn = TurnMeasure::kFromPrevious;
-  /// Which other corners stop a candidate ear from being cut: those inside it or on its edges, or only those
-  /// strictly inside (which lets an ear touch a corner of a collinear run).
-  enum class Blocking { kInsideOrOnEdge, kStrictlyInside } blocking = Blocking::kInsideOrOnEdge;
+  /// Which other corners stop a candidate ear from being cut: those inside it or on its edges, or those
+  /// inside it and only the reflex ones on its edges (which lets an ear touch a corner of a collinear run).
+  enum class Blocking { kInsideOrOnEdge, kInsideOrReflexOnEdge } blocking = Blocking::kInsideOrOnEdge;
   /// A corner that does not turn is never cut but stays in the ring, or is taken out of the ring when met.
   enum class FlatCorners { kKeep, kDrop } flatCorners = FlatCorners::kKeep;
   /// After a cut, the search for the next ear starts again at the ring's first corner, or goes on from the

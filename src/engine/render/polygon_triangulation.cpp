@@ -17,14 +17,14 @@ bool TriangulatePolygon(std::span<const Vec2> points, std::vector<int>& triangle
   if (std::fabs(area) < 1e-9f) return false;
   if (area < 0) std::reverse(ring.begin(), ring.end());
 
-  // Tolerances scale with the shape so that tiny and huge polygons behave alike. Points on an ear's edge do
-  // not block it, so that ears may touch the corners of collinear runs; collinear corners add no area and
-  // are dropped as they are met.
+  // Tolerances scale with the shape so that tiny and huge polygons behave alike. Corners on an ear's edge
+  // block it only when reflex (a notch touching the cut), so that ears may touch the corners of collinear
+  // runs; collinear corners add no area and are dropped as they are met.
   EarClipRules rules;
   rules.tolerance = std::fabs(area) * 1e-7f;
   rules.weld = 0;
   rules.turn = EarClipRules::TurnMeasure::kAlongEdges;
-  rules.blocking = EarClipRules::Blocking::kStrictlyInside;
+  rules.blocking = EarClipRules::Blocking::kInsideOrReflexOnEdge;
   rules.flatCorners = EarClipRules::FlatCorners::kDrop;
   rules.search = EarClipRules::Search::kFromLastCut;
   rules.lastTriangle = EarClipRules::LastTriangle::kOnlyIfLeftTurn;
