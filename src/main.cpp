@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   engine::AppOptions options;
   options.programName = "velmora";
   options.windowTitle = "Velmora";
+  options.scene = "TitleScene";
   std::string error;
   if (!engine::ParseCommandLine(argc, argv, options, error)) {
     std::fprintf(stderr, "%s: %s\n", options.programName.c_str(), error.c_str());

@@ -27,7 +27,7 @@ std::string AreaStageText(int32_t areaNum, int32_t stageNum) {
 }  // namespace
 
 AppEventAnalyticsManager& AppEventAnalyticsManager::Instance() {
-  return PersistentInstance<AppEventAnalyticsManager>("AppEventAnalyticsManager");
+  return PersistentInstance<AppEventAnalyticsManager>();
 }
 
 void AppEventAnalyticsManager::OnCreate() { ClaimPersistentInstance(*this); }

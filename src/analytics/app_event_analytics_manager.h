@@ -19,6 +19,7 @@ namespace velmora {
 
 class AppEventAnalyticsManager : public AnalyticsWrapper {
  public:
+  static constexpr const char* kObjectName = "AppEventAnalyticsManager";
   static AppEventAnalyticsManager& Instance();
   static void Describe(engine::Fields& f) { AnalyticsWrapper::Describe(f); }
 

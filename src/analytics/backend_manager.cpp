@@ -4,7 +4,7 @@
 
 namespace velmora {
 
-BackendManager& BackendManager::instance() { return PersistentInstance<BackendManager>("BackendManager"); }
+BackendManager& BackendManager::instance() { return PersistentInstance<BackendManager>(); }
 
 void BackendManager::OnCreate() { ClaimPersistentInstance(*this); }
 

@@ -17,6 +17,7 @@ namespace velmora {
 
 class BackendManager : public engine::Component {
  public:
+  static constexpr const char* kObjectName = "BackendManager";
   static BackendManager& instance();
 
   /// The current service manager, or null. It must be a component (all backend services are).

@@ -1,8 +1,8 @@
 // The lookup behind a persistent service (BackendManager, the analytics wrappers): one instance per process,
 // found in the loaded scenes (so a scene may provide one with authored settings) or created on a new object
-// named after the class, and kept across scene changes. The cache lives in Statics.
+// named T::kObjectName, and kept across scene changes. The cache lives in Statics.
 //
-//   static Foo& Instance() { return PersistentInstance<Foo>("Foo"); }
+//   static Foo& Instance() { return PersistentInstance<Foo>(); }
 //   void OnCreate() override { ClaimPersistentInstance(*this); }   // a second instance destroys its object
 #pragma once
 
@@ -11,8 +11,8 @@
 namespace velmora {
 
 template <class T>
-T& PersistentInstance(const char* objectName) {
-  T& instance = engine::FindOrCreateService<T>(objectName);
+T& PersistentInstance() {
+  T& instance = engine::FindOrCreateService<T>(T::kObjectName);
   engine::World::Current().KeepAcrossScenes(instance.Object());
   return instance;
 }
@@ -21,13 +21,9 @@ T& PersistentInstance(const char* objectName) {
 /// instance already holds the place; otherwise records `self` as the instance.
 template <class T>
 bool ClaimPersistentInstance(T& self) {
-  engine::Ref<T>& cached = engine::ServiceRef<T>();
-  if (cached && cached.Get() != &self) {
-    self.GetWorld().Destroy(self.Object());
-    return false;
-  }
-  cached = &self;
-  return true;
+  if (engine::ClaimService(self)) return true;
+  self.GetWorld().Destroy(self.Object());
+  return false;
 }
 
 }  // namespace velmora

@@ -62,7 +62,7 @@ std::optional<float> ParseNumber(const std::string& text) {
 }  // namespace
 
 ProgressionAnalyticsManager& ProgressionAnalyticsManager::Instance() {
-  return PersistentInstance<ProgressionAnalyticsManager>("ProgressionAnalyticsManager");
+  return PersistentInstance<ProgressionAnalyticsManager>();
 }
 
 void ProgressionAnalyticsManager::OnCreate() { ClaimPersistentInstance(*this); }

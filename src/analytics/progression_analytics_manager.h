@@ -24,6 +24,7 @@ class ProgressionAnalyticsManager : public AnalyticsWrapper {
   /// The name of the advertising service, sent with every ad event. Authored.
   std::string adSdkName = "undefined";
 
+  static constexpr const char* kObjectName = "ProgressionAnalyticsManager";
   static ProgressionAnalyticsManager& Instance();
   static void Describe(engine::Fields& f) {
     AnalyticsWrapper::Describe(f);

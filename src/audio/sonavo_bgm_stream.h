@@ -13,7 +13,7 @@ namespace velmora {
 
 class SonavoBgmStream : public SonavoStream<SonavoBgmStream> {
  public:
-  static constexpr const char* kTypeName = "SonavoBgmStream";
+  static constexpr const char* kObjectName = "SonavoBgmStream";
 
   using SonavoStream::CreateStream;
   /// A new stream (as CreateStream()) with the list's tracks queued; nothing plays yet.

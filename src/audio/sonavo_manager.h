@@ -12,7 +12,7 @@ namespace velmora {
 
 class SonavoManager final : public SonavoManagerSingleton<SonavoManager> {
  public:
-  static constexpr const char* kTypeName = "SonavoManager";
+  static constexpr const char* kObjectName = "SonavoManager";
 };
 
 }  // namespace velmora

@@ -1,6 +1,6 @@
 // SonavoManagerSingleton<T>: the singleton rule for a concrete manager class T (which passes itself). The one
-// instance is found in the loaded scenes or made on a new top-level object named after T, and kept across
-// scene changes; a second manager that a scene brings destroys its own object when it initialises.
+// instance is found in the loaded scenes or made on a new top-level object named T::kObjectName, and kept
+// across scene changes; a second manager that a scene brings destroys its own object when it initialises.
 #pragma once
 
 #include "audio/sonavo_manager_base.h"
@@ -13,15 +13,13 @@ class SonavoManagerSingleton : public SonavoManagerBase {
  public:
   /// The manager, made on demand; usable from any scene without set-up.
   static T& instance() {
-    T& current = engine::FindOrCreateService<T>(T::kTypeName);
-    if (!current.IsInitialized()) current.Initialize();
-    return current;
+    return engine::FindOrCreateService<T>(T::kObjectName, [](T& found) {
+      if (!found.IsInitialized()) found.Initialize();
+    });
   }
 
   void Initialize() override {
-    engine::Ref<T>& current = engine::ServiceRef<T>();
-    if (!current) current = static_cast<T*>(this);
-    if (current.Get() != this) {
+    if (!engine::ClaimService(static_cast<T&>(*this))) {
       GetWorld().Destroy(Object());
       return;
     }

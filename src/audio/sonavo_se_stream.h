@@ -9,7 +9,7 @@ namespace velmora {
 
 class SonavoSeStream : public SonavoStream<SonavoSeStream> {
  public:
-  static constexpr const char* kTypeName = "SonavoSeStream";
+  static constexpr const char* kObjectName = "SonavoSeStream";
 
   /// Plays `clip` once, now, at the stream's volume and pitch.
   void Play(AudioClipPtr clip) override;

@@ -10,8 +10,8 @@ namespace velmora {
 template <class T>
 class SonavoStream : public AudioStream {
  public:
-  /// A new top-level object named T::kTypeName holding a new T.
-  static T& CreateStream() { return engine::World::Current().Create(T::kTypeName).template Add<T>(); }
+  /// A new top-level object named T::kObjectName holding a new T.
+  static T& CreateStream() { return engine::World::Current().Create(T::kObjectName).template Add<T>(); }
 };
 
 }  // namespace velmora

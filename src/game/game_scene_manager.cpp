@@ -17,6 +17,7 @@
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
+#include "engine/core/service_object.h"
 #include "engine/core/statics.h"
 #include "engine/core/time.h"
 #include "engine/physics/rigid_body.h"
@@ -36,9 +37,6 @@
 namespace velmora {
 
 namespace {
-struct GameSceneManagerInstance {
-  engine::Ref<GameSceneManager> instance;
-};
 struct StageChoice {
   int stage = -1;
 };
@@ -49,11 +47,7 @@ void GameSceneManager::ChooseStage(int stage) {
 }
 int GameSceneManager::ChosenStage() { return engine::Statics<StageChoice>().stage; }
 
-GameSceneManager* GameSceneManager::Instance() {
-  auto& cache = engine::Statics<GameSceneManagerInstance>().instance;
-  if (!cache) cache = engine::World::Current().FindFirst<GameSceneManager>();
-  return cache.Get();
-}
+GameSceneManager* GameSceneManager::Instance() { return engine::FindService<GameSceneManager>(); }
 
 void GameSceneManager::Describe(engine::Fields& f) {
   f("followCamera", &GameSceneManager::followCamera);

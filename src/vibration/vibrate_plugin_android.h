@@ -14,7 +14,7 @@ namespace velmora {
 
 class VibratePluginAndroid : public VibratePluginBase<VibratePluginAndroid> {
  public:
-  static constexpr std::string_view ClassName = "velmora::VibratePluginAndroid";
+  static constexpr const char* kObjectName = "velmora::VibratePluginAndroid";
 
   static constexpr int32_t _VIBRATE_POWER_MAX = 255;
   static constexpr int32_t _VIBRATE_POWER_MIN = 1;

@@ -1,9 +1,8 @@
 // VibratePluginBase: the two layers under every vibration plug-in.
 //   VibratePluginBase<>  — the abstract component: the set-up and mute flags, the three patterns.
 //   VibratePluginBase<T> — the persistent singleton of plug-in class T: found in the loaded scenes or created
-//   on
-//                          an object named after T, kept across scene changes for the rest of the process. A
-//                          second T that appears while the singleton is set destroys itself as it
+//                          on an object named T::kObjectName, kept across scene changes for the rest of the
+//                          process. A second T that appears while the singleton is set destroys itself as it
 //                          initialises.
 // The singleton's handle is process state (engine::Statics), so a fresh World starts without one.
 #pragma once
@@ -64,10 +63,9 @@ class VibratePluginBase : public VibratePluginBase<void> {
 
 template <class T>
 T& VibratePluginBase<T>::Instance() {
-  if (T* cached = engine::ServiceRef<T>().Get()) return *cached;
-  T& instance = engine::FindOrCreateService<T>(std::string(T::ClassName));
-  if (!instance.IsInitialized()) instance.Initialize();
-  return instance;
+  return engine::FindOrCreateService<T>(T::kObjectName, [](T& found) {
+    if (!found.IsInitialized()) found.Initialize();
+  });
 }
 
 template <class T>

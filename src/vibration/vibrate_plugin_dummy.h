@@ -3,15 +3,13 @@
 // buzzed.
 #pragma once
 
-#include <string_view>
-
 #include "vibration/vibrate_plugin_base.h"
 
 namespace velmora {
 
 class VibratePluginDummy : public VibratePluginBase<VibratePluginDummy> {
  public:
-  static constexpr std::string_view ClassName = "velmora::VibratePluginDummy";
+  static constexpr const char* kObjectName = "velmora::VibratePluginDummy";
 
   bool HasVibrator() const override { return false; }
   void Short() override;

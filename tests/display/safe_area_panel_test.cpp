@@ -38,6 +38,7 @@ std::unique_ptr<engine::App> StartApp(int width, int height, std::optional<engin
   o.width = width;
   o.height = height;
   o.safeArea = safeArea;
+  o.scene = "TitleScene";
   o.dataDir = ::testing::TempDir() + "velmora-safe-area";
   auto app = std::make_unique<engine::App>(o, velmora::GameRegistry());
   int code = 0;

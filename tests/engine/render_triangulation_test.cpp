@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/polygon.h"
 #include "engine/render/polygon_triangulation.h"
 
 namespace {
@@ -28,6 +29,7 @@ TEST(Triangulation, CoversSimplePolygonsExactly) {
        10},
       {"repeated points and a closing copy", {{0, 0}, {2, 0}, {2, 0}, {2, 2}, {0, 2}, {0, 0}}, 2},
       {"collinear points along an edge", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {0, 1}}, 2},
+      {"notch whose tip touches the line between two corners", {{0, 0}, {2, 0}, {2, 2}, {1, 1}, {0, 2}}, 2},
       {"spiral-like hook",
        {{0, 0}, {4, 0}, {4, 4}, {1, 4}, {1, 2}, {2, 2}, {2, 3}, {3, 3}, {3, 1}, {0, 1}},
        8},

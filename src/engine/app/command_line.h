@@ -24,7 +24,7 @@ struct AppOptions {
   int frames = -1;              // stop after this many frames; -1 runs until the window closes
   int width = 540;
   int height = 960;
-  std::string scene = "TitleScene";
+  std::string scene;    // the first scene, from assets/Scenes; empty starts with an empty world
   std::string assets;   // empty: the source tree's assets/ or the one beside the program
   std::string dataDir;  // empty: $XDG_DATA_HOME/<programName>
   std::string replay;

@@ -130,10 +130,4 @@ Color Color::Hex(uint32_t v, bool withAlpha) {
           (v & 0xFF) / 255.0f};
 }
 
-float SignedArea(std::span<const Vec2> points) {
-  float twice = 0;
-  for (size_t i = 0, n = points.size(); i < n; ++i) twice += Vec2::Cross(points[i], points[(i + 1) % n]);
-  return twice * 0.5f;
-}
-
 }  // namespace engine

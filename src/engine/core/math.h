@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <span>
 
 namespace engine {
 
@@ -99,10 +98,7 @@ struct Vec3 {
 inline constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
 
 /// Unit quaternion rotation. Euler angles are in degrees, applied z, then x, then y (the usual game-engine
-/// order). Signed area of a closed outline: positive when the points run counter-clockwise (y up). The one
-/// definition that physics (convex pieces) and drawing (filled shapes) share.
-float SignedArea(std::span<const Vec2> points);
-
+/// order).
 struct Quat {
   float x = 0, y = 0, z = 0, w = 1;
 

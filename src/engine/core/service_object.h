@@ -3,7 +3,8 @@
 // lives in Statics, so a fresh World starts without one; it empties when the component dies, and the next
 // lookup finds or creates anew. What a duplicate does and whether it survives scene changes is the caller's.
 //
-//   Foo& foo = engine::FindOrCreateService<Foo>("Foo");
+//   Foo& foo = engine::FindOrCreateService<Foo>(Foo::kObjectName);
+//   void Foo::Initialize() { if (!engine::ClaimService(*this)) { /* a duplicate: go */ } }
 #pragma once
 
 #include <string>
@@ -40,6 +41,25 @@ T& FindOrCreateService(const std::string& objectName) {
   Ref<T>& cached = ServiceRef<T>();
   cached = &World::Current().Create(objectName).template Add<T>();
   return *cached;
+}
+
+/// As FindOrCreateService, and `setUp(T&)` runs on an instance that this lookup found in the scenes or made,
+/// not on one already cached: where a service gets ready for use the first time it is reached.
+template <class T, class SetUp>
+T& FindOrCreateService(const std::string& objectName, SetUp&& setUp) {
+  if (T* cached = ServiceRef<T>().Get()) return *cached;
+  T& service = FindOrCreateService<T>(objectName);
+  setUp(service);
+  return service;
+}
+
+/// For a service's own set-up: takes the place for `self` when it is free and returns true when `self` holds
+/// it; false when another live instance does (`self` is a duplicate).
+template <class T>
+bool ClaimService(T& self) {
+  Ref<T>& cached = ServiceRef<T>();
+  if (!cached) cached = &self;
+  return cached.Get() == &self;
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "engine/assets/fields.h"
 #include "engine/core/log.h"
+#include "engine/core/polygon.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/render/polygon_triangulation.h"
