@@ -74,6 +74,16 @@ async function savedClearedStages(page) {
   });
 }
 
+/// A touch pull down and back from `from`, let go after ten moves a frame apart: a launch in play.
+async function dragDownAndBack(page, from) {
+  await page.touchscreen.touchStart(from.x, from.y);
+  for (let i = 1; i <= 10; ++i) {
+    await page.touchscreen.touchMove(from.x - 7 * i, from.y + 12 * i);
+    await new Promise(r => setTimeout(r, 16));
+  }
+  await page.touchscreen.touchEnd();
+}
+
 describe('in Chromium', () => {
   test('on a phone: a touch tap starts the game and a touch drag launches the rabbit', async () => {
     const browser = await launchChromium(path.join(scratch, 'phone-profile'));
@@ -95,15 +105,29 @@ describe('in Chromium', () => {
       assert.equal(await audio(), 'running', 'the sound plays after the Start tap');
 
       // Pull down and back from the middle of the screen, and let go: the rabbit takes off.
-      const from = {x: box.x + 195, y: box.y + 300};
-      await page.touchscreen.touchStart(from.x, from.y);
-      for (let i = 1; i <= 10; ++i) {
-        await page.touchscreen.touchMove(from.x - 7 * i, from.y + 12 * i);
-        await new Promise(r => setTimeout(r, 16));
-      }
-      await page.touchscreen.touchEnd();
+      await dragDownAndBack(page, {x: box.x + 195, y: box.y + 300});
       const launched = await waitForTrace(page, `l.scene === 'GameScene' && l.rabbit === 'Jump'`, 10000);
       assert.ok(launched.life < game.life, `a launch costs life (${game.life} -> ${launched.life})`);
+      assert.deepEqual(errors, [], 'no console errors');
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test('on a phone: a touch drag during the stage\'s opening look ends the look and launches the rabbit',
+       async () => {
+    const browser = await launchChromium(path.join(scratch, 'preview-profile'));
+    try {
+      const {page, errors} = await open(browser, phone, '?trace');
+      const box = await canvasBox(page);
+      const title = await waitForTrace(page, `l.ui && l.ui.some(u => u.name === 'StartButton' && u.interactable)`);
+      const [x, y, w, h] = title.ui.find(u => u.name === 'StartButton').rect;
+      await page.touchscreen.tap(box.x + x + w / 2, box.y + y + h / 2);
+      const looking = await waitForTrace(page, `l.scene === 'GameScene' && l.preview && l.rabbit === 'Land'`);
+      await dragDownAndBack(page, {x: box.x + 195, y: box.y + 300});
+      const launched = await waitForTrace(page, `l.rabbit === 'Jump'`, 10000);
+      assert.ok(launched.life < looking.life, `a launch costs life (${looking.life} -> ${launched.life})`);
+      assert.ok(!launched.preview, 'the press ended the opening look');
       assert.deepEqual(errors, [], 'no console errors');
     } finally {
       await browser.close();
