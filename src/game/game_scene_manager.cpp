@@ -259,6 +259,7 @@ void GameSceneManager::FitCamera() {
 
 void GameSceneManager::OnFrame() {
   FitCamera();
+  engine::Statics<engine::Environment>().backLeaves = false;  // back pauses, resumes or closes a menu
   for (const engine::InputEvent& e : engine::Input::Events()) {
     if (e.type == engine::InputEvent::Type::FocusLost) {
       Pause();

@@ -44,6 +44,8 @@ void TitleSceneManager::OnCreate() {
 void TitleSceneManager::OnFrame() {
   for (const engine::InputEvent& e : engine::Input::Events())
     if (e.type == engine::InputEvent::Type::KeyDown && e.key == engine::kKeyEscape) Back();
+  engine::Statics<engine::Environment>().backLeaves =
+      !_quitQuestion && !MenuPopup::Topmost() && !GetWorld().FindFirst<NowLoadingPopup>();
 }
 
 void TitleSceneManager::Back() {

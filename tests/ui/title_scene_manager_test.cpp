@@ -169,10 +169,14 @@ TEST_F(TitleScene, EscapeClosesAMenuFirstAndThenAsksBeforeQuittingWhereTheProgra
   ASSERT_TRUE(RunUntil([&] { return world.FindAll<velmora::SettingsPopup>().empty(); }));
   EXPECT_TRUE(questions().empty()) << "the first Escape only closes the settings";
 
-  // Escape with nothing open asks; a second Escape answers "stay".
+  // Escape with nothing open asks; a second Escape answers "stay". A page's back leaves it only with
+  // nothing open.
+  app.Frame();
+  EXPECT_TRUE(environment.backLeaves);
   PressEscape(*title);
   ASSERT_EQ(questions().size(), 1u);
   app.Frames(40);
+  EXPECT_FALSE(environment.backLeaves);
   PressEscape(*title);
   ASSERT_TRUE(RunUntil([&] { return questions().empty(); }));
   EXPECT_FALSE(environment.exitRequest);

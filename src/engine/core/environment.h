@@ -21,6 +21,9 @@ struct Environment {
   std::optional<ExitRequest> exitRequest;
   /// Whether the program may end itself at the player's request (code 0 and no message in exitRequest). A
   /// page cannot: it ends when its tab is closed.
+  /// Raised by the game while a back press has nothing to close or pause (its title with nothing open): a
+  /// page lets the browser's back leave it then, and turns it into Escape otherwise.
+  bool backLeaves = false;
 #ifdef __EMSCRIPTEN__
   bool canQuit = false;
 #else
