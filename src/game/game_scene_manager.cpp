@@ -159,10 +159,9 @@ void GameSceneManager::GameStart() {
   fc.limitDown = _stageData->limitDown;
 
   engine::Camera& camera = *fc.camera();
-  float size = _stageData->cameraWidth * 0.5f * static_cast<float>(engine::Screen::Height()) /
-               static_cast<float>(engine::Screen::Width());
-  camera.OrthographicSize(size);
-  fc.lowerLimitSize = size;
+  _fittedWidth = _fittedHeight = 0;
+  FitCamera();
+  const float size = camera.OrthographicSize();
 
   cameraWindow->SetSize(_stageData->windowSize);
   cameraWindow->SetPosition(_stageData->windowPosition);
@@ -221,7 +220,40 @@ void GameSceneManager::FillResult(ResultPopup& popup, bool clear) const {
   if (clear && IsLastStage()) popup.OfferEnding();
 }
 
+void GameSceneManager::FitCamera() {
+  const int w = engine::Screen::Width(), h = engine::Screen::Height();
+  FollowCamera* fc = followCamera.Get();
+  if (!_stageData || !fc || w <= 0 || h <= 0 || (w == _fittedWidth && h == _fittedHeight)) return;
+  const bool first = _fittedWidth == 0;
+  _fittedWidth = w;
+  _fittedHeight = h;
+  engine::Camera& camera = *fc->camera();
+  const float size = _stageData->cameraWidth * 0.5f * static_cast<float>(h) / static_cast<float>(w);
+  if (first || fc->lowerLimitSize <= 0) {
+    camera.OrthographicSize(size);
+  } else {
+    // The opening look pans from where the camera stood; it ends rather than return to a view of the old
+    // shape.
+    if (StagePreview* preview = stagePreview.Get()) preview->Skip();
+    const float scale = size / fc->lowerLimitSize;
+    const float before = camera.OrthographicSize();
+    camera.OrthographicSize(before * scale);
+    if (RabbitMove* move = rabbitMove.Get()) move->ScaleZoom(scale);
+    // The ground stays where it was on the screen: the view grows or shrinks from its lower edge.
+    const engine::Vec3 rise{0, camera.OrthographicSize() - before, 0};
+    engine::Transform& at = camera.GetTransform();
+    at.Position(at.Position() + rise);
+    if (CameraWindow* window = cameraWindow.Get()) {
+      window->targetCameraPosition += rise;
+      window->limitY += rise.y;
+    }
+  }
+  fc->lowerLimitSize = size;
+}
+
 void GameSceneManager::OnFrame() {
+  FitCamera();
+  engine::Statics<engine::Environment>().backLeaves = false;  // back pauses, resumes or closes a menu
   for (const engine::InputEvent& e : engine::Input::Events()) {
     if (e.type == engine::InputEvent::Type::FocusLost) {
       Pause();

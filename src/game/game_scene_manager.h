@@ -102,6 +102,10 @@ class GameSceneManager : public SceneBase {
   /// Sends one stage event through every analytics wrapper that is ready.
   template <class Send>
   void Report(Send send);
+  /// Fits the camera to the screen's shape when it differs from the one the camera was fitted to (a stage
+  /// start, a resized window, a turned phone): the stage's camera width across the screen, a zoom in progress
+  /// kept in proportion.
+  void FitCamera();
 
   engine::Ref<Rabbit> _rabbit;
   engine::Ref<RabbitMove> rabbitMove;
@@ -116,6 +120,7 @@ class GameSceneManager : public SceneBase {
   int _launches = 0;
   bool _paused = false;
   StatusEnum _statusBeforePause = StatusEnum::Playing;
+  int _fittedWidth = 0, _fittedHeight = 0;  // the screen the camera was last fitted to
 };
 
 }  // namespace velmora

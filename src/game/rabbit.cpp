@@ -101,8 +101,12 @@ void Rabbit::OnTriggerEnter(engine::Collider& other) {
     }
   }
   if (o.Name() == "FinishLineTape") {
-    engine::Vec3 direction = rigidbody->Velocity().x < 0 ? engine::Vec3{-1, 0, 0} : engine::Vec3{1, 0, 0};
-    StartTask(Walk(direction));
+    // One walk-off an attempt: touching the tape again (crossing back over it) must not add a second walk
+    // that doubles the pace.
+    if (!walk) {
+      engine::Vec3 direction = rigidbody->Velocity().x < 0 ? engine::Vec3{-1, 0, 0} : engine::Vec3{1, 0, 0};
+      StartTask(Walk(direction));
+    }
     GameSceneManager::Instance()->Goal();
   }
   if (o.Name() == "Goal") {

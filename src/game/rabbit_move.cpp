@@ -162,6 +162,11 @@ void RabbitMove::CancelAim() {
   }
 }
 
+void RabbitMove::ScaleZoom(float scale) {
+  targetOrthographicSize *= scale;
+  orthographicSize *= scale;
+}
+
 void RabbitMove::OnEndDrag(const engine::PointerEventData&) { onDrag = false; }
 
 void RabbitMove::OnFrame() {

@@ -42,6 +42,9 @@ class RabbitMove : public engine::Component,
   /// Drops an aim in progress (the game pauses under the player's finger): dots hidden, camera targets back,
   /// the rabbit standing; the rest of that press launches nothing.
   void CancelAim();
+  /// Scales the zoom targets, the one of the aim and the one a release returns to, by `scale` (the camera was
+  /// re-fitted to a new screen shape).
+  void ScaleZoom(float scale);
 
   /// The primary pointer's position in drag space.
   engine::Vec2 ClickPosition() const;

@@ -58,6 +58,8 @@ engine::Task NowLoadingPopup::LoadThenClose(std::string name) {
     while (engine::Rasterising::Behind()) co_await engine::NextFrame{};
   }
   engine::Rasterising::Spread(false);
+  // The new scene shows through the fading cover, and a press made on it belongs to that scene.
+  if (engine::Image* cover = image.Get()) cover->raycastTarget = false;
   Close();
 }
 

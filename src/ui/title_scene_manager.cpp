@@ -6,8 +6,11 @@
 #include <string>
 
 #include "engine/anim/animator.h"
+#include "engine/core/environment.h"
 #include "engine/core/input.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/statics.h"
+#include "engine/core/world.h"
 #include "engine/widgets/rect_transform.h"
 #include "game/game_scene_manager.h"
 #include "game/velmora_config.h"
@@ -19,6 +22,7 @@
 #include "ui/popup_utility.h"
 #include "ui/scene_enum.h"
 #include "ui/settings_popup.h"
+#include "ui/simple_two_select_popup.h"
 #include "ui/stage_select_popup.h"
 #include "vibration/vibrate_plugin.h"
 
@@ -39,8 +43,34 @@ void TitleSceneManager::OnCreate() {
 
 void TitleSceneManager::OnFrame() {
   for (const engine::InputEvent& e : engine::Input::Events())
-    if (e.type == engine::InputEvent::Type::KeyDown && e.key == engine::kKeyEscape)
-      if (auto* menu = dynamic_cast<MenuPopup*>(MenuPopup::Topmost())) menu->CloseThen(nullptr);
+    if (e.type == engine::InputEvent::Type::KeyDown && e.key == engine::kKeyEscape) Back();
+  engine::Statics<engine::Environment>().backLeaves =
+      !_quitQuestion && !MenuPopup::Topmost() && !GetWorld().FindFirst<NowLoadingPopup>();
+}
+
+void TitleSceneManager::Back() {
+  // Escape answers the quit question with "stay".
+  if (PopupBase* question = _quitQuestion.Get()) {
+    question->Close();
+    _quitQuestion = nullptr;
+    return;
+  }
+  PopupBase* top = MenuPopup::Topmost();
+  if (auto* menu = dynamic_cast<MenuPopup*>(top)) menu->CloseThen(nullptr);
+  // Any other popup is left to its own buttons.
+  if (top) return;
+  // The game is on its way in behind the cover; or the program cannot end itself.
+  if (GetWorld().FindFirst<NowLoadingPopup>() || !engine::Statics<engine::Environment>().canQuit) return;
+  auto* question = PopupUtility::CreatePopup<SimpleTwoSelectPopup>();
+  if (!question) return;
+  if (engine::Text* heading = question->title.Get()) heading->text = "Quit Velmora?";
+  if (engine::Text* message = question->message.Get()) message->text = "Your progress is saved.";
+  if (engine::Text* stay = question->closeText.Get()) stay->text = "Stay";
+  if (engine::Text* quit = question->okButtonText.Get()) quit->text = "Quit";
+  if (engine::Button* quit = question->okButton.Get())
+    quit->onClick.AddListener([] { engine::Statics<engine::Environment>().exitRequest = {0, ""}; });
+  question->Open();
+  _quitQuestion = question;
 }
 
 void TitleSceneManager::CanStart(bool value) {

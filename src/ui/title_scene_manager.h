@@ -14,6 +14,7 @@
 #include "engine/core/task.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/text.h"
+#include "ui/popup_base.h"
 #include "ui/scene_base.h"
 
 namespace velmora {
@@ -32,7 +33,8 @@ class TitleSceneManager : public SceneBase {
   void OnOpeningEnd() { CanStart(true); }
 
   void OnCreate() override;
-  /// Escape (or Android's back key) closes the settings or the stage select.
+  /// Escape (or Android's back key) closes the settings or the stage select; with nothing open it asks
+  /// whether to quit, where the program can end itself (never in a page).
   void OnFrame() override;
   static void Describe(engine::Fields& f);
 
@@ -42,8 +44,10 @@ class TitleSceneManager : public SceneBase {
   void CanStart(bool value);
   engine::Task StartOnClick();
   void ShowProgress();
+  void Back();
 
   bool _canStart = false;
+  engine::Ref<PopupBase> _quitQuestion;  // the open "Quit?" question, if any
 };
 
 }  // namespace velmora

@@ -9,6 +9,7 @@
 #include "display/guage_viewer.h"
 #include "display/result_popup.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/screen.h"
 #include "engine/render/camera.h"
 #include "engine/storage/preference_store.h"
 #include "engine/widgets/text.h"
@@ -55,6 +56,37 @@ TEST(GameStart, TheCameraShowsTheStageWidthWithItsLowerEdgeAtMinusFive) {
     EXPECT_NEAR(camera.OrthographicSize(), c.size, 1e-3f) << c.cameraWidth;
     EXPECT_NEAR(camera.GetTransform().Position().y, c.y, 1e-3f) << c.cameraWidth;
   }
+}
+
+TEST(GameScreen, AResizedScreenRefitsTheCameraAtOnceKeepingTheStageWidthAndTheGround) {
+  GameSceneRun run;
+  velmora::GameSceneManager& m = run.Manager();
+  engine::Camera& camera = *m.followCamera->camera();
+  auto* move = run.World().FindFirst<velmora::RabbitMove>();
+  run.Frames(400);  // past the opening look, the view settled
+  const float size = camera.OrthographicSize();
+  const float ground = camera.GetTransform().Position().y - size;
+
+  // A taller screen (a turned phone) mid-stage; the App writes the new shape before the game's frame. Then
+  // the App's own frame gives back the original shape.
+  engine::ScreenState& screen = run.World().Screen();
+  for (int height : {2340, 1920}) {
+    if (height != 1920) {
+      screen.height = height;
+      m.OnFrame();
+    } else {
+      run.Frame();
+    }
+    const float fitted = 10 * 0.5f * static_cast<float>(height) / 1080;
+    EXPECT_NEAR(camera.OrthographicSize(), fitted, 1e-3f)
+        << height << ": ten units across, as the stage says";
+    EXPECT_NEAR(m.followCamera->lowerLimitSize, fitted, 1e-3f) << height;
+    EXPECT_NEAR(move->targetOrthographicSize, fitted, 1e-3f) << height << ": the zoom does not ease it back";
+    EXPECT_NEAR(camera.GetTransform().Position().y - camera.OrthographicSize(), ground, 1e-2f) << height;
+  }
+  run.Frames(30);
+  EXPECT_NEAR(camera.OrthographicSize(), size, 1e-3f);
+  EXPECT_NEAR(camera.GetTransform().Position().y - size, ground, 1e-2f) << "the window keeps the new place";
 }
 
 TEST(GameSceneLife, SetLifeClampsToTheLimitAndToZeroAndAlwaysUpdatesTheGauge) {

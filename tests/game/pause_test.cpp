@@ -4,10 +4,14 @@
 
 #include "audio/audio_settings.h"
 #include "audio/sonavo_manager.h"
+#include "display/result_popup.h"
 #include "engine/core/time.h"
+#include "engine/widgets/image.h"
+#include "engine/widgets/rect_transform.h"
 #include "game/game_scene_run.h"
 #include "game/rabbit.h"
 #include "game/rabbit_move.h"
+#include "ui/pause_button.h"
 #include "ui/pause_popup.h"
 
 namespace {
@@ -64,6 +68,44 @@ TEST(Pause, IsRefusedOnceTheAttemptHasEnded) {
   EXPECT_FALSE(manager.IsPaused());
   EXPECT_EQ(manager.status, StatusEnum::Goal);
   EXPECT_EQ(engine::Time::TimeScale(), 1);
+}
+
+TEST(Pause, TheButtonIsGoneFromTheEndOfAnAttemptUntilTheNextOneStarts) {
+  for (bool cleared : {false, true}) {
+    game_test::GameSceneRun run;
+    run.Frames(3);
+    velmora::GameSceneManager& manager = run.Manager();
+    velmora::PauseButton& button = *run.World().FindFirst<velmora::PauseButton>();
+    engine::Image& icon = *button.Object().Get<engine::Image>();
+    const engine::Rect r = button.Object().Get<engine::RectTransform>()->ScreenRect();
+    // Pointer positions run down from the top; the screen rectangle runs up from the bottom.
+    auto click = [&] {
+      const float x = r.x + r.width / 2, y = 1920 - (r.y + r.height / 2);
+      Pointer(InputEvent::Type::PointerDown, x, y);
+      Pointer(InputEvent::Type::PointerUp, x, y);
+      run.Frames(2);
+    };
+    if (cleared)
+      manager.Goal();
+    else
+      manager.GameOver();
+    run.Frame();
+    EXPECT_FALSE(icon.IsActiveAndEnabled()) << cleared;
+    click();
+    EXPECT_FALSE(manager.IsPaused()) << cleared;
+    EXPECT_EQ(velmora::PausePopup::Showing(), nullptr) << cleared;
+
+    if (velmora::ResultPopup* result = run.World().FindFirst<velmora::ResultPopup>())
+      result->Close();  // its closing starts the next attempt
+    else
+      manager.GameStart();
+    run.Frames(60);
+    ASSERT_EQ(run.World().FindFirst<velmora::ResultPopup>(), nullptr) << cleared;
+    EXPECT_EQ(manager.status, StatusEnum::Playing) << cleared;
+    EXPECT_TRUE(icon.IsActiveAndEnabled()) << cleared;
+    click();
+    EXPECT_TRUE(manager.IsPaused()) << cleared << ": the next attempt can be paused from the button";
+  }
 }
 
 TEST(Pause, LeavingTheSceneWhilePausedRestoresTheClock) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "camera/camera_window.h"
@@ -15,6 +16,7 @@
 #include "game/game_scene_run.h"
 #include "game/item_object.h"
 #include "game/stage_data.h"
+#include "persistence/save_data_manager.h"
 
 namespace {
 
@@ -139,6 +141,25 @@ TEST(RabbitWalkOff, TheFinishTapeWalksTheRabbitTheWayItWasMovingAndMirrorsItToWa
     float moved = rabbit.GetTransform().Position().x - x0;
     EXPECT_GT(moved * c.direction, 1.0f) << c.vx << ": walks at 2 units a second";
     EXPECT_LT(moved * c.direction, 3.0f) << c.vx;
+  }
+}
+
+TEST(RabbitWalkOff, TouchingTheTapeAgainNeitherDoublesTheWalkNorCountsTheClearTwice) {
+  for (float vx : {-2.0f, 2.0f}) {
+    GameSceneRun run;
+    run.Frames(10);
+    Rabbit& rabbit = *run.Manager().rabbit();
+    velmora::SaveDataManager& save = velmora::SaveDataManager::Instance();
+    const float x0 = rabbit.GetTransform().Position().x;
+    rabbit.rigidbody->Velocity({vx, 0});
+    for (int touch = 0; touch < 2; ++touch) {
+      rabbit.OnTriggerEnter(NamedTrigger(run, "FinishLineTape"));
+      EXPECT_EQ(save.GetNowStage(), 1) << vx << " touch " << touch;
+    }
+    run.Frames(90);
+    const float moved = std::fabs(rabbit.GetTransform().Position().x - x0);
+    EXPECT_GT(moved, 1.0f) << vx;
+    EXPECT_LT(moved, 3.0f) << vx << ": one walk at 2 units a second, not two";
   }
 }
 

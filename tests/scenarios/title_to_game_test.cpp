@@ -69,6 +69,31 @@ TEST(TitleToGame, PressingStartCoversTheTitleLoadsTheGameAndLiftsTheCover) {
   ASSERT_GT(gameIn, coverUp);
   ASSERT_GT(coverGone, gameIn);
   for (int f = coverGone; f < static_cast<int>(run.size()); ++f) EXPECT_FALSE(HasCover(run[f])) << f;
+
+  // A pull that begins while the cover fades out (the stage already shows through it) is the first launch,
+  // as a pull during the stage's opening look is.
+  const int pull = coverGone - 2;
+  {
+    std::ofstream replay(dir / "press.jsonl");
+    replay << json{{"frame", press}, {"event", "down"}, {"x", x}, {"y", y}}.dump() << "\n"
+           << json{{"frame", press + 3}, {"event", "up"}, {"x", x}, {"y", y}}.dump() << "\n";
+    // The default 540 x 960 window: down and back by a fifth of it.
+    for (int i = 0; i <= 10; ++i)
+      replay << json{{"frame", pull + i},
+                     {"event", i == 0 ? "down" : "move"},
+                     {"x", 270 - 10 * i},
+                     {"y", 300 + 20 * i}}
+                    .dump()
+             << "\n";
+    replay << json{{"frame", pull + 11}, {"event", "up"}, {"x", 170}, {"y", 500}}.dump() << "\n";
+  }
+  run = RunWithTrace(dir, "--replay " + (dir / "press.jsonl"), pull + 40);
+  ASSERT_EQ(run.size(), static_cast<size_t>(pull + 40));
+  ASSERT_TRUE(HasCover(run[pull - 1])) << "the pull begins under the fading cover";
+  bool launched = false;
+  for (int f = pull; f < static_cast<int>(run.size()); ++f)
+    launched = launched || run[f]["rabbit"]["status"] == "Jump";
+  EXPECT_TRUE(launched);
 }
 
 }  // namespace

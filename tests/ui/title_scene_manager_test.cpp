@@ -5,8 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/animator.h"
+#include "engine/core/environment.h"
+#include "engine/core/input.h"
+#include "engine/core/statics.h"
 #include "engine/widgets/button.h"
 #include "scene_switch_fixture.h"
+#include "ui/settings_popup.h"
+#include "ui/simple_two_select_popup.h"
 #include "vibration/vibrate_plugin_dummy.h"
 
 namespace {
@@ -140,6 +145,60 @@ TEST(TitleSceneCreation, TheCreationHookInitializesOnlyAnUninitializedController
   engine::SceneObject& fresh = world.Create("Fresh");
   EXPECT_TRUE(
       fresh.Add<TitleSceneManager>().IsInitialized());  // no button and no opening: initialised all the same
+}
+
+}  // namespace
+
+namespace {
+
+void PressEscape(TitleSceneManager& title) {
+  engine::InputEvent e;
+  e.type = engine::InputEvent::Type::KeyDown;
+  e.key = engine::kKeyEscape;
+  engine::Input::Feed({e});
+  title.OnFrame();
+}
+
+TEST_F(TitleScene, EscapeClosesAMenuFirstAndThenAsksBeforeQuittingWhereTheProgramMayEndItself) {
+  auto& environment = engine::Statics<engine::Environment>();
+  auto questions = [&] { return world.FindAll<velmora::SimpleTwoSelectPopup>(); };
+  title->settingsButton->onClick.Invoke();
+  app.Frames(40);
+  ASSERT_EQ(world.FindAll<velmora::SettingsPopup>().size(), 1u);
+  PressEscape(*title);
+  ASSERT_TRUE(RunUntil([&] { return world.FindAll<velmora::SettingsPopup>().empty(); }));
+  EXPECT_TRUE(questions().empty()) << "the first Escape only closes the settings";
+
+  // Escape with nothing open asks; a second Escape answers "stay". A page's back leaves it only with
+  // nothing open.
+  app.Frame();
+  EXPECT_TRUE(environment.backLeaves);
+  PressEscape(*title);
+  ASSERT_EQ(questions().size(), 1u);
+  app.Frames(40);
+  EXPECT_FALSE(environment.backLeaves);
+  PressEscape(*title);
+  ASSERT_TRUE(RunUntil([&] { return questions().empty(); }));
+  EXPECT_FALSE(environment.exitRequest);
+
+  PressEscape(*title);
+  ASSERT_EQ(questions().size(), 1u);
+  app.Frames(40);
+  questions()[0]->okButton->onClick.Invoke();
+  ASSERT_TRUE(environment.exitRequest);
+  EXPECT_EQ(environment.exitRequest->code, 0);
+  EXPECT_EQ(environment.exitRequest->message, "");
+  environment.exitRequest.reset();
+}
+
+TEST_F(TitleScene, EscapeNeverAsksToQuitWhereTheProgramCannotEndItself) {
+  auto& environment = engine::Statics<engine::Environment>();
+  const bool could = environment.canQuit;
+  environment.canQuit = false;  // a page
+  PressEscape(*title);
+  app.Frames(10);
+  EXPECT_TRUE(world.FindAll<velmora::SimpleTwoSelectPopup>().empty());
+  environment.canQuit = could;
 }
 
 }  // namespace

@@ -74,6 +74,16 @@ async function savedClearedStages(page) {
   });
 }
 
+/// A touch pull down and back from `from`, let go after ten moves a frame apart: a launch in play.
+async function dragDownAndBack(page, from) {
+  await page.touchscreen.touchStart(from.x, from.y);
+  for (let i = 1; i <= 10; ++i) {
+    await page.touchscreen.touchMove(from.x - 7 * i, from.y + 12 * i);
+    await new Promise(r => setTimeout(r, 16));
+  }
+  await page.touchscreen.touchEnd();
+}
+
 describe('in Chromium', () => {
   test('on a phone: a touch tap starts the game and a touch drag launches the rabbit', async () => {
     const browser = await launchChromium(path.join(scratch, 'phone-profile'));
@@ -88,23 +98,66 @@ describe('in Chromium', () => {
       const audio = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
       const [x, y, w, h] = title.ui.find(u => u.name === 'StartButton').rect;
       await page.touchscreen.tap(box.x + x + w / 2, box.y + y + h / 2);
-      const start = await waitForTrace(page, `l.scene === 'GameScene' && l.rabbit === 'Land' && l.life > 0`);
       // The stage opens with a look at the finish (about 3 s); the player aims once it is over.
-      const game = await waitForTrace(page, `l.scene === 'GameScene' && l.frame > ${start.frame + 240} && !l.preview`,
+      const looking = await waitForTrace(page, `l.scene === 'GameScene' && l.preview`);
+      const game = await waitForTrace(page, `l.scene === 'GameScene' && l.frame > ${looking.frame} && !l.preview`,
                                       20000);
       assert.equal(await audio(), 'running', 'the sound plays after the Start tap');
 
       // Pull down and back from the middle of the screen, and let go: the rabbit takes off.
-      const from = {x: box.x + 195, y: box.y + 300};
-      await page.touchscreen.touchStart(from.x, from.y);
-      for (let i = 1; i <= 10; ++i) {
-        await page.touchscreen.touchMove(from.x - 7 * i, from.y + 12 * i);
-        await new Promise(r => setTimeout(r, 16));
-      }
-      await page.touchscreen.touchEnd();
+      await dragDownAndBack(page, {x: box.x + 195, y: box.y + 300});
       const launched = await waitForTrace(page, `l.scene === 'GameScene' && l.rabbit === 'Jump'`, 10000);
       assert.ok(launched.life < game.life, `a launch costs life (${game.life} -> ${launched.life})`);
       assert.deepEqual(errors, [], 'no console errors');
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test('on a phone: a touch drag during the stage\'s opening look ends the look and launches the rabbit',
+       async () => {
+    const browser = await launchChromium(path.join(scratch, 'preview-profile'));
+    try {
+      const {page, errors} = await open(browser, phone, '?trace');
+      const box = await canvasBox(page);
+      const title = await waitForTrace(page, `l.ui && l.ui.some(u => u.name === 'StartButton' && u.interactable)`);
+      const [x, y, w, h] = title.ui.find(u => u.name === 'StartButton').rect;
+      await page.touchscreen.tap(box.x + x + w / 2, box.y + y + h / 2);
+      const looking = await waitForTrace(page, `l.scene === 'GameScene' && l.preview && l.rabbit === 'Land'`);
+      await dragDownAndBack(page, {x: box.x + 195, y: box.y + 300});
+      const launched = await waitForTrace(page, `l.rabbit === 'Jump'`, 10000);
+      assert.ok(launched.life < looking.life, `a launch costs life (${looking.life} -> ${launched.life})`);
+      assert.ok(!launched.preview, 'the press ended the opening look');
+      assert.deepEqual(errors, [], 'no console errors');
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test('the browser\'s back pauses the game and resumes it, and leaves the page only from the title', async () => {
+    const browser = await launchChromium(path.join(scratch, 'back-profile'));
+    try {
+      const {page, errors} = await open(browser, phone, '?scene=GameScene&trace');
+      const url = page.url();
+      await waitForTrace(page, `l.scene === 'GameScene' && l.rabbit === 'Land'`);
+      const paused = `l.popups && l.popups.includes('PausePopup')`;
+      await page.evaluate(() => history.back());
+      const pause = await waitForTrace(page, paused, 10000);
+      await waitForFrames(page, (await page.evaluate(() => window.velmoraStats.frames)) + 60);  // the menu is open
+      await page.evaluate(() => history.back());
+      await waitForTrace(page, `l.frame > ${pause.frame + 60} && !(${paused})`, 10000);
+      assert.equal(page.url(), url, 'the page stays');
+      assert.equal((await lastTrace(page)).scene, 'GameScene');
+      assert.deepEqual(errors, [], 'no console errors');
+
+      // On the title with nothing open there is nothing for back to close: it leaves (to the blank page the
+      // tab began with).
+      const title = await open(browser, phone, '?trace');
+      await waitForTrace(title.page, `l.ui && l.ui.some(u => u.name === 'StartButton' && u.interactable)`);
+      await title.page.evaluate(() => history.back());
+      const deadline = Date.now() + 10000;
+      while (title.page.url() !== 'about:blank' && Date.now() < deadline) await new Promise(r => setTimeout(r, 100));
+      assert.equal(title.page.url(), 'about:blank');
     } finally {
       await browser.close();
     }

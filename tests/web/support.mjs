@@ -85,7 +85,7 @@ export async function collectTrace(page) {
       const l = JSON.parse(text);
       window.velmoraLines.push({
         frame: l.frame, scene: l.scene, status: l.status, stage: l.stage, life: l.life,
-        rabbit: l.rabbit && l.rabbit.status, popups: l.popups, ui: l.ui, log: l.log
+        rabbit: l.rabbit && l.rabbit.status, preview: l.preview, popups: l.popups, ui: l.ui, log: l.log
       });
       if (window.velmoraLines.length > 4000) window.velmoraLines.shift();
     };

@@ -168,9 +168,11 @@ bool App::Step(int& exitCode) {
   } catch (...) {
     return fail("an exception that is not a std::exception");
   }
-  // Authored data the game cannot run without ends the run after the frame, with its one message.
+  // Authored data the game cannot run without ends the run after the frame, with its one message; so does
+  // the player's quit, with none.
   if (const auto& request = Statics<Environment>().exitRequest) {
-    std::fprintf(stderr, "%s: %s\n", _options.programName.c_str(), request->message.c_str());
+    if (!request->message.empty())
+      std::fprintf(stderr, "%s: %s\n", _options.programName.c_str(), request->message.c_str());
     _quit = true;
     exitCode = _exitCode = request->code;
     return false;

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/core/environment.h"
+#include "engine/core/statics.h"
 #include "engine/platform/web/browser_loop.h"
 
 namespace engine {
@@ -16,7 +18,7 @@ bool Frame(void* state) {
   double start = emscripten_get_now();
   int code = 0;
   bool running = app->Step(code);
-  PageFrame(emscripten_get_now() - start);
+  PageFrame(emscripten_get_now() - start, Statics<Environment>().backLeaves);
   if (running) return true;
   delete app;  // closes the audio device, the renderer and the window, as on the desktop
   PageFinished(code);

@@ -13,12 +13,22 @@ struct Environment {
   bool mute = false;
   /// Set by code that finds authored data it cannot run without (a broken configuration): the App ends the
   /// run after the current frame, prints the message as its one line and exits with the code (1 for bad
-  /// data).
+  /// data). A player's quit sets code 0 and no message.
   struct ExitRequest {
     int code = 1;
     std::string message;
   };
   std::optional<ExitRequest> exitRequest;
+  /// Whether the program may end itself at the player's request (code 0 and no message in exitRequest). A
+  /// page cannot: it ends when its tab is closed.
+  /// Raised by the game while a back press has nothing to close or pause (its title with nothing open): a
+  /// page lets the browser's back leave it then, and turns it into Escape otherwise.
+  bool backLeaves = false;
+#ifdef __EMSCRIPTEN__
+  bool canQuit = false;
+#else
+  bool canQuit = true;
+#endif
 #ifdef VELMORA_DEVELOPMENT_BUILD
   bool developmentBuild = true;
 #else

@@ -10,8 +10,8 @@ namespace {
 EM_JS(void, CallPageStarted, (), {
   if (Module.onVelmoraStarted) Module.onVelmoraStarted();
 });
-EM_JS(void, CallPageFrame, (double workMs), {
-  if (Module.onVelmoraFrame) Module.onVelmoraFrame(workMs);
+EM_JS(void, CallPageFrame, (double workMs, int backLeaves), {
+  if (Module.onVelmoraFrame) Module.onVelmoraFrame(workMs, backLeaves != = 0);
 });
 EM_JS(void, CallPageFinished, (int code), {
   if (Module.velmoraPersist) Module.velmoraPersist();
@@ -41,7 +41,7 @@ void RunEachAnimationFrame(bool (*frame)(void* state), void* state) {
 }
 
 void PageStarted() { CallPageStarted(); }
-void PageFrame(double workMs) { CallPageFrame(workMs); }
+void PageFrame(double workMs, bool backLeaves) { CallPageFrame(workMs, backLeaves ? 1 : 0); }
 void PageFinished(int exitCode) { CallPageFinished(exitCode); }
 void PageFailed(const char* message) { CallPageFailed(message); }
 

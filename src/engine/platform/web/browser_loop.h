@@ -10,8 +10,9 @@ namespace engine {
 void RunEachAnimationFrame(bool (*frame)(void* state), void* state);
 
 void PageStarted();
-/// The program's own work in one frame, in milliseconds (performance.now around it).
-void PageFrame(double workMs);
+/// The program's own work in one frame, in milliseconds (performance.now around it), and whether the
+/// browser's back would leave the page now rather than act as Escape.
+void PageFrame(double workMs, bool backLeaves);
 /// The run ended (a quit or the frame limit) with this exit code; progress has been written back.
 void PageFinished(int exitCode);
 /// The program could not start; `message` is shown on the page.

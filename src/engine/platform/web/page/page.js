@@ -17,7 +17,7 @@
 
   // What the page and tests can read: load and frame timings, and whether the game is running.
   var stats = window.velmoraStats = {
-    state: 'loading', downloadedMs: null, startedMs: null, firstFrameMs: null, frames: 0, workMs: [], frameStamps: [], exitCode: null, error: null
+    state: 'loading', backLeaves: false, downloadedMs: null, startedMs: null, firstFrameMs: null, frames: 0, workMs: [], frameStamps: [], exitCode: null, error: null
   };
   var kKeptFrames = 1200;
 
@@ -141,12 +141,14 @@
         stats.state = 'running';
         stats.startedMs = performance.now();
       },
-      onVelmoraFrame: function (workMs) {
+      onVelmoraFrame: function (workMs, backLeaves) {
         var now = performance.now();
+        stats.backLeaves = backLeaves;
         if (stats.firstFrameMs === null) {
           stats.firstFrameMs = now;
           cover.classList.add('gone');
           setTimeout(keepOffline, 1000);
+          holdBack();
         }
         stats.frames++;
         stats.workMs.push(workMs);
@@ -189,6 +191,23 @@
   }).catch(function (e) {
     fail('Velmora could not be loaded (' + e.message + '). Check the connection and reload the page.');
   });
+
+  // The browser's back (a phone's back gesture included) is the game's Escape while the game has something to
+  // close or pause: one extra history entry catches it and is put back each time. With nothing to close (the
+  // title) it leaves the page as it always does.
+  function holdBack() {
+    history.pushState({velmora: true}, '');
+    window.addEventListener('popstate', function () {
+      if (stats.state !== 'running' || stats.backLeaves) {
+        history.back();
+        return;
+      }
+      ['keydown', 'keyup'].forEach(function (type) {
+        window.dispatchEvent(new KeyboardEvent(type, {key: 'Escape', code: 'Escape', keyCode: 27, which: 27, bubbles: true}));
+      });
+      history.pushState({velmora: true}, '');
+    });
+  }
 
   // The offline copy is made once the game runs, so that it never competes with the first download.
   function keepOffline() {
