@@ -28,6 +28,7 @@ class SdlTexture final : public Texture {
   ~SdlTexture() override { SDL_DestroyTexture(texture); }
   SDL_Texture* texture;
   uint64_t serial;  // never reused, unlike the address: a texture made where a freed one was is another key
+  bool nearest = false;  // its sampling now (GL): nearest for 1:1 draws, linear otherwise
 };
 
 // A quad of two triangles that SDL's software renderer turns into a rectangle copy or fill: level and plumb,
@@ -195,6 +196,10 @@ class SdlRenderDevice final : public RenderDevice {
     if (_surface && t)
       if (std::optional<PixelQuad> quad = AsPixelQuad(_scratch.data(), count))
         if (DrawScaledCopy(*static_cast<const SdlTexture*>(texture), *quad)) return;
+    if (!_surface && t) {
+      std::optional<PixelQuad> quad = AsPixelQuad(_scratch.data(), count);
+      Sample(*static_cast<const SdlTexture*>(texture), quad && OneToOne(*texture, *quad));
+    }
     if (opaqueFill) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     if (SDL_RenderGeometry(_renderer, t, _scratch.data(), count, nullptr, 0) != 0 && !_reportedDrawError) {
       Log::Error(std::string("cannot draw triangles: ") + SDL_GetError());
@@ -205,6 +210,10 @@ class SdlRenderDevice final : public RenderDevice {
 
   void CopyTexture(const Texture& texture, const Rect& source, const Rect& target) override {
     SDL_Texture* t = static_cast<const SdlTexture&>(texture).texture;
+    if (!_surface)
+      Sample(static_cast<const SdlTexture&>(texture),
+             source.width == target.width && source.height == target.height &&
+                 target.x == std::floor(target.x) && target.y == std::floor(target.y));
     SDL_SetTextureColorMod(t, 255, 255, 255);
     SDL_SetTextureAlphaMod(t, 255);
     SDL_Rect src{static_cast<int>(source.x), static_cast<int>(source.y), static_cast<int>(source.width),
@@ -376,6 +385,30 @@ class SdlRenderDevice final : public RenderDevice {
     }
     SDL_SetTextureBlendMode(copy, mode);
     return copy;
+  }
+
+  // Whether the quad in _scratch lays the texels of `texture` 1:1 onto whole pixels.
+  bool OneToOne(const Texture& texture, const PixelQuad& quad) const {
+    const float w = static_cast<float>(texture.Width()), h = static_cast<float>(texture.Height());
+    for (const SDL_Vertex& v : _scratch) {
+      const float u = v.tex_coord.x * w - (v.position.x - static_cast<float>(quad.rect.x)),
+                  t = v.tex_coord.y * h - (v.position.y - static_cast<float>(quad.rect.y));
+      if (u != _scratch[0].tex_coord.x * w - (_scratch[0].position.x - static_cast<float>(quad.rect.x)) ||
+          t != _scratch[0].tex_coord.y * h - (_scratch[0].position.y - static_cast<float>(quad.rect.y)) ||
+          u != std::floor(u) || t != std::floor(t))
+        return false;
+    }
+    return true;
+  }
+
+  // A GPU renderer samples a 1:1 draw the same either way, but a software GL (llvmpipe) does four times the
+  // texel work for linear filtering: a texture drawn 1:1 (the backdrop, baked text) samples nearest. The
+  // setting belongs to the texture and takes effect at once, so what SDL still holds is drawn first.
+  void Sample(const SdlTexture& texture, bool oneToOne) {
+    if (texture.nearest == oneToOne) return;
+    SDL_RenderFlush(_renderer);
+    SDL_SetTextureScaleMode(texture.texture, oneToOne ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    const_cast<SdlTexture&>(texture).nearest = oneToOne;
   }
 
   // Scaled copies: the picture, the part of it (uv of the top-left and bottom-right corners) and the size.
