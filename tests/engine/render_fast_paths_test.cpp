@@ -120,64 +120,52 @@ TEST(FastFills, MatchSdlsOwnBlendWhereverTheyAreCut) {
   TestApp app;
   struct Case {
     const char* name;
-    std::optional<engine::Rect> viewport, clip;
+    std::optional<SDL_Rect> viewport, clip;
     float x0, y0, x1, y1;
     uint8_t alpha;
-    SDL_Rect expectedRect, expectedClip;  // what SDL is asked to fill, on the whole output
   };
   const Case cases[] = {
-      {"translucent", {}, {}, 8, 8, 56, 40, 140, {8, 8, 48, 32}, {0, 0, 64, 64}},
-      {"clipped", {}, engine::Rect{20, 4, 30, 20}, 8, 8, 56, 40, 140, {8, 8, 48, 32}, {20, 4, 30, 20}},
-      {"in a viewport, clipped",
-       engine::Rect{4, 6, 50, 50},
-       engine::Rect{10, 10, 60, 20},
-       0,
-       0,
-       30,
-       30,
-       77,
-       {4, 6, 30, 30},
-       {14, 16, 40, 20}},
-      {"opaque, reaching past the output at fractions",
-       {},
-       {},
-       -10.3f,
-       30,
-       70.7f,
-       50,
-       255,
-       {0, 30, 64, 20},
-       {0, 0, 64, 64}},
-      {"translucent, reaching past the output",
-       {},
-       {},
-       -10.3f,
-       -2.5f,
-       30,
-       200.1f,
-       200,
-       {0, 0, 30, 64},
-       {0, 0, 64, 64}},
+      {"translucent", {}, {}, 8, 8, 56, 40, 140},
+      {"clipped", {}, SDL_Rect{20, 4, 30, 20}, 8, 8, 56, 40, 140},
+      {"in a viewport, clipped", SDL_Rect{4, 6, 50, 50}, SDL_Rect{10, 10, 60, 20}, 0, 0, 30, 30, 77},
+      {"opaque, reaching past the output at fractions", {}, {}, -10.3f, 30, 70.7f, 50, 255},
+      {"translucent, reaching past the output", {}, {}, -10.3f, -2.5f, 30, 200.1f, 200},
   };
   const uint8_t r = 230, g = 77, b = 25;
+  auto asRect = [](const SDL_Rect& s) {
+    return engine::Rect{static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(s.w),
+                        static_cast<float>(s.h)};
+  };
   for (const Case& c : cases) {
     auto device = engine::CreateOffscreenDevice(64, 64);
     Scramble(*device, 7);
+    // What SDL's own renderer makes of the same triangles over the same pixels.
     std::vector<uint8_t> expected;
     ASSERT_TRUE(device->ReadPixels(expected));
-    SDL_Surface* reference =
+    SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormatFrom(expected.data(), 64, 64, 32, 64 * 4, SDL_PIXELFORMAT_ABGR8888);
-    ASSERT_NE(reference, nullptr);
-    SDL_SetClipRect(reference, &c.expectedClip);
-    if (c.alpha == 255)
-      SDL_FillRect(reference, &c.expectedRect, SDL_MapRGBA(reference->format, r, g, b, 255));
-    else
-      SDL_BlendFillRect(reference, &c.expectedRect, SDL_BLENDMODE_BLEND, r, g, b, c.alpha);
-    SDL_FreeSurface(reference);
-
-    if (c.viewport) device->SetViewport(&*c.viewport);
-    if (c.clip) device->SetClip(&*c.clip);
+    SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    ASSERT_NE(sdl, nullptr);
+    if (c.viewport) SDL_RenderSetViewport(sdl, &*c.viewport);
+    if (c.clip) SDL_RenderSetClipRect(sdl, &*c.clip);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
     auto quad = Rectangle(c.x0, c.y0, c.x1, c.y1, {r / 255.0f, g / 255.0f, b / 255.0f, c.alpha / 255.0f});
+    std::vector<SDL_Vertex> sdlQuad;
+    for (const engine::Vertex& v : quad)
+      sdlQuad.push_back({{v.position.x, v.position.y}, {r, g, b, c.alpha}, {0, 0}});
+    SDL_RenderGeometry(sdl, nullptr, sdlQuad.data(), 6, nullptr, 0);
+    SDL_RenderFlush(sdl);
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+
+    if (c.viewport) {
+      const engine::Rect viewport = asRect(*c.viewport);
+      device->SetViewport(&viewport);
+    }
+    if (c.clip) {
+      const engine::Rect clip = asRect(*c.clip);
+      device->SetClip(&clip);
+    }
     device->DrawTriangles(nullptr, quad.data(), 6);
     device->SetClip(nullptr);
     device->SetViewport(nullptr);
@@ -185,6 +173,25 @@ TEST(FastFills, MatchSdlsOwnBlendWhereverTheyAreCut) {
     ASSERT_TRUE(device->ReadPixels(drawn));
     EXPECT_EQ(drawn, expected) << c.name;
   }
+}
+
+TEST(FastFills, BandsMeetingAtAFractionOfAPixelCoverEachPixelOnce) {
+  TestApp app;
+  const Color tint{0.9f, 0.3f, 0.1f, 0.5f};
+  auto draw = [&](std::initializer_list<std::pair<float, float>> bands) {
+    auto device = engine::CreateOffscreenDevice(64, 64);
+    Scramble(*device, 5);
+    for (auto [top, bottom] : bands) {
+      auto quad = Rectangle(3.3f, top, 40.6f, bottom, tint);
+      device->DrawTriangles(nullptr, quad.data(), 6);
+    }
+    std::vector<uint8_t> rgba;
+    EXPECT_TRUE(device->ReadPixels(rgba));
+    return rgba;
+  };
+  // Translucent, so a row left out or blended twice shows.
+  EXPECT_EQ(draw({{10.3f, 20.7f}, {20.7f, 35.2f}}), draw({{10.3f, 35.2f}}));
+  EXPECT_NE(draw({{10.3f, 35.2f}}), draw({}));
 }
 
 TEST(ScaledPictures, DrawTheSamePixelsOnceTheirStretchedCopyIsKept) {

@@ -39,8 +39,8 @@ struct PixelQuad {
   SDL_Color color;
 };
 
-// `cutTo` (relative to the viewport), for flat fills only: the quad is first cut to it, so edges that lie
-// outside need not be whole pixels, and either diagonal will do (the pixels covered are the same).
+// `cutTo` (relative to the viewport), for flat fills only: the quad's edges go to pixel boundaries and it is
+// cut to `cutTo`; either diagonal will do (the pixels covered are the same).
 std::optional<PixelQuad> AsPixelQuad(const SDL_Vertex* v, int count, const SDL_Rect* cutTo = nullptr) {
   if (count != 6) return std::nullopt;
   float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
@@ -66,9 +66,13 @@ std::optional<PixelQuad> AsPixelQuad(const SDL_Vertex* v, int count, const SDL_R
   const bool otherDiagonal = corners[1] == 2 && corners[3] == 2 && corners[0] == 1 && corners[2] == 1;
   if (!mainDiagonal && !(cutTo && otherDiagonal)) return std::nullopt;
   if (cutTo) {
-    x0 = std::max(x0, static_cast<float>(cutTo->x)), y0 = std::max(y0, static_cast<float>(cutTo->y));
-    x1 = std::min(x1, static_cast<float>(cutTo->x + cutTo->w));
-    y1 = std::min(y1, static_cast<float>(cutTo->y + cutTo->h));
+    // The pixels whose centres lie inside, as SDL's triangle rasteriser fills them: a band whose edge
+    // moves with the camera at fractions of a pixel is then filled as a rectangle too.
+    auto edge = [](float e) { return std::ceil(e - 0.5f); };
+    x0 = std::max(edge(x0), static_cast<float>(cutTo->x)),
+    y0 = std::max(edge(y0), static_cast<float>(cutTo->y));
+    x1 = std::min(edge(x1), static_cast<float>(cutTo->x + cutTo->w));
+    y1 = std::min(edge(y1), static_cast<float>(cutTo->y + cutTo->h));
   }
   if (x0 != std::floor(x0) || y0 != std::floor(y0) || x1 != std::floor(x1) || y1 != std::floor(y1) ||
       x1 - x0 < 1 || y1 - y0 < 1 || std::fabs(x0) > 1e6f || std::fabs(y0) > 1e6f || x1 > 1e6f || y1 > 1e6f)
