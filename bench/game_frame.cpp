@@ -4,9 +4,9 @@
 //    the median and the longest frame of the run, and the first frame of the stage (its pictures are
 //    rasterised).
 //  - BM_GameSimulation: the same frames without drawing, as headless runs that nobody looks at go.
+//  - BM_ResultPopupIdle: the result popup standing open after a clear, nothing touched, frames drawn.
 //  - BM_TitleToGameSwitch: from the press of Start on the title to the first frames of play; the counters
-//  give
-//    the longest frame of the switch and how many frames the loading cover stayed up.
+//    give the longest frame of the switch and how many frames the loading cover stayed up.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "display/result_popup.h"
 #include "engine/app/app.h"
 #include "engine/core/world.h"
 #include "engine/widgets/button.h"
@@ -111,6 +112,60 @@ BENCHMARK(BM_GameSimulation)
     ->Args({540, 960})
     ->Iterations(kPlayFrames)
     ->Unit(benchmark::kMicrosecond);
+
+// Frames with the result popup open after the first stage's clear and nothing touched: its opening has
+// played out and the stage lies still behind it. The replay is cut before the popup opens, so no press
+// closes it.
+void BM_ResultPopupIdle(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  engine::AppOptions o = Options(width, height, "GameScene");
+  const std::string full = ScaledReplay(width, o.dataDir + "-replay.jsonl");
+  int64_t opened = -1;
+  {
+    o.replay = full;
+    engine::App app(o, velmora::GameRegistry(), velmora::MakeGameHooks());
+    if (!Start(state, app)) return;
+    while (!app.GetWorld().FindFirst<velmora::ResultPopup>() && app.GetWorld().Clock().frameCount < 6000)
+      app.RunFrame();
+    opened = app.GetWorld().Clock().frameCount;
+    if (!app.GetWorld().FindFirst<velmora::ResultPopup>()) {
+      state.SkipWithError("the replay never opens the result popup");
+      return;
+    }
+  }
+  engine::AppOptions idle = Options(width, height, "GameScene");
+  idle.replay = idle.dataDir + "-cut.jsonl";
+  {
+    std::ifstream in(full);
+    std::ofstream out(idle.replay);
+    std::string line;
+    while (std::getline(in, line))
+      if (nlohmann::json::parse(line)["frame"].get<int64_t>() < opened) out << line << "\n";
+  }
+  engine::App app(idle, velmora::GameRegistry(), velmora::MakeGameHooks());
+  if (!Start(state, app)) return;
+  app.DrawEveryFrame(true);
+  constexpr int kSettleFrames = 180;  // the popup's opening and the count-up are over well before this
+  while (app.GetWorld().Clock().frameCount < opened + kSettleFrames) app.RunFrame();
+  if (!app.GetWorld().FindFirst<velmora::ResultPopup>()) {
+    state.SkipWithError("the cut replay does not leave the result popup open");
+    return;
+  }
+  std::vector<double> frames;
+  for (auto _ : state) {
+    auto start = Clock::now();
+    app.RunFrame();
+    frames.push_back(Ms(Clock::now() - start));
+  }
+  state.counters["median_ms"] = Median(frames);
+  state.counters["longest_ms"] = *std::max_element(frames.begin(), frames.end());
+}
+BENCHMARK(BM_ResultPopupIdle)
+    ->ArgNames({"w", "h"})
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
 
 // Where the title's Start button is, in window pixels, once it takes a press; -1 if it never does.
 int FindStart(int width, int height, float& x, float& y) {

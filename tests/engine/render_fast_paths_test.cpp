@@ -1,9 +1,13 @@
 // The drawing shortcuts keep what is drawn: quads that the software renderer copies instead of rasterising,
-// text baked with its outline and shadow, the clear skipped under an opaque background, and headless frames
-// that nobody looks at, which draw nothing but still report what drawing finds wrong.
+// flat rectangles filled directly, scaled pictures kept stretched while their size holds, text baked with its
+// outline and shadow, the clear skipped under an opaque background, and headless frames that nobody looks
+// at, which draw nothing but still report what drawing finds wrong.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -88,6 +92,160 @@ TEST(FastQuads, TilesMeetingAtAFractionOfAPixelLeaveNoSeam) {
   std::vector<uint8_t> rgba;
   ASSERT_TRUE(device->ReadPixels(rgba));
   for (int x = 4; x < 55; ++x) EXPECT_EQ(At(rgba, 64, x, 8).g, 255) << "column " << x;
+}
+
+// Two triangles over the rectangle x0..x1 × y0..y1 (device pixels), sharing its top-left to bottom-right
+// diagonal, as the engine's quads are sent.
+std::vector<engine::Vertex> Rectangle(float x0, float y0, float x1, float y1, Color color,
+                                      engine::Rect uv = {0, 0, 1, 1}) {
+  const float u0 = uv.x, u1 = uv.x + uv.width, v0 = uv.y, v1 = uv.y + uv.height;
+  const engine::Vertex tl{{x0, y0}, color, {u0, v0}}, tr{{x1, y0}, color, {u1, v0}},
+      br{{x1, y1}, color, {u1, v1}}, bl{{x0, y1}, color, {u0, v1}};
+  return {tl, tr, br, tl, br, bl};
+}
+
+// Random opaque pixels on the left half over a see-through clear, so every channel, alpha too, varies.
+void Scramble(engine::RenderDevice& device, int seed) {
+  std::mt19937 random(seed);
+  const int w = device.Width() / 2, h = device.Height();
+  std::vector<uint8_t> noise(static_cast<size_t>(w) * h * 4);
+  for (size_t i = 0; i < noise.size(); ++i) noise[i] = i % 4 == 3 ? 255 : static_cast<uint8_t>(random());
+  auto texture = device.CreateTexture(w, h, noise.data());
+  device.Clear({0.2f, 0.4f, 0.6f, 100 / 255.0f});
+  const engine::Rect half{0, 0, static_cast<float>(w), static_cast<float>(h)};
+  device.CopyTexture(*texture, half, half);
+}
+
+TEST(FastFills, MatchSdlsOwnBlendWhereverTheyAreCut) {
+  TestApp app;
+  struct Case {
+    const char* name;
+    std::optional<SDL_Rect> viewport, clip;
+    float x0, y0, x1, y1;
+    uint8_t alpha;
+  };
+  const Case cases[] = {
+      {"translucent", {}, {}, 8, 8, 56, 40, 140},
+      {"clipped", {}, SDL_Rect{20, 4, 30, 20}, 8, 8, 56, 40, 140},
+      {"in a viewport, clipped", SDL_Rect{4, 6, 50, 50}, SDL_Rect{10, 10, 60, 20}, 0, 0, 30, 30, 77},
+      {"opaque, reaching past the output at fractions", {}, {}, -10.3f, 30, 70.7f, 50, 255},
+      {"translucent, reaching past the output", {}, {}, -10.3f, -2.5f, 30, 200.1f, 200},
+  };
+  const uint8_t r = 230, g = 77, b = 25;
+  auto asRect = [](const SDL_Rect& s) {
+    return engine::Rect{static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(s.w),
+                        static_cast<float>(s.h)};
+  };
+  for (const Case& c : cases) {
+    auto device = engine::CreateOffscreenDevice(64, 64);
+    Scramble(*device, 7);
+    // What SDL's own renderer makes of the same triangles over the same pixels.
+    std::vector<uint8_t> expected;
+    ASSERT_TRUE(device->ReadPixels(expected));
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(expected.data(), 64, 64, 32, 64 * 4, SDL_PIXELFORMAT_ABGR8888);
+    SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    ASSERT_NE(sdl, nullptr);
+    if (c.viewport) SDL_RenderSetViewport(sdl, &*c.viewport);
+    if (c.clip) SDL_RenderSetClipRect(sdl, &*c.clip);
+    SDL_SetRenderDrawBlendMode(sdl, SDL_BLENDMODE_BLEND);
+    auto quad = Rectangle(c.x0, c.y0, c.x1, c.y1, {r / 255.0f, g / 255.0f, b / 255.0f, c.alpha / 255.0f});
+    std::vector<SDL_Vertex> sdlQuad;
+    for (const engine::Vertex& v : quad)
+      sdlQuad.push_back({{v.position.x, v.position.y}, {r, g, b, c.alpha}, {0, 0}});
+    SDL_RenderGeometry(sdl, nullptr, sdlQuad.data(), 6, nullptr, 0);
+    SDL_RenderFlush(sdl);
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+
+    if (c.viewport) {
+      const engine::Rect viewport = asRect(*c.viewport);
+      device->SetViewport(&viewport);
+    }
+    if (c.clip) {
+      const engine::Rect clip = asRect(*c.clip);
+      device->SetClip(&clip);
+    }
+    device->DrawTriangles(nullptr, quad.data(), 6);
+    device->SetClip(nullptr);
+    device->SetViewport(nullptr);
+    std::vector<uint8_t> drawn;
+    ASSERT_TRUE(device->ReadPixels(drawn));
+    EXPECT_EQ(drawn, expected) << c.name;
+  }
+}
+
+TEST(FastFills, BandsMeetingAtAFractionOfAPixelCoverEachPixelOnce) {
+  TestApp app;
+  const Color tint{0.9f, 0.3f, 0.1f, 0.5f};
+  auto draw = [&](std::initializer_list<std::pair<float, float>> bands) {
+    auto device = engine::CreateOffscreenDevice(64, 64);
+    Scramble(*device, 5);
+    for (auto [top, bottom] : bands) {
+      auto quad = Rectangle(3.3f, top, 40.6f, bottom, tint);
+      device->DrawTriangles(nullptr, quad.data(), 6);
+    }
+    std::vector<uint8_t> rgba;
+    EXPECT_TRUE(device->ReadPixels(rgba));
+    return rgba;
+  };
+  // Translucent, so a row left out or blended twice shows.
+  EXPECT_EQ(draw({{10.3f, 20.7f}, {20.7f, 35.2f}}), draw({{10.3f, 35.2f}}));
+  EXPECT_NE(draw({{10.3f, 35.2f}}), draw({}));
+}
+
+TEST(ScaledPictures, DrawTheSamePixelsOnceTheirStretchedCopyIsKept) {
+  TestApp app;
+  auto device = engine::CreateOffscreenDevice(64, 64);
+  std::mt19937 random(3);
+  std::vector<uint8_t> picture(20 * 12 * 4);
+  for (uint8_t& byte : picture) byte = static_cast<uint8_t>(random());
+  auto texture = device->CreateTexture(20, 12, picture.data());
+  struct Case {
+    const char* name;
+    float x0, y0, x1, y1;
+    engine::Rect uv;
+    Color tint;
+    std::optional<engine::Rect> clip;
+  };
+  const Case cases[] = {
+      {"stretched, tinted and faded", 5, 7, 52, 33, {0, 0, 1, 1}, {1, 0.6f, 0.8f, 0.7f}, {}},
+      {"shrunk, part of the picture", 30, 40, 41, 47, {0.25f, 0.5f, 0.5f, 0.5f}, Color::White(), {}},
+      {"cut by a clip", 5, 7, 52, 33, {0, 0, 1, 1}, Color::White(), engine::Rect{10, 10, 20, 20}},
+  };
+  for (const Case& c : cases) {
+    auto quad = Rectangle(c.x0, c.y0, c.x1, c.y1, c.tint, c.uv);
+    std::vector<uint8_t> first;
+    for (int frame = 0; frame < 4; ++frame) {
+      Scramble(*device, 11);
+      if (c.clip) device->SetClip(&*c.clip);
+      device->DrawTriangles(texture.get(), quad.data(), 6);
+      device->SetClip(nullptr);
+      std::vector<uint8_t> drawn;
+      ASSERT_TRUE(device->ReadPixels(drawn));
+      device->Present();
+      if (frame == 0)
+        first = drawn;
+      else
+        EXPECT_EQ(drawn, first) << c.name << ", frame " << frame;
+    }
+  }
+  // A picture made after another is freed may get its address; it is drawn with its own pixels, not with
+  // the stretched copy kept for the freed one.
+  auto quad = Rectangle(5, 7, 52, 33, Color::White(), {0, 0, 1, 1});
+  for (int frame = 0; frame < 2; ++frame) {
+    device->DrawTriangles(texture.get(), quad.data(), 6);
+    device->Present();
+  }
+  texture.reset();
+  const std::vector<uint8_t> green(20 * 12 * 4, 255);
+  auto replacement = device->CreateTexture(20, 12, green.data());
+  device->Clear(Color::Black());
+  device->DrawTriangles(replacement.get(), quad.data(), 6);
+  std::vector<uint8_t> drawn;
+  ASSERT_TRUE(device->ReadPixels(drawn));
+  EXPECT_EQ(At(drawn, 64, 20, 20).r, 255);
+  EXPECT_EQ(At(drawn, 64, 20, 20).b, 255);
 }
 
 TEST(FastQuads, ATranslucentBackgroundStillShowsTheClearColourAndAnOpaqueOneHidesIt) {

@@ -227,6 +227,10 @@ class WindowPlatform final : public Platform {
         break;
       case SDL_WINDOWEVENT:
         // A page sent to a background tab reports itself hidden; the game pauses on each of these.
+        // Making a GL renderer recreates the window, which then reports itself hidden and shown again before
+        // the first frame: a hidden report counts only while the window is still hidden.
+        if (e.window.event == SDL_WINDOWEVENT_HIDDEN && !(SDL_GetWindowFlags(_window) & SDL_WINDOW_HIDDEN))
+          break;
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
             e.window.event == SDL_WINDOWEVENT_HIDDEN) {
           Cancel(out);

@@ -1,10 +1,17 @@
 // SDL_Renderer implementation of RenderDevice, for windows and off-screen surfaces alike.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <cstring>
+#include <map>
 #include <optional>
+#include <tuple>
 
 #include "engine/core/log.h"
 #include "engine/platform/sdl/sdl_devices.h"
@@ -16,10 +23,117 @@ namespace {
 
 class SdlTexture final : public Texture {
  public:
-  SdlTexture(SDL_Texture* t, int w, int h, bool opaque) : Texture(w, h, opaque), texture(t) {}
+  SdlTexture(SDL_Texture* t, int w, int h, bool opaque, uint64_t serial)
+      : Texture(w, h, opaque), texture(t), serial(serial) {}
   ~SdlTexture() override { SDL_DestroyTexture(texture); }
   SDL_Texture* texture;
+  uint64_t serial;  // never reused, unlike the address: a texture made where a freed one was is another key
+  bool nearest = false;  // its sampling now (GL): nearest for 1:1 draws, linear otherwise
 };
+
+// A quad of two triangles that SDL's software renderer turns into a rectangle copy or fill: level and plumb,
+// corners on whole pixels, one colour, the two triangles sharing the diagonal from the top-left to the
+// bottom-right corner. Anything else is left to SDL as it is.
+struct PixelQuad {
+  SDL_Rect rect;  // device pixels, relative to the viewport
+  SDL_Color color;
+};
+
+// `cutTo` (relative to the viewport), for flat fills only: the quad's edges go to pixel boundaries and it is
+// cut to `cutTo`; either diagonal will do (the pixels covered are the same).
+std::optional<PixelQuad> AsPixelQuad(const SDL_Vertex* v, int count, const SDL_Rect* cutTo = nullptr) {
+  if (count != 6) return std::nullopt;
+  float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+  for (int i = 1; i < 6; ++i) {
+    x0 = std::min(x0, v[i].position.x), x1 = std::max(x1, v[i].position.x);
+    y0 = std::min(y0, v[i].position.y), y1 = std::max(y1, v[i].position.y);
+  }
+  // Every vertex on a corner, one colour, no triangle with a corner twice.
+  int corners[4] = {0, 0, 0, 0};  // top-left, top-right, bottom-right, bottom-left
+  for (int i = 0; i < 6; ++i) {
+    const SDL_FPoint p = v[i].position;
+    if ((p.x != x0 && p.x != x1) || (p.y != y0 && p.y != y1)) return std::nullopt;
+    ++corners[p.y == y0 ? (p.x == x0 ? 0 : 1) : (p.x == x1 ? 2 : 3)];
+    const SDL_Color c = v[i].color, first = v[0].color;
+    if (c.r != first.r || c.g != first.g || c.b != first.b || c.a != first.a) return std::nullopt;
+  }
+  for (int t = 0; t < 6; t += 3)
+    for (int i = 0; i < 3; ++i)
+      for (int j = i + 1; j < 3; ++j)
+        if (v[t + i].position.x == v[t + j].position.x && v[t + i].position.y == v[t + j].position.y)
+          return std::nullopt;
+  const bool mainDiagonal = corners[0] == 2 && corners[2] == 2 && corners[1] == 1 && corners[3] == 1;
+  const bool otherDiagonal = corners[1] == 2 && corners[3] == 2 && corners[0] == 1 && corners[2] == 1;
+  if (!mainDiagonal && !(cutTo && otherDiagonal)) return std::nullopt;
+  if (cutTo) {
+    // The pixels whose centres lie inside, as SDL's triangle rasteriser fills them: a band whose edge
+    // moves with the camera at fractions of a pixel is then filled as a rectangle too.
+    auto edge = [](float e) { return std::ceil(e - 0.5f); };
+    x0 = std::max(edge(x0), static_cast<float>(cutTo->x)),
+    y0 = std::max(edge(y0), static_cast<float>(cutTo->y));
+    x1 = std::min(edge(x1), static_cast<float>(cutTo->x + cutTo->w));
+    y1 = std::min(edge(y1), static_cast<float>(cutTo->y + cutTo->h));
+  }
+  if (x0 != std::floor(x0) || y0 != std::floor(y0) || x1 != std::floor(x1) || y1 != std::floor(y1) ||
+      x1 - x0 < 1 || y1 - y0 < 1 || std::fabs(x0) > 1e6f || std::fabs(y0) > 1e6f || x1 > 1e6f || y1 > 1e6f)
+    return std::nullopt;
+  return PixelQuad{SDL_Rect{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                            static_cast<int>(y1 - y0)},
+                   v[0].color};
+}
+
+// Multiplies two bytes as SDL's blending does.
+inline unsigned MulByte(unsigned a, unsigned b) { return a * b / 255; }
+
+bool BlendFillRect(SDL_Surface* surface, const SDL_Rect& rect, const SDL_Rect& clip, SDL_Color color) {
+  // The same arithmetic as SDL_BlendFillRect in SDL_BLENDMODE_BLEND, so the pixels match it exactly, in one
+  // loop that any byte order shares: every channel, alpha included, becomes s * (255 - a) / 255 + c, with c
+  // the colour premultiplied by its alpha (alpha itself for the alpha channel). SDL's own loop for formats
+  // other than ARGB unpacks and repacks every pixel, several times slower.
+  const SDL_PixelFormat* f = surface->format;
+  if (f->BytesPerPixel != 4 || (f->Rmask | f->Gmask | f->Bmask | f->Amask) != 0xFFFFFFFFu) return false;
+  const SDL_Rect whole{0, 0, surface->w, surface->h};
+  SDL_Rect cut, r;
+  if (!SDL_IntersectRect(&rect, &clip, &cut) || !SDL_IntersectRect(&cut, &whole, &r)) return true;
+  const unsigned a = color.a, inva = 255 - a;
+  const uint32_t packed =
+      SDL_MapRGBA(f, static_cast<uint8_t>(MulByte(color.r, a)), static_cast<uint8_t>(MulByte(color.g, a)),
+                  static_cast<uint8_t>(MulByte(color.b, a)), static_cast<uint8_t>(a));
+  uint8_t add[4];
+  std::memcpy(add, &packed, 4);
+  const uint16_t keep = static_cast<uint16_t>(inva);
+  // x / 255 for x up to 255 * 255 is (x + 1 + (x >> 8)) >> 8, all in 16 bits.
+  auto blend = [keep](uint8_t s, uint8_t c) {
+    const uint16_t m = static_cast<uint16_t>(keep * s);
+    return static_cast<uint8_t>(((m + 1 + (m >> 8)) >> 8) + c);
+  };
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  for (int y = r.y; y < r.y + r.h; ++y) {
+    uint8_t* p = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch +
+                 static_cast<size_t>(r.x) * 4;
+    int x = 0;
+#ifdef __SSE2__
+    // Four pixels at a time, each byte widened to 16 bits.
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), keepv = _mm_set1_epi16(keep);
+    const __m128i addv = _mm_setr_epi16(add[0], add[1], add[2], add[3], add[0], add[1], add[2], add[3]);
+    auto blend8 = [&](__m128i v) {
+      const __m128i m = _mm_mullo_epi16(v, keepv);
+      return _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(m, one), _mm_srli_epi16(m, 8)), 8),
+                           addv);
+    };
+    for (; x + 4 <= r.w; x += 4) {
+      __m128i* at = reinterpret_cast<__m128i*>(p + static_cast<size_t>(x) * 4);
+      const __m128i px = _mm_loadu_si128(at);
+      _mm_storeu_si128(
+          at, _mm_packus_epi16(blend8(_mm_unpacklo_epi8(px, zero)), blend8(_mm_unpackhi_epi8(px, zero))));
+    }
+#endif
+    for (; x < r.w; ++x)
+      for (int i = 0; i < 4; ++i) p[x * 4 + i] = blend(p[x * 4 + i], add[i]);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  return true;
+}
 
 class SdlRenderDevice final : public RenderDevice {
  public:
@@ -27,6 +141,8 @@ class SdlRenderDevice final : public RenderDevice {
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
   }
   ~SdlRenderDevice() override {
+    for (auto& [key, scaled] : _scaled)
+      if (scaled.texture) SDL_DestroyTexture(scaled.texture);
     SDL_DestroyRenderer(_renderer);
     if (_surface) SDL_FreeSurface(_surface);
   }
@@ -54,6 +170,7 @@ class SdlRenderDevice final : public RenderDevice {
 
   void Clear(Color c) override {
     SDL_RenderSetClipRect(_renderer, nullptr);
+    _clip.reset();
     SDL_SetRenderDrawColor(_renderer, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
     if (!_viewport) {
       SDL_RenderClear(_renderer);
@@ -79,6 +196,14 @@ class SdlRenderDevice final : public RenderDevice {
     // Opaque flat colour needs no blending; the software renderer then fills instead of mixing every pixel.
     bool opaqueFill = !t && std::all_of(_scratch.begin(), _scratch.end(),
                                         [](const SDL_Vertex& v) { return v.color.a == 255; });
+    if (_surface && !t && FillRect(count)) return;
+    if (_surface && t)
+      if (std::optional<PixelQuad> quad = AsPixelQuad(_scratch.data(), count))
+        if (DrawScaledCopy(*static_cast<const SdlTexture*>(texture), *quad)) return;
+    if (!_surface && t) {
+      std::optional<PixelQuad> quad = AsPixelQuad(_scratch.data(), count);
+      Sample(*static_cast<const SdlTexture*>(texture), quad && OneToOne(*texture, *quad));
+    }
     if (opaqueFill) SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     if (SDL_RenderGeometry(_renderer, t, _scratch.data(), count, nullptr, 0) != 0 && !_reportedDrawError) {
       Log::Error(std::string("cannot draw triangles: ") + SDL_GetError());
@@ -89,6 +214,10 @@ class SdlRenderDevice final : public RenderDevice {
 
   void CopyTexture(const Texture& texture, const Rect& source, const Rect& target) override {
     SDL_Texture* t = static_cast<const SdlTexture&>(texture).texture;
+    if (!_surface)
+      Sample(static_cast<const SdlTexture&>(texture),
+             source.width == target.width && source.height == target.height &&
+                 target.x == std::floor(target.x) && target.y == std::floor(target.y));
     SDL_SetTextureColorMod(t, 255, 255, 255);
     SDL_SetTextureAlphaMod(t, 255);
     SDL_Rect src{static_cast<int>(source.x), static_cast<int>(source.y), static_cast<int>(source.width),
@@ -98,6 +227,7 @@ class SdlRenderDevice final : public RenderDevice {
   }
 
   void SetClip(const Rect* pixels) override {
+    _clip.reset();
     if (!pixels) {
       SDL_RenderSetClipRect(_renderer, nullptr);
       return;
@@ -105,6 +235,7 @@ class SdlRenderDevice final : public RenderDevice {
     SDL_Rect r{static_cast<int>(pixels->x), static_cast<int>(pixels->y),
                static_cast<int>(pixels->width + 0.5f), static_cast<int>(pixels->height + 0.5f)};
     SDL_RenderSetClipRect(_renderer, &r);
+    _clip = r;
   }
 
   std::unique_ptr<Texture> CreateTexture(int width, int height, const uint8_t* rgba) override {
@@ -121,7 +252,7 @@ class SdlRenderDevice final : public RenderDevice {
       opaque = rgba[i] == 255;
     SDL_SetTextureBlendMode(t, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    return std::make_unique<SdlTexture>(t, width, height, opaque);
+    return std::make_unique<SdlTexture>(t, width, height, opaque, ++_textureSerial);
   }
 
   bool ReadPixels(std::vector<uint8_t>& rgba) override {
@@ -137,6 +268,19 @@ class SdlRenderDevice final : public RenderDevice {
 
   void Present() override {
     if (!_surface) SDL_RenderPresent(_renderer);
+    // A scaled copy not drawn in this frame goes: a picture that moved on to another size or left the view.
+    for (auto it = _scaled.begin(); it != _scaled.end();) {
+      if (it->second.drawnAt == _frame) {
+        ++it;
+        continue;
+      }
+      if (it->second.texture) {
+        SDL_DestroyTexture(it->second.texture);
+        _scaledPixels -= static_cast<long long>(std::get<5>(it->first)) * std::get<6>(it->first);
+      }
+      it = _scaled.erase(it);
+    }
+    ++_frame;
   }
 
  private:
@@ -144,10 +288,150 @@ class SdlRenderDevice final : public RenderDevice {
     return static_cast<uint8_t>(f <= 0 ? 0 : f >= 1 ? 255 : f * 255.0f + 0.5f);
   }
 
+  // The surface pixels drawing may touch now: the viewport (or the whole output) cut by the clip rectangle.
+  SDL_Rect DrawableArea() const {
+    SDL_Rect area = _viewport ? *_viewport : SDL_Rect{0, 0, _surface->w, _surface->h};
+    if (!_clip) return area;
+    SDL_Rect clip{_clip->x + area.x, _clip->y + area.y, _clip->w, _clip->h}, cut{0, 0, 0, 0};
+    SDL_IntersectRect(&area, &clip, &cut);
+    return cut;
+  }
+
+  // Flat rectangles filled directly. SDL blends a translucent one into an RGBA surface one unpacked pixel
+  // at a time (a full-screen popup dim cost 3 ms at 540 × 960), and rasterises one that reaches past the
+  // output at fractions of a pixel (a ground band) as triangles, pixel by pixel.
+  bool FillRect(int count) {
+    const SDL_Rect area = DrawableArea();
+    const int ox = _viewport ? _viewport->x : 0, oy = _viewport ? _viewport->y : 0;
+    const SDL_Rect cut{area.x - ox, area.y - oy, area.w, area.h};
+    std::optional<PixelQuad> quad = AsPixelQuad(_scratch.data(), count, &cut);
+    if (!quad) return false;
+    SDL_Rect rect{quad->rect.x + ox, quad->rect.y + oy, quad->rect.w, quad->rect.h};
+    SDL_RenderFlush(_renderer);  // whatever SDL still holds goes under the fill
+    const SDL_Color c = quad->color;
+    if (c.a < 255) return BlendFillRect(_surface, rect, area, c);
+    // The rectangle is cut already; the surface's own clip is SDL's, set for its last command.
+    SDL_Rect sdlClip;
+    SDL_GetClipRect(_surface, &sdlClip);
+    SDL_SetClipRect(_surface, nullptr);
+    const bool ok = SDL_FillRect(_surface, &rect, SDL_MapRGBA(_surface->format, c.r, c.g, c.b, 255)) == 0;
+    SDL_SetClipRect(_surface, &sdlClip);
+    return ok;
+  }
+
+  // SDL's software renderer scales a blended picture by stretching it into a fresh surface on every draw,
+  // then blending that: most of a still frame's cost, since vector pictures are rasterised at steps of
+  // about 19 % and drawn scaled. A picture drawn at the same size in consecutive frames keeps its stretched
+  // copy (made by SDL's own stretch, so the pixels are the same) and is then blended 1:1. Only where nothing
+  // cuts it: SDL scales a cut picture from a cut source rectangle, which would not match.
+  bool DrawScaledCopy(const SdlTexture& texture, const PixelQuad& quad) {
+    const SDL_Vertex* topLeft = nullptr;
+    const SDL_Vertex* bottomRight = nullptr;
+    for (const SDL_Vertex& v : _scratch) {
+      if (v.position.x == static_cast<float>(quad.rect.x) && v.position.y == static_cast<float>(quad.rect.y))
+        topLeft = &v;
+      if (v.position.x == static_cast<float>(quad.rect.x + quad.rect.w) &&
+          v.position.y == static_cast<float>(quad.rect.y + quad.rect.h))
+        bottomRight = &v;
+    }
+    if (!topLeft || !bottomRight) return false;
+    const SDL_FPoint uv0 = topLeft->tex_coord, uv1 = bottomRight->tex_coord;
+    if (uv0.x >= uv1.x || uv0.y >= uv1.y) return false;  // mirrored: SDL flips while it copies
+    if (quad.rect.w == texture.Width() && quad.rect.h == texture.Height() && uv0.x == 0 && uv0.y == 0 &&
+        uv1.x == 1 && uv1.y == 1)
+      return false;  // already 1:1
+    const SDL_Rect area = DrawableArea();
+    const SDL_Rect onSurface{quad.rect.x + (_viewport ? _viewport->x : 0),
+                             quad.rect.y + (_viewport ? _viewport->y : 0), quad.rect.w, quad.rect.h};
+    if (onSurface.x < area.x || onSurface.y < area.y || onSurface.x + onSurface.w > area.x + area.w ||
+        onSurface.y + onSurface.h > area.y + area.h)
+      return false;
+
+    const ScaledKey key{texture.serial, uv0.x, uv0.y, uv1.x, uv1.y, quad.rect.w, quad.rect.h};
+    auto [it, added] = _scaled.try_emplace(key);
+    ScaledCopy& copy = it->second;
+    const bool steady = !added && copy.drawnAt == _frame - 1;
+    if (!added && copy.drawnAt == _frame && !copy.texture) return false;  // a second draw this frame
+    copy.drawnAt = _frame;
+    if (!copy.texture) {
+      const long long pixels = static_cast<long long>(quad.rect.w) * quad.rect.h;
+      if (!steady || _scaledPixels + pixels > kScaledCopyScreens * _surface->w * _surface->h) return false;
+      copy.texture = MakeScaledCopy(texture, quad);
+      if (!copy.texture) return false;
+      _scaledPixels += pixels;
+    }
+    SDL_SetTextureColorMod(copy.texture, quad.color.r, quad.color.g, quad.color.b);
+    SDL_SetTextureAlphaMod(copy.texture, quad.color.a);
+    return SDL_RenderCopy(_renderer, copy.texture, nullptr, &quad.rect) == 0;
+  }
+
+  // The picture as the quad in _scratch stretches it, through the same SDL stretch a draw uses.
+  SDL_Texture* MakeScaledCopy(const SdlTexture& source, const PixelQuad& quad) {
+    SDL_Texture* copy = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET,
+                                          quad.rect.w, quad.rect.h);
+    if (!copy) return nullptr;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(source.texture, &mode);
+    std::vector<SDL_Vertex> at = _scratch;
+    for (SDL_Vertex& v : at) {
+      v.position.x -= static_cast<float>(quad.rect.x);
+      v.position.y -= static_cast<float>(quad.rect.y);
+      v.color = {255, 255, 255, 255};
+    }
+    SDL_SetTextureBlendMode(source.texture, SDL_BLENDMODE_NONE);
+    bool ok = SDL_SetRenderTarget(_renderer, copy) == 0 &&
+              SDL_RenderGeometry(_renderer, source.texture, at.data(), 6, nullptr, 0) == 0;
+    SDL_SetRenderTarget(_renderer, nullptr);
+    SDL_SetTextureBlendMode(source.texture, mode);
+    if (!ok) {
+      SDL_DestroyTexture(copy);
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(copy, mode);
+    return copy;
+  }
+
+  // Whether the quad in _scratch lays the texels of `texture` 1:1 onto whole pixels.
+  bool OneToOne(const Texture& texture, const PixelQuad& quad) const {
+    const float w = static_cast<float>(texture.Width()), h = static_cast<float>(texture.Height());
+    for (const SDL_Vertex& v : _scratch) {
+      const float u = v.tex_coord.x * w - (v.position.x - static_cast<float>(quad.rect.x)),
+                  t = v.tex_coord.y * h - (v.position.y - static_cast<float>(quad.rect.y));
+      if (u != _scratch[0].tex_coord.x * w - (_scratch[0].position.x - static_cast<float>(quad.rect.x)) ||
+          t != _scratch[0].tex_coord.y * h - (_scratch[0].position.y - static_cast<float>(quad.rect.y)) ||
+          u != std::floor(u) || t != std::floor(t))
+        return false;
+    }
+    return true;
+  }
+
+  // A GPU renderer samples a 1:1 draw the same either way, but a software GL (llvmpipe) does four times the
+  // texel work for linear filtering: a texture drawn 1:1 (the backdrop, baked text) samples nearest. The
+  // setting belongs to the texture and takes effect at once, so what SDL still holds is drawn first.
+  void Sample(const SdlTexture& texture, bool oneToOne) {
+    if (texture.nearest == oneToOne) return;
+    SDL_RenderFlush(_renderer);
+    SDL_SetTextureScaleMode(texture.texture, oneToOne ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    const_cast<SdlTexture&>(texture).nearest = oneToOne;
+  }
+
+  // Scaled copies: the picture, the part of it (uv of the top-left and bottom-right corners) and the size.
+  using ScaledKey = std::tuple<uint64_t, float, float, float, float, int, int>;
+  struct ScaledCopy {
+    SDL_Texture* texture = nullptr;  // made once the size has held for a frame
+    long long drawnAt = -1;
+  };
+  static constexpr long long kScaledCopyScreens = 4;  // at most this many outputs' worth of copies
+
   SDL_Renderer* _renderer;
   SDL_Surface* _surface;              // the off-screen target; null for a window
   std::optional<SDL_Rect> _viewport;  // the drawing area, when it is not the whole output
+  std::optional<SDL_Rect> _clip;      // relative to the viewport, as SDL holds it
   std::vector<SDL_Vertex> _scratch;
+  std::map<ScaledKey, ScaledCopy> _scaled;
+  long long _scaledPixels = 0;
+  long long _frame = 0;
+  uint64_t _textureSerial = 0;
   bool _reportedDrawError = false;  // once is enough: the same fault would repeat every frame
 };
 

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# CPU time of windowed game frames, two builds side by side: each binary plays the same 600 frames of real
+# play (the scenario replay scaled to the window: launches, flights, apples, a clear) in a 540 × 960 window on
+# one Xvfb server, drawn by SDL's GL renderer on the machine's software GL. The figure is the whole process's
+# CPU time (user + system, every thread: the game's and the GL rasteriser's), divided by the frames. Runs
+# alternate A B A B … (the first pair is a warm-up and not counted), so a drift in the machine's speed
+# touches both; the ratio A/B is taken pair by pair and its median quoted.
+#
+#   bench/windowed_cpu.sh NEW_BINARY OLD_BINARY [PAIRS]     (PAIRS counted, default 5)
+#
+# Needs Xvfb, python3 and GNU time (/usr/bin/time). Prints one line per run and a summary.
+set -euo pipefail
+
+if [ $# -lt 2 ]; then
+  echo "usage: $0 NEW_BINARY OLD_BINARY [PAIRS]" >&2
+  exit 2
+fi
+a=$(realpath "$1")
+b=$(realpath "$2")
+pairs=${3:-5}
+frames=600
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The replay is made for a 180 × 320 window; the game scales with the window, so scaled pulls play the same.
+python3 - "$here/../tests/scenarios/clear_all_stages.jsonl" "$work/replay.jsonl" <<'EOF'
+import json, sys
+k = 540 / 180
+with open(sys.argv[1]) as src, open(sys.argv[2], "w") as out:
+    for line in src:
+        e = json.loads(line)
+        for key in ("x", "y"):
+            if key in e:
+                e[key] *= k
+        out.write(json.dumps(e) + "\n")
+EOF
+
+# A display of our own, picked by the server (-displayfd), so parallel runs do not collide.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+display=""
+for _ in $(seq 100); do
+  display=$(head -n1 "$work/display" 2>/dev/null || true)
+  [ -n "$display" ] && break
+  sleep 0.1
+done
+if [ -z "$display" ]; then
+  echo "Xvfb did not start:" >&2
+  cat "$work/xvfb.log" >&2
+  exit 1
+fi
+export DISPLAY=":$display"
+
+# Prints the run's CPU milliseconds per frame.
+run() {
+  local binary=$1 n=$2
+  local data="$work/data-$n"
+  rm -rf "$data"
+  /usr/bin/time -f '%U %S' -o "$work/time-$n" "$binary" --window 540x960 --scene GameScene --mute \
+    --fixed-frame-time --frames "$frames" --replay "$work/replay.jsonl" --data-dir "$data" \
+    >"$work/out-$n" 2>&1 || {
+    echo "$binary failed:" >&2
+    cat "$work/out-$n" >&2
+    exit 1
+  }
+  awk -v f="$frames" '{ printf "%.3f\n", ($1 + $2) * 1000 / f }' "$work/time-$n"
+}
+
+ratios=()
+as=()
+bs=()
+for i in $(seq 0 "$pairs"); do
+  # Alternate which goes first, so neither always follows the other's leftovers.
+  if [ $((i % 2)) -eq 0 ]; then
+    ta=$(run "$a" "a$i")
+    tb=$(run "$b" "b$i")
+  else
+    tb=$(run "$b" "b$i")
+    ta=$(run "$a" "a$i")
+  fi
+  if [ "$i" -eq 0 ]; then
+    echo "warm-up: A $ta ms/frame, B $tb ms/frame (not counted)"
+    continue
+  fi
+  r=$(awk -v x="$ta" -v y="$tb" 'BEGIN { printf "%.3f", x / y }')
+  echo "pair $i: A $ta ms/frame, B $tb ms/frame, A/B $r"
+  as+=("$ta")
+  bs+=("$tb")
+  ratios+=("$r")
+done
+
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+echo "A: $a"
+echo "B: $b"
+echo "median CPU per frame: A $(median "${as[@]}") ms, B $(median "${bs[@]}") ms; median A/B $(median "${ratios[@]}")" \
+  "(range $(printf '%s\n' "${ratios[@]}" | sort -g | head -n1)–$(printf '%s\n' "${ratios[@]}" | sort -g | tail -n1))"
