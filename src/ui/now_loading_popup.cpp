@@ -2,9 +2,12 @@
 
 #include <memory>
 
+#include "engine/assets/resources.h"
+#include "engine/assets/template.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/render/sprite.h"
+#include "ui/popup_utility.h"
 
 namespace velmora {
 
@@ -17,6 +20,15 @@ void NowLoadingPopup::OnDestroy() {
   // A cover removed mid-load no longer hides the world: pictures are made when first drawn again.
   engine::Rasterising::Spread(false);
   PopupBase::OnDestroy();
+}
+
+void NowLoadingPopup::PrepareCover() {
+  // The cover stretches over the whole view; its picture is the root object's Image.
+  auto cover = engine::Resources::TryLoad<engine::Template>(PopupUtility::ResourcePath() + "NowLoadingPopup");
+  const engine::Image* picture = cover ? cover->RootPrototype<engine::Image>() : nullptr;
+  if (!picture || !picture->sprite) return;
+  const engine::Rect& view = engine::World::Current().Screen().view;
+  picture->sprite->Prepare(view.width, view.height);
 }
 
 void NowLoadingPopup::ImageAlpha(float alpha) {

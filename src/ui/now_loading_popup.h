@@ -34,6 +34,10 @@ class NowLoadingPopup : public PopupBase {
   /// Loads `scene` behind the open cover and closes when the load is done.
   void LoadSceneAlreadyOpened(SceneEnum scene);
 
+  /// Starts rasterising the cover's full-screen picture for the current screen, so that the frame that
+  /// opens the cover does not. For a scene that may open the cover soon; cheap to call every frame.
+  static void PrepareCover();
+
   static void Describe(engine::Fields& f);
 
  private:

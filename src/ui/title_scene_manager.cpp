@@ -42,6 +42,8 @@ void TitleSceneManager::OnCreate() {
 }
 
 void TitleSceneManager::OnFrame() {
+  // The title is idle while the player looks at it: the loading cover's picture is made meanwhile.
+  NowLoadingPopup::PrepareCover();
   for (const engine::InputEvent& e : engine::Input::Events())
     if (e.type == engine::InputEvent::Type::KeyDown && e.key == engine::kKeyEscape) Back();
   engine::Statics<engine::Environment>().backLeaves =

@@ -422,3 +422,83 @@ TEST(Rasterising, APictureWhoseSizeKeepsChangingIsRasterisedAgainOnlyOnceItHolds
 }
 
 }  // namespace
+
+namespace {
+
+// What `texture` shows drawn 1:1 at the top-left of a cleared output.
+std::vector<uint8_t> Shown(engine::RenderDevice& device, const engine::Texture& texture) {
+  device.Clear({0, 0, 0, 1});
+  const float w = static_cast<float>(texture.Width()), h = static_cast<float>(texture.Height());
+  const engine::Vec2 corners[4] = {{0, h}, {w, h}, {w, 0}, {0, 0}};
+  engine::DrawQuad(device, &texture, corners, {1, 1, 1, 1});
+  std::vector<uint8_t> rgba;
+  EXPECT_TRUE(device.ReadPixels(rgba));
+  return rgba;
+}
+
+TEST(Rasterising, APicturePreparedAheadIsDrawnAsOneMadeWhereItIsDrawn) {
+  TestApp app;
+  engine::RenderDevice& device = app.App().Device();
+  std::string error;
+  auto prepared = engine::Sprite::LoadAsset("Sprites/apple", error);
+  auto direct = engine::Sprite::LoadAsset("Sprites/apple", error);
+  ASSERT_TRUE(prepared && direct) << error;
+  engine::Rasterising::BeginFrame();
+  engine::Rasterising::Drawing(true);  // as a frame that will be shown
+  prepared->Prepare(120, 120);
+  engine::Rasterising::BeginFrame();
+  const engine::Texture* a = prepared->TextureFor(device, 120, 120);
+  const engine::Texture* b = direct->TextureFor(device, 120, 120);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->Width(), b->Width());
+  EXPECT_EQ(a->Height(), b->Height());
+  EXPECT_EQ(Shown(device, *a), Shown(device, *b));
+  EXPECT_EQ(prepared->TextureFor(device, 120, 120), a) << "made once";
+}
+
+TEST(Rasterising, APreparedPictureThatCannotBeRasterisedIsReportedWhereItIsDrawn) {
+  TestApp app;
+  engine::Resources::AddText("Tests/unclosed.svg", "<svg width=\"10\" height=\"10\"");  // no closing '>'
+  std::string error;
+  auto broken = engine::Sprite::LoadAsset("Tests/unclosed", error);
+  ASSERT_NE(broken, nullptr) << error;
+  engine::Log::EchoToStderr(false);
+  engine::Rasterising::BeginFrame();
+  engine::Rasterising::Drawing(true);
+  broken->Prepare(40, 40);
+  for (int frame = 0; frame < 5; ++frame) engine::Rasterising::BeginFrame();
+  EXPECT_FALSE(engine::Log::Contains("Tests/unclosed: cannot rasterise the picture")) << "not drawn yet";
+  EXPECT_EQ(broken->TextureFor(app.App().Device(), 40, 40), nullptr);
+  engine::Log::EchoToStderr(true);
+  EXPECT_TRUE(engine::Log::Contains("Tests/unclosed: cannot rasterise the picture"));
+}
+
+TEST(Rasterising, WhileSpreadAVectorPictureIsMadeOnAWorkerAndDrawnAFixedNumberOfFramesLater) {
+  if (!engine::Rasterising::Threaded()) GTEST_SKIP() << "no worker threads on this platform";
+  TestApp app;
+  engine::RenderDevice& device = app.App().Device();  // 540 × 960
+  std::string error;
+  auto small = engine::Sprite::LoadAsset("Sprites/apple", error);
+  auto large = engine::Sprite::LoadAsset("Sprites/sky", error);
+  ASSERT_TRUE(small && large) << error;
+  engine::Rasterising::Spread(true);
+  // Frames in which each is still left for later: 2, and one more per quarter of the output it covers.
+  const struct {
+    const engine::Sprite* sprite;
+    float width, height;
+    int framesLeft;
+  } cases[] = {{small.get(), 100, 100, 3}, {large.get(), 540, 960, 7}};
+  std::vector<int> left(2, 0);
+  for (int frame = 0; frame < 10; ++frame) {
+    engine::Rasterising::BeginFrame();
+    for (size_t i = 0; i < 2; ++i)
+      if (!cases[i].sprite->TextureFor(device, cases[i].width, cases[i].height)) ++left[i];
+    if (frame < 6) EXPECT_TRUE(frame == 0 || engine::Rasterising::Behind()) << "frame " << frame;
+  }
+  engine::Rasterising::BeginFrame();
+  EXPECT_FALSE(engine::Rasterising::Behind());
+  engine::Rasterising::Spread(false);
+  for (size_t i = 0; i < 2; ++i) EXPECT_EQ(left[i], cases[i].framesLeft) << "case " << i;
+}
+
+}  // namespace

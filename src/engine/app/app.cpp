@@ -217,6 +217,7 @@ void App::RunFrame() {
   }
   size_t firstLogLine = world.LogSink().size();
   Rasterising::BeginFrame();
+  Rasterising::Drawing(LookedAt());
 
   // 1. Input: the platform's events, then the replay's for this frame.
   std::vector<InputEvent> events;

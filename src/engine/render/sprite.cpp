@@ -5,6 +5,14 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include <utility>
+#ifndef __EMSCRIPTEN__
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#endif
 
 #include "engine/assets/resources.h"
 #include "engine/core/log.h"
@@ -32,8 +40,16 @@ constexpr double kSpreadShare = 0.3;
 // Frames a picture's drawn size must hold before it is rasterised at that size again.
 constexpr long long kSettleFrames = 3;
 
+// While spreading, a vector picture started on a worker is drawn a few frames later: two, and one more for
+// each quarter of the output's area it covers, so that a full-screen picture is done by then even when
+// frames run back to back (headless) and the frame that takes it does not wait. Counted in frames, not by
+// whether the worker has finished, so what each frame shows is the same on every run.
+constexpr long long kRasterLead = 2;
+constexpr double kRasterLeadShare = 0.25;
+
 struct RasterisingState {
   bool spread = false;
+  bool drawing = true;   // this frame draws for real
   bool drew = false;     // this frame made or wanted a texture on a device that draws
   bool skipped = false;  // this frame left a picture for later
   bool behind = false;   // the last frame that drew left pictures for later
@@ -100,7 +116,71 @@ bool SvgSize(const std::string& svg, Vec2& size) {
   return true;
 }
 
+#ifndef __EMSCRIPTEN__
+// Threads that rasterise vector pictures: pure CPU work on their own copy of the SVG text, handing back RGBA
+// pixels; only the main thread touches devices and textures. Jobs still queued at exit are dropped.
+class RasterWorkers {
+ public:
+  static RasterWorkers& Get() {
+    static RasterWorkers workers;
+    return workers;
+  }
+  void Run(std::function<void()> work) {
+    {
+      std::lock_guard lock(_mutex);
+      _queue.push_back(std::move(work));
+    }
+    _wake.notify_one();
+  }
+  ~RasterWorkers() {
+    {
+      std::lock_guard lock(_mutex);
+      _stop = true;
+    }
+    _wake.notify_all();
+    for (std::thread& t : _threads) t.join();
+  }
+
+ private:
+  RasterWorkers() {
+    // Leave a core to the main thread; a few workers are enough for one scene's pictures.
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1;
+    for (unsigned i = 0; i < workers; ++i) _threads.emplace_back([this] { Loop(); });
+  }
+  void Loop() {
+    for (;;) {
+      std::function<void()> work;
+      {
+        std::unique_lock lock(_mutex);
+        _wake.wait(lock, [this] { return _stop || !_queue.empty(); });
+        if (_stop) return;
+        work = std::move(_queue.front());
+        _queue.pop_front();
+      }
+      work();
+    }
+  }
+
+  std::mutex _mutex;
+  std::condition_variable _wake;
+  std::deque<std::function<void()>> _queue;
+  bool _stop = false;
+  std::vector<std::thread> _threads;
+};
+#endif
+
 }  // namespace
+
+struct Sprite::RasterJob {
+  long long frame = 0;  // the frame it was started on
+#ifndef __EMSCRIPTEN__
+  std::mutex mutex;
+  std::condition_variable finished;
+  bool done = false;
+#endif
+  bool ok = false;
+  RgbaImage picture;
+};
 
 std::shared_ptr<Sprite> Sprite::LoadAsset(const std::string& path, std::string& error) {
   auto sprite = std::make_shared<Sprite>();
@@ -144,18 +224,75 @@ std::shared_ptr<Sprite> Sprite::FromPixels(std::string name, int width, int heig
   return sprite;
 }
 
+void Sprite::VectorSize(float pixelWidth, float pixelHeight, int& w, int& h) const {
+  // Keep the picture's aspect: the rasteriser scales uniformly anyway.
+  float scale = std::max(std::fabs(pixelWidth) / _size.x, std::fabs(pixelHeight) / _size.y);
+  h = std::min(SizeStep(_size.y * scale), kLargestTexture);
+  w = std::max(1, static_cast<int>(std::lround(h * Aspect())));
+  if (w > kLargestTexture) {
+    w = kLargestTexture;
+    h = std::max(1, static_cast<int>(std::lround(w / Aspect())));
+  }
+}
+
+void Sprite::Prepare(float pixelWidth, float pixelHeight) const {
+  if (_failed || !IsVector() || !Rasterising::Threaded() || !Statics<RasterisingState>().drawing) return;
+  int w, h;
+  VectorSize(pixelWidth, pixelHeight, w, h);
+  for (const auto& [k, t] : _textures)
+    if (k.width == w && k.height == h) return;
+  StartRaster(w, h);
+}
+
+void Sprite::StartRaster(int w, int h) const {
+#ifndef __EMSCRIPTEN__
+  auto& job = _rasters[{w, h}];
+  if (job) return;
+  job = std::make_shared<RasterJob>();
+  job->frame = Rasterising::Frame();
+  RasterWorkers::Get().Run([job, svg = _svg, w, h] {
+    RgbaImage picture;
+    const bool ok = RasteriseSvg(svg, w, h, picture);
+    {
+      std::lock_guard lock(job->mutex);
+      job->ok = ok;
+      job->picture = std::move(picture);
+      job->done = true;
+    }
+    job->finished.notify_all();
+  });
+#else
+  (void)w, (void)h;
+#endif
+}
+
+const Texture* Sprite::FinishRaster(RenderDevice& device, int w, int h) const {
+  auto it = _rasters.find({w, h});
+  std::shared_ptr<RasterJob> job = std::move(it->second);
+  _rasters.erase(it);
+#ifndef __EMSCRIPTEN__
+  std::unique_lock lock(job->mutex);
+  job->finished.wait(lock, [&] { return job->done; });
+#endif
+  _madeAt = Rasterising::Frame();
+  std::unique_ptr<Texture> texture;
+  if (job->ok) {
+    _decodes = true;
+    texture = device.CreateTexture(job->picture.width, job->picture.height, job->picture.rgba.data());
+  }
+  if (!texture) {
+    Log::Error(_path + ": cannot rasterise the picture");
+    _failed = true;
+    return nullptr;
+  }
+  return (_textures[Key{&device, w, h}] = std::move(texture)).get();
+}
+
 const Texture* Sprite::TextureFor(RenderDevice& device, float pixelWidth, float pixelHeight) const {
   if (_failed) return nullptr;
   int w, h;
   if (IsVector()) {
-    // Keep the picture's aspect: the rasteriser scales uniformly anyway.
-    float scale = std::max(std::fabs(pixelWidth) / _size.x, std::fabs(pixelHeight) / _size.y);
-    h = std::min(SizeStep(_size.y * scale), kLargestTexture);
-    w = std::max(1, static_cast<int>(std::lround(h * Aspect())));
-    if (w > kLargestTexture) {
-      w = kLargestTexture;
-      h = std::max(1, static_cast<int>(std::lround(w / Aspect())));
-    }
+    VectorSize(pixelWidth, pixelHeight, w, h);
     // A picture whose size keeps changing (a scale animation) is drawn from the nearest texture already made
     // within a factor of two, and rasterised again only once its size has held for a few frames. Sizes first
     // wanted in one frame (one picture used at several sizes) are all made.
@@ -186,8 +323,8 @@ const Texture* Sprite::TextureExact(RenderDevice& device, int w, int h) const {
   }
   Key key{&device, w, h};
   if (auto it = _textures.find(key); it != _textures.end()) return it->second.get();
-  if (device.Draws() && !Rasterising::MayMake(device, static_cast<long long>(w) * h)) {
-    // Left for a later frame: meanwhile the nearest size already made, if any, stands in.
+  // A picture left for a later frame: meanwhile the nearest size already made, if any, stands in.
+  auto standIn = [&]() -> const Texture* {
     const Texture* nearest = nullptr;
     long long best = 0;
     for (const auto& [k, t] : _textures) {
@@ -196,7 +333,19 @@ const Texture* Sprite::TextureExact(RenderDevice& device, int w, int h) const {
       if (!nearest || d < best) nearest = t.get(), best = d;
     }
     return nearest;
+  };
+  if (device.Draws() && IsVector() && Rasterising::Threaded()) {
+    auto job = _rasters.find({w, h});
+    if (job == _rasters.end() && Rasterising::Spreading()) {
+      StartRaster(w, h);
+      job = _rasters.find({w, h});
+    }
+    if (job != _rasters.end())
+      return Rasterising::Early(device, job->second->frame, static_cast<long long>(w) * h)
+                 ? standIn()
+                 : FinishRaster(device, w, h);
   }
+  if (device.Draws() && !Rasterising::MayMake(device, static_cast<long long>(w) * h)) return standIn();
 
   std::unique_ptr<Texture> texture;
   if (device.Draws()) _madeAt = Rasterising::Frame();
@@ -246,6 +395,30 @@ void Rasterising::BeginFrame() {
 long long Rasterising::Frame() { return Statics<RasterisingState>().frame; }
 
 void Rasterising::Spread(bool on) { Statics<RasterisingState>().spread = on; }
+
+void Rasterising::Drawing(bool on) { Statics<RasterisingState>().drawing = on; }
+
+bool Rasterising::Threaded() {
+#ifdef __EMSCRIPTEN__
+  return false;  // the page has one thread: pictures are rasterised where they are drawn
+#else
+  return true;
+#endif
+}
+
+bool Rasterising::Spreading() { return Statics<RasterisingState>().spread; }
+
+bool Rasterising::Early(const RenderDevice& device, long long started, long long pixels) {
+  RasterisingState& s = Statics<RasterisingState>();
+  s.drew = true;
+  const double area = std::max(1.0, static_cast<double>(device.Width()) * device.Height());
+  const long long lead =
+      kRasterLead +
+      static_cast<long long>(std::ceil(static_cast<double>(pixels) / (kRasterLeadShare * area)));
+  if (!s.spread || s.frame - started >= lead) return false;
+  s.skipped = true;
+  return true;
+}
 
 bool Rasterising::Behind() { return Statics<RasterisingState>().behind; }
 

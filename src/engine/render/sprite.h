@@ -35,6 +35,13 @@ class Sprite {
   /// copies without scaling.
   const Texture* TextureExact(RenderDevice& device, int width, int height) const;
 
+  /// Starts rasterising the picture for a first draw about `pixelWidth` × `pixelHeight` device pixels large
+  /// (the size TextureFor will ask for), on a worker thread where the platform has threads, while the frame
+  /// draws for real. The draw that first wants that size hands the pixels to its device, waiting for the
+  /// worker if it is not done, so what a frame shows never depends on the worker's pace. Does nothing where
+  /// there are no threads, for bitmaps, or if that size is already made or started.
+  void Prepare(float pixelWidth, float pixelHeight) const;
+
  private:
   std::string _path;
   Vec2 _size;
@@ -49,6 +56,17 @@ class Sprite {
   };
   /// Whether the picture decodes (vector pictures are tried once, small); false after one error line.
   bool Decodes() const;
+  /// The texture size TextureFor uses for a vector picture drawn about `pixelWidth` × `pixelHeight`.
+  void VectorSize(float pixelWidth, float pixelHeight, int& width, int& height) const;
+  /// Starts rasterising at exactly `width` × `height` on a worker (threaded platforms only).
+  void StartRaster(int width, int height) const;
+  /// The texture on `device` from the raster started at `width` × `height`, waiting for it; null after one
+  /// error line if it failed.
+  const Texture* FinishRaster(RenderDevice& device, int width, int height) const;
+
+  struct RasterJob;
+  /// Rasters started and not yet handed to a device, by size.
+  mutable std::map<std::pair<int, int>, std::shared_ptr<RasterJob>> _rasters;
 
   mutable std::map<Key, std::unique_ptr<Texture>> _textures;
   mutable bool _failed = false;
@@ -62,8 +80,14 @@ class Sprite {
 class Rasterising {
  public:
   static void BeginFrame();
-  /// On while something covers the world, so that a picture drawn a few frames late is never seen.
+  /// On while something covers the world, so that a picture drawn a few frames late is never seen. Where
+  /// there are threads, vector pictures are then rasterised on workers and drawn from a few frames later.
   static void Spread(bool on);
+  /// Whether this frame draws for real (the App sets it as each frame starts): pictures are prepared ahead
+  /// only for frames that will show them.
+  static void Drawing(bool on);
+  /// Whether pictures can be rasterised on worker threads on this platform.
+  static bool Threaded();
   /// Whether the last frame drawn left pictures for later: the cover should stay up a frame longer.
   static bool Behind();
 
@@ -73,6 +97,10 @@ class Rasterising {
   static bool MayMake(const RenderDevice& device, long long pixels);
   /// Frames begun in this World.
   static long long Frame();
+  static bool Spreading();
+  /// Whether a picture of `pixels` whose raster started on frame `started` is still to be left for a later
+  /// frame (while spreading, for a few frames, more for a larger one); counts it as left if so.
+  static bool Early(const RenderDevice& device, long long started, long long pixels);
 };
 
 /// Draws a textured quad: `corners` in device pixels (bottom-left, bottom-right, top-right, top-left of the
