@@ -493,7 +493,9 @@ TEST(Rasterising, WhileSpreadAVectorPictureIsMadeOnAWorkerAndDrawnAFixedNumberOf
     engine::Rasterising::BeginFrame();
     for (size_t i = 0; i < 2; ++i)
       if (!cases[i].sprite->TextureFor(device, cases[i].width, cases[i].height)) ++left[i];
-    if (frame < 6) EXPECT_TRUE(frame == 0 || engine::Rasterising::Behind()) << "frame " << frame;
+    if (frame < 6) {
+      EXPECT_TRUE(frame == 0 || engine::Rasterising::Behind()) << "frame " << frame;
+    }
   }
   engine::Rasterising::BeginFrame();
   EXPECT_FALSE(engine::Rasterising::Behind());

@@ -20,6 +20,9 @@ bool DecodePicture(std::string_view bytes, RgbaImage& out, std::string& error);
 /// Rasterises SVG text into `width` × `height` pixels (the aspect is kept, drawn from the top-left; the
 /// image may come out smaller along one side). False when the rasteriser cannot.
 bool RasteriseSvg(std::string_view svg, int width, int height, RgbaImage& out);
+/// Frees what the decoders keep for the calling thread (their last error text). A thread the engine starts
+/// for decoding calls it before it ends; the main thread's is freed at shut-down.
+void EndDecodingThread();
 
 enum class TextAlign { Left, Center, Right };
 

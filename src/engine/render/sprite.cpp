@@ -153,7 +153,10 @@ class RasterWorkers {
       {
         std::unique_lock lock(_mutex);
         _wake.wait(lock, [this] { return _stop || !_queue.empty(); });
-        if (_stop) return;
+        if (_stop) {
+          EndDecodingThread();
+          return;
+        }
         work = std::move(_queue.front());
         _queue.pop_front();
       }

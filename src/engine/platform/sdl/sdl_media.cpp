@@ -54,12 +54,21 @@ bool DecodePicture(std::string_view bytes, RgbaImage& out, std::string& error) {
 }
 
 bool RasteriseSvg(std::string_view svg, int width, int height, RgbaImage& out) {
+  // A root tag that never closes gives the parser no size, and SDL_image then loses the parse it made; the
+  // text would draw nothing anyway.
+  const size_t root = svg.find("<svg");
+  if (root == std::string_view::npos || svg.find('>', root) == std::string_view::npos) return false;
   SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
   SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, width, height);
   SDL_RWclose(rw);
   if (!surface) return false;
   TakeSurface(surface, out);
   return true;
+}
+
+void EndDecodingThread() {
+  // SDL frees a thread's error text only for threads it started itself.
+  SDL_TLSCleanup();
 }
 
 bool TextRasterisingAvailable() { return TTF_WasInit() != 0; }
