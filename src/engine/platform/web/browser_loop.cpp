@@ -11,7 +11,7 @@ EM_JS(void, CallPageStarted, (), {
   if (Module.onVelmoraStarted) Module.onVelmoraStarted();
 });
 EM_JS(void, CallPageFrame, (double workMs, int backLeaves), {
-  if (Module.onVelmoraFrame) Module.onVelmoraFrame(workMs, backLeaves != = 0);
+  if (Module.onVelmoraFrame) Module.onVelmoraFrame(workMs, backLeaves != 0);
 });
 EM_JS(void, CallPageFinished, (int code), {
   if (Module.velmoraPersist) Module.velmoraPersist();
