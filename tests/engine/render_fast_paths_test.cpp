@@ -381,9 +381,8 @@ TEST(Rasterising, WhileSpreadAFrameMakesItsShareAndTheRestFollowInTheNextFrames)
   TestApp app;
   engine::RenderDevice& device = app.App().Device();  // 540 × 960: a share is about 155,000 pixels
   std::vector<std::shared_ptr<engine::Sprite>> pictures;
-  for (int i = 0; i < 4; ++i)
-    pictures.push_back(engine::Sprite::FromPixels("P" + std::to_string(i), 300, 300,
-                                                  std::vector<uint8_t>(300 * 300 * 4, 255)));
+  for (const char* name : {"P0", "P1", "P2", "P3"})
+    pictures.push_back(engine::Sprite::FromPixels(name, 300, 300, std::vector<uint8_t>(300 * 300 * 4, 255)));
   engine::Rasterising::Spread(true);
   engine::Rasterising::BeginFrame();
   EXPECT_NE(pictures[0]->TextureFor(device, 300, 300), nullptr) << "the first is made whatever its size";
