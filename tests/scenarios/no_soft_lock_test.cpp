@@ -19,6 +19,7 @@
 #include "game/stage_data.h"
 #include "game/velmora_config.h"
 #include "persistence/save_data_manager.h"
+#include "scenarios/shipped_config.h"
 #include "support/test_app.h"
 
 namespace {
@@ -97,48 +98,50 @@ Outcome Follow(Run& run, float limit) {
   return o;
 }
 
-TEST(NoSoftLock, FullForceLaunchesInEveryDirectionOnEveryStageEndStandingOrInAResult) {
+// One case per shipped stage, so that the stages run side by side.
+class FullForceLaunches : public testing::TestWithParam<int> {};
+
+TEST_P(FullForceLaunches, InEveryDirectionEndStandingOrInAResult) {
   const float angles[] = {3, 15, 30, 45, 60, 75, 85, 90, 95, 105, 120, 135, 150, 165, 177};
-  int stages = 0;
-  {
-    ShippedStage probe(0);
-    stages = static_cast<int>(velmora::VelmoraConfig::Load()->stageDatas().size());
-  }
-  ASSERT_GT(stages, 0);
-  for (int stage = 0; stage < stages; ++stage) {
-    for (size_t i = 0; i < std::size(angles); ++i) {
-      const float angle = angles[i];
-      ShippedStage run(stage);
-      ASSERT_EQ(run.Manager().stageData()->id, stage);
-      // Every other launch is the last one the life allows: its landing must end the attempt.
-      const bool last = i % 2 == 1;
-      if (last) run.Manager().SetLife(-velmora::VelmoraConfig::Load()->JumpPoint());
-      Launch(run, angle);
-      Outcome o = Follow(run, Rabbit::kLongestFlight + 2);
-      const std::string where = "stage " + std::to_string(stage + 1) + ", " + std::to_string(angle) +
-                                " degrees" + (last ? ", last life" : "");
-      ASSERT_TRUE(o.ended) << where << ": still " << engine::EnumToString(run.Manager().rabbit()->status);
-      if (last && run.Manager().apple() == 0) {
-        EXPECT_TRUE(o.result) << where << ": the landing with no life ends it";
-      }
-      if (o.result) {
-        // A clear walks to the burrow and opens the result; nothing waits forever on the way.
-        int frames = 0;
-        while (run.Manager().status == StatusEnum::Goal &&
-               engine::World::Current().FindAll<velmora::ResultPopup>().empty() && frames++ < 8 * 60)
-          run.Frames(1);
-        EXPECT_FALSE(engine::World::Current().FindAll<velmora::ResultPopup>().empty()) << where;
-        continue;
-      }
-      // Standing, inside the stage, and the next press is accepted.
-      GameSceneManager& m = run.Manager();
-      engine::Vec3 p = m.rabbit()->GetTransform().Position();
-      EXPECT_TRUE(m.bounds().Contains({p.x, p.y})) << where;
-      EXPECT_GT(m.life(), 0) << where;
-      EXPECT_FALSE(o.returned) << where << ": closed ends keep the rabbit in; the rule is for what they miss";
+  const int stage = GetParam();
+  for (size_t i = 0; i < std::size(angles); ++i) {
+    const float angle = angles[i];
+    ShippedStage run(stage);
+    ASSERT_EQ(run.Manager().stageData()->id, stage);
+    // Every other launch is the last one the life allows: its landing must end the attempt.
+    const bool last = i % 2 == 1;
+    if (last) run.Manager().SetLife(-velmora::VelmoraConfig::Load()->JumpPoint());
+    Launch(run, angle);
+    Outcome o = Follow(run, Rabbit::kLongestFlight + 2);
+    const std::string where = "stage " + std::to_string(stage + 1) + ", " + std::to_string(angle) +
+                              " degrees" + (last ? ", last life" : "");
+    ASSERT_TRUE(o.ended) << where << ": still " << engine::EnumToString(run.Manager().rabbit()->status);
+    if (last && run.Manager().apple() == 0) {
+      EXPECT_TRUE(o.result) << where << ": the landing with no life ends it";
     }
+    if (o.result) {
+      // A clear walks to the burrow and opens the result; nothing waits forever on the way.
+      int frames = 0;
+      while (run.Manager().status == StatusEnum::Goal &&
+             engine::World::Current().FindAll<velmora::ResultPopup>().empty() && frames++ < 8 * 60)
+        run.Frames(1);
+      EXPECT_FALSE(engine::World::Current().FindAll<velmora::ResultPopup>().empty()) << where;
+      continue;
+    }
+    // Standing, inside the stage, and the next press is accepted.
+    GameSceneManager& m = run.Manager();
+    engine::Vec3 p = m.rabbit()->GetTransform().Position();
+    EXPECT_TRUE(m.bounds().Contains({p.x, p.y})) << where;
+    EXPECT_GT(m.life(), 0) << where;
+    EXPECT_FALSE(o.returned) << where << ": closed ends keep the rabbit in; the rule is for what they miss";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryStage, FullForceLaunches, testing::Range(0, scenarios::StageCount()),
+                         [](const testing::TestParamInfo<int>& info) {
+                           const int n = info.param + 1;
+                           return std::string(n < 10 ? "Stage0" : "Stage") + std::to_string(n);
+                         });
 
 // The rule does not depend on walls: a stage with open ends, left past its camera limit, off the end of its
 // floor into the void, or above its top limit.
