@@ -145,10 +145,10 @@ struct TexelRun {
 
 // A picture drawn 1:1 with a tint or a fade, with the same arithmetic as SDL's blitter for a modulated
 // picture (SDL_Blit_Slow and the generated blitters agree), so the pixels match it exactly: each source
-// channel is multiplied by its modulation and divided by 255, the colour then by the modulated alpha (straight
-// alpha), and SDL_BLENDMODE_BLEND gives d = s + d * (255 - a) / 255 for every channel, alpha included;
-// SDL_BLENDMODE_NONE writes s. SDL has no blitter of its own for this case into an ABGR surface and unpacks
-// every pixel several times: a full-screen fade cost 6 ms at 540 × 960.
+// channel is multiplied by its modulation and divided by 255, the colour then by the modulated alpha
+// (straight alpha), and SDL_BLENDMODE_BLEND gives d = s + d * (255 - a) / 255 for every channel, alpha
+// included; SDL_BLENDMODE_NONE writes s. SDL has no blitter of its own for this case into an ABGR surface and
+// unpacks every pixel several times: a full-screen fade cost 6 ms at 540 × 960.
 bool BlendTexels(SDL_Surface* surface, const TexelRun& run, SDL_Color mod, bool blend) {
   const SDL_PixelFormat* f = surface->format;
   // The alpha channel in the fourth byte of every pixel, whatever the order of the other three.
@@ -184,8 +184,9 @@ bool BlendTexels(SDL_Surface* surface, const TexelRun& run, SDL_Color mod, bool 
       const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + static_cast<size_t>(x) * 4));
       __m128i* at = reinterpret_cast<__m128i*>(d + static_cast<size_t>(x) * 4);
       const __m128i dst = _mm_loadu_si128(at);
-      _mm_storeu_si128(at, _mm_packus_epi16(mix2(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero)),
-                                            mix2(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero))));
+      _mm_storeu_si128(at,
+                       _mm_packus_epi16(mix2(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero)),
+                                        mix2(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero))));
     }
 #endif
     for (; x < run.to.w; ++x) {
@@ -314,9 +315,9 @@ class SdlRenderDevice final : public RenderDevice {
     // The software renderer keeps a texture's pixels in a surface that locking a streaming texture reaches
     // without a copy, for drawing it 1:1 directly (DrawOneToOne); a GL streaming texture would keep a second
     // copy in memory.
-    SDL_Texture* t = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ABGR8888,
-                                       _surface ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
-                                       width, height);
+    SDL_Texture* t =
+        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ABGR8888,
+                          _surface ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width, height);
     if (!t) {
       Log::Error(std::string("cannot create a texture: ") + SDL_GetError());
       return nullptr;
@@ -389,11 +390,10 @@ class SdlRenderDevice final : public RenderDevice {
   bool DrawOneToOne(const SdlTexture& texture, const PixelQuad& quad) {
     // The texel under the quad's top-left pixel; OneToOne has made it whole.
     const SDL_Vertex& v = _scratch[0];
-    const SDL_Point texel{
-        static_cast<int>(std::lround(v.tex_coord.x * static_cast<float>(texture.Width()) -
-                                     (v.position.x - static_cast<float>(quad.rect.x)))),
-        static_cast<int>(std::lround(v.tex_coord.y * static_cast<float>(texture.Height()) -
-                                     (v.position.y - static_cast<float>(quad.rect.y))))};
+    const SDL_Point texel{static_cast<int>(std::lround(v.tex_coord.x * static_cast<float>(texture.Width()) -
+                                                       (v.position.x - static_cast<float>(quad.rect.x)))),
+                          static_cast<int>(std::lround(v.tex_coord.y * static_cast<float>(texture.Height()) -
+                                                       (v.position.y - static_cast<float>(quad.rect.y))))};
     return BlendOneToOne(texture.texture, texel, quad);
   }
 
