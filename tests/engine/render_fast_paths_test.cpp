@@ -462,6 +462,53 @@ TEST_F(BakedText, DrawsOnceAndRebakesOnlyWhenItsLookChanges) {
   EXPECT_EQ(device.textures, 2) << "a new outline colour bakes again";
 }
 
+// Keeps the pixels of every texture made, so that a baked label can be looked at.
+class KeepingDevice final : public engine::RenderDevice {
+ public:
+  int Width() const override { return 540; }
+  int Height() const override { return 960; }
+  void Clear(Color) override {}
+  void DrawTriangles(const engine::Texture*, const engine::Vertex*, int) override {}
+  void CopyTexture(const engine::Texture&, const engine::Rect&, const engine::Rect&) override {}
+  void SetClip(const engine::Rect*) override {}
+  void SetViewport(const engine::Rect*) override {}
+  std::unique_ptr<engine::Texture> CreateTexture(int w, int h, const uint8_t* rgba) override {
+    struct Blank final : engine::Texture {
+      Blank(int w, int h) : Texture(w, h) {}
+    };
+    width = w, height = h;
+    pixels.assign(rgba, rgba + static_cast<size_t>(w) * h * 4);
+    return std::make_unique<Blank>(w, h);
+  }
+  bool ReadPixels(std::vector<uint8_t>&) override { return false; }
+  void Present() override {}
+  // The columns and rows that hold a pixel that is not clear: {left, top, right, bottom}, inclusive.
+  std::vector<int> InkBounds() const {
+    std::vector<int> b{width, height, -1, -1};
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (pixels[(static_cast<size_t>(y) * width + x) * 4 + 3] != 0)
+          b = {std::min(b[0], x), std::min(b[1], y), std::max(b[2], x), std::max(b[3], y)};
+    return b;
+  }
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+};
+
+TEST_F(BakedText, TheOutlineReachesItsWholeWidthAndTheShadowItsWholeOffset) {
+  KeepingDevice device;
+  engine::Canvas::DrawAll(device);
+  const std::vector<int> baked = device.InkBounds();
+  text->outlineWidth = 0;
+  text->shadowColor.a = 0;
+  engine::Canvas::DrawAll(device);
+  const std::vector<int> glyphs = device.InkBounds();
+  ASSERT_GE(glyphs[2], glyphs[0]) << "the plain label has ink";
+  // At this canvas scale the outline is 6 device pixels wide and the shadow lies 30 below.
+  EXPECT_EQ(baked[2] - baked[0], glyphs[2] - glyphs[0] + 2 * 6);
+  EXPECT_EQ(baked[3] - baked[1], glyphs[3] - glyphs[1] + 6 + 30);
+}
+
 TEST_F(BakedText, LaysTheGlyphsOverTheOutlineOverTheShadow) {
   app.DrawEveryFrame().Frame();
   std::vector<uint8_t> rgba;
@@ -512,9 +559,9 @@ TEST(Rasterising, WhileSpreadAFrameMakesItsShareAndTheRestFollowInTheNextFrames)
   TestApp app;
   engine::RenderDevice& device = app.App().Device();  // 540 × 960: a share is about 155,000 pixels
   std::vector<std::shared_ptr<engine::Sprite>> pictures;
-  for (int i = 0; i < 4; ++i)
-    pictures.push_back(engine::Sprite::FromPixels("P" + std::to_string(i), 300, 300,
-                                                  std::vector<uint8_t>(300 * 300 * 4, 255)));
+  for (char name : {'A', 'B', 'C', 'D'})
+    pictures.push_back(
+        engine::Sprite::FromPixels(std::string(1, name), 300, 300, std::vector<uint8_t>(300 * 300 * 4, 255)));
   engine::Rasterising::Spread(true);
   engine::Rasterising::BeginFrame();
   EXPECT_NE(pictures[0]->TextureFor(device, 300, 300), nullptr) << "the first is made whatever its size";
