@@ -6,9 +6,10 @@
 //  - BM_GameSimulation: the same frames without drawing, as headless runs that nobody looks at go.
 //  - BM_ResultPopupIdle: the result popup standing open after a clear, nothing touched, frames drawn.
 //  - BM_TitleToGameSwitch: from the press of Start on the title to the first frames of play; the counters
-//    give the longest frame of the switch, the frame the press opens the cover in, the frame the game scene
-//    swaps in, the stage's first frame, and how many frames (and milliseconds, frames run back to back) the
-//    loading cover stayed up.
+//    give the longest frame of the switch, the frame the press opens the cover in, the longest of the other
+//    frames the cover is up in (its fades in and out, drawn 1:1 or from a kept stretched copy, and the frames
+//    behind it), the frame the game scene swaps in, the stage's first frame, and how many frames (and
+//    milliseconds, frames run back to back) the loading cover stayed up.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -215,7 +216,7 @@ void BM_TitleToGameSwitch(benchmark::State& state) {
     state.ResumeTiming();
 
     // From the press to 30 frames after the game scene came in: the cover opens, the stage loads, it lifts.
-    double longest = 0, stageFirst = 0, pressFrame = 0, swapFrame = 0, coverMs = 0;
+    double longest = 0, stageFirst = 0, pressFrame = 0, swapFrame = 0, coverMs = 0, coverRest = 0;
     int gameFrames = -1, coverFrames = 0;
     while (gameFrames < 30) {
       auto start = Clock::now();
@@ -226,7 +227,10 @@ void BM_TitleToGameSwitch(benchmark::State& state) {
       if (gameFrames == 1) stageFirst = ms;
       if (gameFrames < 0 && app.GetWorld().SceneName() == "GameScene") gameFrames = 0, swapFrame = ms;
       if (app.GetWorld().FindFirst<velmora::NowLoadingPopup>()) {
-        if (++coverFrames == 1) pressFrame = ms;  // the button's release opens the cover
+        if (++coverFrames == 1)
+          pressFrame = ms;  // the button's release opens the cover
+        else
+          coverRest = std::max(coverRest, ms);
         coverMs += ms;
       }
       if (app.GetWorld().Clock().frameCount > press + 600) break;
@@ -234,6 +238,7 @@ void BM_TitleToGameSwitch(benchmark::State& state) {
     state.counters["longest_ms"] = longest;
     state.counters["stage_first_ms"] = stageFirst;
     state.counters["press_ms"] = pressFrame;
+    state.counters["cover_rest_ms"] = coverRest;
     state.counters["swap_ms"] = swapFrame;
     state.counters["cover_frames"] = coverFrames;
     state.counters["cover_ms"] = coverMs;

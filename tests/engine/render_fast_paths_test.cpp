@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <random>
@@ -175,6 +176,136 @@ TEST(FastFills, MatchSdlsOwnBlendWhereverTheyAreCut) {
   }
 }
 
+// Pictures drawn 1:1 with a tint or a fade, and the stretched copies of scaled ones, are blended by the
+// device itself; what SDL's own renderer makes of the same draw over the same pixels is the reference. An
+// opaque picture that is faded blends too (SDL would otherwise write its alpha over what lies under it).
+TEST(FastOneToOne, MatchSdlsOwnBlendForEveryTintAndFade) {
+  TestApp app;
+  std::mt19937 random(13);
+  std::vector<uint8_t> translucent(40 * 30 * 4), opaque(40 * 30 * 4);
+  for (size_t i = 0; i < translucent.size(); ++i) {
+    translucent[i] = static_cast<uint8_t>(random());
+    opaque[i] = i % 4 == 3 ? 255 : translucent[i];
+  }
+  for (size_t i = 3; i < 64; i += 4) translucent[i] = i % 8 == 3 ? 0 : 255;  // the extremes too
+  struct Case {
+    const char* name;
+    const std::vector<uint8_t>* picture;
+    SDL_Color tint;
+    float x0, y0;     // where the picture's top-left texel lands (whole pixels)
+    engine::Rect uv;  // the part drawn, whole texels of the 40 × 30 picture
+    std::optional<SDL_Rect> viewport, clip;
+    float scale = 1;  // drawn size over the part's size in texels
+  };
+  const engine::Rect all{0, 0, 1, 1}, part{0.25f, 0.2f, 0.5f, 0.6f};
+  const Case cases[] = {
+      {"translucent, faded", &translucent, {255, 255, 255, 128}, 5, 9, all, {}, {}},
+      {"translucent, nearly gone", &translucent, {255, 255, 255, 1}, 5, 9, all, {}, {}},
+      {"translucent, nearly whole", &translucent, {255, 255, 255, 254}, 5, 9, all, {}, {}},
+      {"translucent, tinted", &translucent, {230, 77, 25, 255}, 5, 9, all, {}, {}},
+      {"translucent, tinted and faded", &translucent, {12, 200, 140, 77}, 5, 9, all, {}, {}},
+      {"opaque, faded", &opaque, {255, 255, 255, 100}, 20, 3, all, {}, {}},
+      {"opaque, tinted", &opaque, {90, 255, 200, 255}, 20, 3, all, {}, {}},
+      {"opaque, tinted and faded", &opaque, {90, 255, 200, 30}, 20, 3, all, {}, {}},
+      {"part of it, past the output's edge", &translucent, {255, 255, 255, 160}, -7, 50, part, {}, {}},
+      {"in a viewport, clipped",
+       &opaque,
+       {200, 200, 255, 180},
+       3,
+       4,
+       all,
+       SDL_Rect{4, 6, 50, 50},
+       SDL_Rect{10, 10, 25, 20}},
+      {"translucent, stretched, tinted and faded",
+       &translucent,
+       {250, 180, 90, 140},
+       2,
+       3,
+       all,
+       {},
+       {},
+       1.5f},
+      {"opaque, part of it, shrunk and faded", &opaque, {255, 255, 255, 90}, 30, 20, part, {}, {}, 0.7f},
+  };
+  auto asRect = [](const SDL_Rect& s) {
+    return engine::Rect{static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(s.w),
+                        static_cast<float>(s.h)};
+  };
+  for (const Case& c : cases) {
+    auto device = engine::CreateOffscreenDevice(64, 64);
+    auto texture = device->CreateTexture(40, 30, c.picture->data());
+    Scramble(*device, 7);
+    const float w = std::round(40 * c.uv.width * c.scale), h = std::round(30 * c.uv.height * c.scale);
+    const Color tint{c.tint.r / 255.0f, c.tint.g / 255.0f, c.tint.b / 255.0f, c.tint.a / 255.0f};
+    auto quad = Rectangle(c.x0, c.y0, c.x0 + w, c.y0 + h, tint, c.uv);
+
+    std::vector<uint8_t> expected;
+    ASSERT_TRUE(device->ReadPixels(expected));
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(expected.data(), 64, 64, 32, 64 * 4, SDL_PIXELFORMAT_ABGR8888);
+    SDL_Renderer* sdl = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    ASSERT_NE(sdl, nullptr);
+    SDL_Texture* reference =
+        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, 40, 30);
+    ASSERT_NE(reference, nullptr);
+    SDL_UpdateTexture(reference, nullptr, c.picture->data(), 40 * 4);
+    SDL_SetTextureScaleMode(reference, SDL_ScaleModeLinear);  // as the device's
+    const bool blend = c.picture == &translucent || c.tint.a < 255;
+    SDL_SetTextureBlendMode(reference, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    if (c.viewport) SDL_RenderSetViewport(sdl, &*c.viewport);
+    if (c.clip) SDL_RenderSetClipRect(sdl, &*c.clip);
+    std::vector<SDL_Vertex> sdlQuad;
+    for (const engine::Vertex& v : quad)
+      sdlQuad.push_back({{v.position.x, v.position.y}, c.tint, {v.uv.x, v.uv.y}});
+    SDL_RenderGeometry(sdl, reference, sdlQuad.data(), 6, nullptr, 0);
+    SDL_RenderFlush(sdl);
+    SDL_DestroyTexture(reference);
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+
+    if (c.viewport) {
+      const engine::Rect viewport = asRect(*c.viewport);
+      device->SetViewport(&viewport);
+    }
+    if (c.clip) {
+      const engine::Rect clip = asRect(*c.clip);
+      device->SetClip(&clip);
+    }
+    device->DrawTriangles(texture.get(), quad.data(), 6);
+    device->SetClip(nullptr);
+    device->SetViewport(nullptr);
+    std::vector<uint8_t> drawn;
+    ASSERT_TRUE(device->ReadPixels(drawn));
+    EXPECT_EQ(drawn, expected) << c.name;
+  }
+}
+
+TEST(FastOneToOne, AFadedOpaquePictureShowsWhatLiesUnderItDrawnOneToOneOrScaled) {
+  TestApp app;
+  auto device = engine::CreateOffscreenDevice(64, 64);
+  const std::vector<uint8_t> red = [] {
+    std::vector<uint8_t> p;
+    for (int i = 0; i < 16 * 16; ++i) p.insert(p.end(), {255, 0, 0, 255});
+    return p;
+  }();
+  auto texture = device->CreateTexture(16, 16, red.data());
+  ASSERT_TRUE(texture->Opaque());
+  for (float size : {16.0f, 40.0f}) {
+    auto quad = Rectangle(8, 8, 8 + size, 8 + size, {1, 1, 1, 0.5f});
+    for (int frame = 0; frame < 3; ++frame) {  // the scaled one from SDL's stretch, then from its kept copy
+      device->Clear(Color{0, 0, 1, 1});
+      device->DrawTriangles(texture.get(), quad.data(), 6);
+      std::vector<uint8_t> rgba;
+      ASSERT_TRUE(device->ReadPixels(rgba));
+      device->Present();
+      const size_t at = (static_cast<size_t>(12) * 64 + 12) * 4;
+      EXPECT_EQ((std::vector<int>{rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]}),
+                (std::vector<int>{128, 0, 127, 255}))
+          << size << " pixels, frame " << frame << ": half red over blue, still opaque";
+    }
+  }
+}
+
 TEST(FastFills, BandsMeetingAtAFractionOfAPixelCoverEachPixelOnce) {
   TestApp app;
   const Color tint{0.9f, 0.3f, 0.1f, 0.5f};
@@ -329,6 +460,53 @@ TEST_F(BakedText, DrawsOnceAndRebakesOnlyWhenItsLookChanges) {
   text->outlineColor = Color::Hex(0x00FFFF);
   engine::Canvas::DrawAll(device);
   EXPECT_EQ(device.textures, 2) << "a new outline colour bakes again";
+}
+
+// Keeps the pixels of every texture made, so that a baked label can be looked at.
+class KeepingDevice final : public engine::RenderDevice {
+ public:
+  int Width() const override { return 540; }
+  int Height() const override { return 960; }
+  void Clear(Color) override {}
+  void DrawTriangles(const engine::Texture*, const engine::Vertex*, int) override {}
+  void CopyTexture(const engine::Texture&, const engine::Rect&, const engine::Rect&) override {}
+  void SetClip(const engine::Rect*) override {}
+  void SetViewport(const engine::Rect*) override {}
+  std::unique_ptr<engine::Texture> CreateTexture(int w, int h, const uint8_t* rgba) override {
+    struct Blank final : engine::Texture {
+      Blank(int w, int h) : Texture(w, h) {}
+    };
+    width = w, height = h;
+    pixels.assign(rgba, rgba + static_cast<size_t>(w) * h * 4);
+    return std::make_unique<Blank>(w, h);
+  }
+  bool ReadPixels(std::vector<uint8_t>&) override { return false; }
+  void Present() override {}
+  // The columns and rows that hold a pixel that is not clear: {left, top, right, bottom}, inclusive.
+  std::vector<int> InkBounds() const {
+    std::vector<int> b{width, height, -1, -1};
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (pixels[(static_cast<size_t>(y) * width + x) * 4 + 3] != 0)
+          b = {std::min(b[0], x), std::min(b[1], y), std::max(b[2], x), std::max(b[3], y)};
+    return b;
+  }
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+};
+
+TEST_F(BakedText, TheOutlineReachesItsWholeWidthAndTheShadowItsWholeOffset) {
+  KeepingDevice device;
+  engine::Canvas::DrawAll(device);
+  const std::vector<int> baked = device.InkBounds();
+  text->outlineWidth = 0;
+  text->shadowColor.a = 0;
+  engine::Canvas::DrawAll(device);
+  const std::vector<int> glyphs = device.InkBounds();
+  ASSERT_GE(glyphs[2], glyphs[0]) << "the plain label has ink";
+  // At this canvas scale the outline is 6 device pixels wide and the shadow lies 30 below.
+  EXPECT_EQ(baked[2] - baked[0], glyphs[2] - glyphs[0] + 2 * 6);
+  EXPECT_EQ(baked[3] - baked[1], glyphs[3] - glyphs[1] + 6 + 30);
 }
 
 TEST_F(BakedText, LaysTheGlyphsOverTheOutlineOverTheShadow) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/scene_object.h"
 #include "engine/render/sprite.h"
@@ -57,9 +58,35 @@ TextImage Text::BakeEffects(const TextImage& glyphs, float outlinePixels, engine
                                {0.7071f, -0.7071f},
                                {-0.7071f, -0.7071f}};
   auto toByte = [](float f) { return static_cast<uint8_t>(std::clamp(f, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  // Most of a label's picture lies away from every glyph, where each sample reads only empty texels and the
+  // pixel stays clear: a count of the inked texels in every box (a summed-area table) finds those pixels
+  // without sampling them, for the same picture at a fraction of the work.
+  const int w = glyphs.width, h = glyphs.height;
+  const size_t stride = static_cast<size_t>(w) + 1;
+  std::vector<int> inked(stride * (static_cast<size_t>(h) + 1), 0);  // at (x, y): the inked texels above-left
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const size_t at = (y + 1) * stride + x + 1;
+      inked[at] = (glyphs.rgba[(static_cast<size_t>(y) * w + x) * 4 + 3] != 0) + inked[at - stride] +
+                  inked[at - 1] - inked[at - stride - 1];
+    }
+  // Whether any texel in columns x0..x1 and rows y0..y1 (inclusive, cut to the glyphs) has ink.
+  auto anyInk = [&](int x0, int y0, int x1, int y1) {
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, w - 1), y1 = std::min(y1, h - 1);
+    if (x0 > x1 || y0 > y1) return false;
+    auto at = [&](int x, int y) { return inked[static_cast<size_t>(y) * stride + x]; };
+    return at(x1 + 1, y1 + 1) - at(x0, y1 + 1) - at(x1 + 1, y0) + at(x0, y0) > 0;
+  };
+  // The texels a pixel's samples read: its own and the next (fill), within the outline's width and one more
+  // either way (the outline's samples fall between texels), and the shadow's offset ones.
+  const int around = outline.a > 0 && outlinePixels > 0 ? reach + 2 : 1;
   for (int y = 0; y < out.height; ++y)
     for (int x = 0; x < out.width; ++x) {
-      float gx = static_cast<float>(x - pad.left), gy = static_cast<float>(y - pad.top);
+      const int ix = x - pad.left, iy = y - pad.top;
+      if (!anyInk(ix - around, iy - around, ix + around, iy + around) &&
+          !(shadow.a > 0 && anyInk(ix - sx, iy - sy, ix - sx + 1, iy - sy + 1)))
+        continue;
+      float gx = static_cast<float>(ix), gy = static_cast<float>(iy);
       float r = 0, g = 0, b = 0, a = 0;
       if (shadow.a > 0) Over(r, g, b, a, shadow, shadow.a * Coverage(glyphs, gx - sx, gy - sy));
       if (outline.a > 0 && outlinePixels > 0)

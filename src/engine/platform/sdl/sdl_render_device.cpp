@@ -135,6 +135,75 @@ bool BlendFillRect(SDL_Surface* surface, const SDL_Rect& rect, const SDL_Rect& c
   return true;
 }
 
+// A picture's texels laid 1:1 over the surface's pixels: `from` (texture pixels, rows `pitch` bytes apart,
+// the same format as the surface) onto `to` on the surface, already cut to what may be drawn.
+struct TexelRun {
+  const uint8_t* from;
+  int pitch;
+  SDL_Rect to;
+};
+
+// A picture drawn 1:1 with a tint or a fade, with the same arithmetic as SDL's blitter for a modulated
+// picture (SDL_Blit_Slow and the generated blitters agree), so the pixels match it exactly: each source
+// channel is multiplied by its modulation and divided by 255, the colour then by the modulated alpha
+// (straight alpha), and SDL_BLENDMODE_BLEND gives d = s + d * (255 - a) / 255 for every channel, alpha
+// included; SDL_BLENDMODE_NONE writes s. SDL has no blitter of its own for this case into an ABGR surface and
+// unpacks every pixel several times: a full-screen fade cost 6 ms at 540 × 960.
+bool BlendTexels(SDL_Surface* surface, const TexelRun& run, SDL_Color mod, bool blend) {
+  const SDL_PixelFormat* f = surface->format;
+  // The alpha channel in the fourth byte of every pixel, whatever the order of the other three.
+  if (f->BytesPerPixel != 4 || f->Amask != 0xFF000000u || SDL_BYTEORDER != SDL_LIL_ENDIAN) return false;
+  const uint32_t packedMod = SDL_MapRGBA(f, mod.r, mod.g, mod.b, mod.a);
+  uint8_t m[4];
+  std::memcpy(m, &packedMod, 4);
+  // x / 255 for x up to 255 * 255 is (x + 1 + (x >> 8)) >> 8, all in 16 bits.
+  auto div255 = [](unsigned x) { return (x + 1 + (x >> 8)) >> 8; };
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  for (int y = 0; y < run.to.h; ++y) {
+    const uint8_t* s = run.from + static_cast<size_t>(y) * run.pitch;
+    uint8_t* d = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(run.to.y + y) * surface->pitch +
+                 static_cast<size_t>(run.to.x) * 4;
+    int x = 0;
+#ifdef __SSE2__
+    // Two pixels to a register, each byte widened to 16 bits.
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), full = _mm_set1_epi16(255);
+    const __m128i modv = _mm_setr_epi16(m[0], m[1], m[2], m[3], m[0], m[1], m[2], m[3]);
+    const __m128i alphaLanes = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    auto div255v = [&](__m128i v) {
+      return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+    };
+    auto mix2 = [&](__m128i src, __m128i dst) {
+      const __m128i modulated = div255v(_mm_mullo_epi16(src, modv));
+      if (!blend) return modulated;
+      const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(modulated, 0xFF), 0xFF);
+      const __m128i colour = div255v(_mm_mullo_epi16(modulated, a));
+      const __m128i over = _mm_or_si128(_mm_andnot_si128(alphaLanes, colour), _mm_and_si128(alphaLanes, a));
+      return _mm_add_epi16(over, div255v(_mm_mullo_epi16(dst, _mm_sub_epi16(full, a))));
+    };
+    for (; x + 4 <= run.to.w; x += 4) {
+      const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + static_cast<size_t>(x) * 4));
+      __m128i* at = reinterpret_cast<__m128i*>(d + static_cast<size_t>(x) * 4);
+      const __m128i dst = _mm_loadu_si128(at);
+      _mm_storeu_si128(at,
+                       _mm_packus_epi16(mix2(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero)),
+                                        mix2(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero))));
+    }
+#endif
+    for (; x < run.to.w; ++x) {
+      const uint8_t* sp = s + static_cast<size_t>(x) * 4;
+      uint8_t* dp = d + static_cast<size_t>(x) * 4;
+      const unsigned a = div255(sp[3] * m[3]);
+      for (int i = 0; i < 3; ++i) {
+        const unsigned c = div255(sp[i] * m[i]);
+        dp[i] = static_cast<uint8_t>(blend ? div255(c * a) + div255(dp[i] * (255 - a)) : c);
+      }
+      dp[3] = static_cast<uint8_t>(blend ? a + div255(dp[3] * (255 - a)) : a);
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  return true;
+}
+
 class SdlRenderDevice final : public RenderDevice {
  public:
   SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface) : _renderer(renderer), _surface(surface) {
@@ -197,9 +266,13 @@ class SdlRenderDevice final : public RenderDevice {
     bool opaqueFill = !t && std::all_of(_scratch.begin(), _scratch.end(),
                                         [](const SDL_Vertex& v) { return v.color.a == 255; });
     if (_surface && !t && FillRect(count)) return;
+    if (t) BlendIfFaded(*static_cast<const SdlTexture*>(texture));
     if (_surface && t)
-      if (std::optional<PixelQuad> quad = AsPixelQuad(_scratch.data(), count))
-        if (DrawScaledCopy(*static_cast<const SdlTexture*>(texture), *quad)) return;
+      if (std::optional<PixelQuad> quad = AsPixelQuad(_scratch.data(), count)) {
+        const SdlTexture& picture = *static_cast<const SdlTexture*>(texture);
+        if (OneToOne(picture, *quad) && DrawOneToOne(picture, *quad)) return;
+        if (DrawScaledCopy(picture, *quad)) return;
+      }
     if (!_surface && t) {
       std::optional<PixelQuad> quad = AsPixelQuad(_scratch.data(), count);
       Sample(*static_cast<const SdlTexture*>(texture), quad && OneToOne(*texture, *quad));
@@ -239,8 +312,12 @@ class SdlRenderDevice final : public RenderDevice {
   }
 
   std::unique_ptr<Texture> CreateTexture(int width, int height, const uint8_t* rgba) override {
+    // The software renderer keeps a texture's pixels in a surface that locking a streaming texture reaches
+    // without a copy, for drawing it 1:1 directly (DrawOneToOne); a GL streaming texture would keep a second
+    // copy in memory.
     SDL_Texture* t =
-        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, width, height);
+        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ABGR8888,
+                          _surface ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width, height);
     if (!t) {
       Log::Error(std::string("cannot create a texture: ") + SDL_GetError());
       return nullptr;
@@ -295,6 +372,62 @@ class SdlRenderDevice final : public RenderDevice {
     SDL_Rect clip{_clip->x + area.x, _clip->y + area.y, _clip->w, _clip->h}, cut{0, 0, 0, 0};
     SDL_IntersectRect(&area, &clip, &cut);
     return cut;
+  }
+
+  // Opaque pictures are drawn unblended (a copy, for the software renderer), but a faded one must blend:
+  // SDL_BLENDMODE_NONE would write the faded alpha into the target and hide what lies under the picture,
+  // so the loading cover would cut in and out instead of fading. The mode is taken when the draw is queued.
+  void BlendIfFaded(const SdlTexture& texture) const {
+    if (!texture.Opaque()) return;
+    const bool faded =
+        std::any_of(_scratch.begin(), _scratch.end(), [](const SDL_Vertex& v) { return v.color.a < 255; });
+    SDL_SetTextureBlendMode(texture.texture, faded ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+  }
+
+  // A picture laid 1:1 on whole pixels with a tint or a fade (a full-screen cover fading in or out), blended
+  // here rather than by SDL's generic per-pixel blitter. An unmodulated one is left to SDL, which copies it
+  // or blends it with its own per-pixel-alpha blitter (whose rounding differs) fast enough.
+  bool DrawOneToOne(const SdlTexture& texture, const PixelQuad& quad) {
+    // The texel under the quad's top-left pixel; OneToOne has made it whole.
+    const SDL_Vertex& v = _scratch[0];
+    const SDL_Point texel{static_cast<int>(std::lround(v.tex_coord.x * static_cast<float>(texture.Width()) -
+                                                       (v.position.x - static_cast<float>(quad.rect.x)))),
+                          static_cast<int>(std::lround(v.tex_coord.y * static_cast<float>(texture.Height()) -
+                                                       (v.position.y - static_cast<float>(quad.rect.y))))};
+    return BlendOneToOne(texture.texture, texel, quad);
+  }
+
+  // `texture` (streaming, so that locking reaches its pixels) from `texel` on, 1:1 over the quad's pixels
+  // within the drawable area. False, with nothing drawn, where SDL should draw it.
+  bool BlendOneToOne(SDL_Texture* texture, SDL_Point texel, const PixelQuad& quad) {
+    const SDL_Color mod = quad.color;
+    if (mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255) return false;
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    Uint32 format = 0;
+    int access = 0, w = 0, h = 0;
+    if (SDL_GetTextureBlendMode(texture, &mode) != 0 ||
+        (mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_BLEND) ||
+        SDL_QueryTexture(texture, &format, &access, &w, &h) != 0 || format != _surface->format->format ||
+        access != SDL_TEXTUREACCESS_STREAMING)
+      return false;
+    if (texel.x < 0 || texel.y < 0 || texel.x + quad.rect.w > w || texel.y + quad.rect.h > h) return false;
+    const SDL_Rect area = DrawableArea();
+    const SDL_Rect onSurface{quad.rect.x + (_viewport ? _viewport->x : 0),
+                             quad.rect.y + (_viewport ? _viewport->y : 0), quad.rect.w, quad.rect.h};
+    const SDL_Rect whole{0, 0, _surface->w, _surface->h};
+    SDL_Rect cut, to;
+    if (!SDL_IntersectRect(&onSurface, &area, &cut) || !SDL_IntersectRect(&cut, &whole, &to)) return true;
+    SDL_RenderFlush(_renderer);  // whatever SDL still holds goes under the picture
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return false;
+    const TexelRun run{static_cast<const uint8_t*>(pixels) +
+                           static_cast<size_t>(texel.y + to.y - onSurface.y) * pitch +
+                           static_cast<size_t>(texel.x + to.x - onSurface.x) * 4,
+                       pitch, to};
+    const bool ok = BlendTexels(_surface, run, mod, mode == SDL_BLENDMODE_BLEND);
+    SDL_UnlockTexture(texture);
+    return ok;
   }
 
   // Flat rectangles filled directly. SDL blends a translucent one into an RGBA surface one unpacked pixel
@@ -355,21 +488,38 @@ class SdlRenderDevice final : public RenderDevice {
     copy.drawnAt = _frame;
     if (!copy.texture) {
       const long long pixels = static_cast<long long>(quad.rect.w) * quad.rect.h;
-      if (!steady || _scaledPixels + pixels > kScaledCopyScreens * _surface->w * _surface->h) return false;
+      // A tinted or faded picture is stretched here at once: SDL would stretch it into a scratch surface
+      // anyway and then blend that with its generic blitter, slower than BlendOneToOne.
+      const SDL_Color c = quad.color;
+      const bool modulated = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
+      if ((!steady && !modulated) || _scaledPixels + pixels > kScaledCopyScreens * _surface->w * _surface->h)
+        return false;
       copy.texture = MakeScaledCopy(texture, quad);
       if (!copy.texture) return false;
       _scaledPixels += pixels;
     }
     SDL_SetTextureColorMod(copy.texture, quad.color.r, quad.color.g, quad.color.b);
     SDL_SetTextureAlphaMod(copy.texture, quad.color.a);
-    return SDL_RenderCopy(_renderer, copy.texture, nullptr, &quad.rect) == 0;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(texture.texture, &mode);  // as BlendIfFaded set it for this draw
+    SDL_SetTextureBlendMode(copy.texture, mode);
+    return BlendOneToOne(copy.texture, {0, 0}, quad) ||
+           SDL_RenderCopy(_renderer, copy.texture, nullptr, &quad.rect) == 0;
   }
 
-  // The picture as the quad in _scratch stretches it, through the same SDL stretch a draw uses.
+  // The picture as the quad in _scratch stretches it, through the same SDL stretch a draw uses, kept in a
+  // streaming texture so that a faded draw of it can be blended directly (BlendOneToOne). The stretch goes
+  // into a target texture first, freed once its pixels are read.
   SDL_Texture* MakeScaledCopy(const SdlTexture& source, const PixelQuad& quad) {
-    SDL_Texture* copy = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET,
-                                          quad.rect.w, quad.rect.h);
-    if (!copy) return nullptr;
+    SDL_Texture* stretched = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET,
+                                               quad.rect.w, quad.rect.h);
+    SDL_Texture* copy = stretched ? SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ABGR8888,
+                                                      SDL_TEXTUREACCESS_STREAMING, quad.rect.w, quad.rect.h)
+                                  : nullptr;
+    if (!copy) {
+      if (stretched) SDL_DestroyTexture(stretched);
+      return nullptr;
+    }
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(source.texture, &mode);
     std::vector<SDL_Vertex> at = _scratch;
@@ -379,15 +529,22 @@ class SdlRenderDevice final : public RenderDevice {
       v.color = {255, 255, 255, 255};
     }
     SDL_SetTextureBlendMode(source.texture, SDL_BLENDMODE_NONE);
-    bool ok = SDL_SetRenderTarget(_renderer, copy) == 0 &&
-              SDL_RenderGeometry(_renderer, source.texture, at.data(), 6, nullptr, 0) == 0;
+    void* pixels = nullptr;
+    int pitch = 0;
+    bool ok = SDL_SetRenderTarget(_renderer, stretched) == 0 &&
+              SDL_RenderGeometry(_renderer, source.texture, at.data(), 6, nullptr, 0) == 0 &&
+              SDL_LockTexture(copy, nullptr, &pixels, &pitch) == 0;
+    if (ok) {
+      ok = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels, pitch) == 0;
+      SDL_UnlockTexture(copy);
+    }
     SDL_SetRenderTarget(_renderer, nullptr);
     SDL_SetTextureBlendMode(source.texture, mode);
+    SDL_DestroyTexture(stretched);
     if (!ok) {
       SDL_DestroyTexture(copy);
       return nullptr;
     }
-    SDL_SetTextureBlendMode(copy, mode);
     return copy;
   }
 
