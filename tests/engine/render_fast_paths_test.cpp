@@ -381,9 +381,11 @@ TEST(Rasterising, WhileSpreadAFrameMakesItsShareAndTheRestFollowInTheNextFrames)
   TestApp app;
   engine::RenderDevice& device = app.App().Device();  // 540 × 960: a share is about 155,000 pixels
   std::vector<std::shared_ptr<engine::Sprite>> pictures;
-  for (int i = 0; i < 4; ++i)
-    pictures.push_back(engine::Sprite::FromPixels("P" + std::to_string(i), 300, 300,
-                                                  std::vector<uint8_t>(300 * 300 * 4, 255)));
+  for (int i = 0; i < 4; ++i) {
+    std::string name = "P";  // appended, not "P" + ...: GCC 12's -Wrestrict misreads that at -O3
+    name += std::to_string(i);
+    pictures.push_back(engine::Sprite::FromPixels(name, 300, 300, std::vector<uint8_t>(300 * 300 * 4, 255)));
+  }
   engine::Rasterising::Spread(true);
   engine::Rasterising::BeginFrame();
   EXPECT_NE(pictures[0]->TextureFor(device, 300, 300), nullptr) << "the first is made whatever its size";
