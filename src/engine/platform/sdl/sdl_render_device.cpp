@@ -633,6 +633,10 @@ std::unique_ptr<RenderDevice> CreateOffscreenDevice(int width, int height) {
 
 std::unique_ptr<RenderDevice> CreateWindowDevice(void* nativeWindow) {
   auto* window = static_cast<SDL_Window*>(nativeWindow);
+  // 2D drawing never tests depth, and SDL asks for a 16-bit depth buffer by default: without one a software
+  // GL (llvmpipe) may bin screen-aligned quads as rectangles instead of triangle pairs, about a tenth of a
+  // windowed frame's CPU. Read when the GL renderer makes its context, which it does below.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) {
