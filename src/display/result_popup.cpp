@@ -5,8 +5,15 @@
 #include <string>
 
 #include "display/ending_popup.h"
+#include "display/safe_area_fit.h"
+#include "engine/anim/animation_clip.h"
+#include "engine/assets/resources.h"
+#include "engine/assets/template.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
+#include "engine/widgets/canvas.h"
+#include "engine/widgets/font_library.h"
+#include "engine/widgets/rect_transform.h"
 #include "game/game_scene_manager.h"
 #include "persistence/save_data_manager.h"
 #include "ui/popup_utility.h"
@@ -23,6 +30,10 @@ template <class T>
 void Show(const engine::Ref<T>& component, bool on) {
   if (component) component->Object().SetActive(on);
 }
+
+// The clip the popups' controller plays as a popup opens, and how finely Prepare samples its scale.
+constexpr const char* kOpenClip = "Anim/PopupOpen";
+constexpr float kOpenSamplesPerSecond = 240;
 
 std::string Whole(float value) { return std::to_string(static_cast<long long>(std::llround(value))); }
 
@@ -45,6 +56,73 @@ void ResultPopup::Describe(engine::Fields& f) {
   f("launchText", &ResultPopup::launchText);
   f("stagesButton", &ResultPopup::stagesButton);
   f("finishButton", &ResultPopup::finishButton);
+}
+
+void ResultPopup::Prepare() {
+  auto popup = engine::Resources::TryLoad<engine::Template>(PopupUtility::ResourcePath() + "ResultPopup");
+  if (!popup) return;
+  const engine::Canvas& root = PopupUtility::CreatePopupRoot(PopupType::Normal);
+  const engine::UiFrame canvas = root.Frame();
+  const float canvasScale = root.ScaleFactor();
+  const auto& nodes = popup->Nodes();
+
+  // The opening animation scales the popup's root; each picture is asked for at every size the opening
+  // passes through (sizes that round to the same texture are started once). The popup opens a frame into
+  // its clip: the frame that opens it advances its animator too.
+  auto opening = engine::Resources::TryLoad<engine::AnimationClip>(kOpenClip);
+  const engine::AnimationClip::Track* grow = nullptr;
+  if (opening)
+    for (const auto& track : opening->Tracks())
+      if (track.path.empty() && track.property == engine::AnimationClip::Property::Scale) grow = &track;
+  const float first = std::max(0.0f, engine::Time::UnscaledFrameTime());
+  const int steps =
+      grow ? std::max(0, static_cast<int>(std::ceil((opening->Length() - first) * kOpenSamplesPerSecond)))
+           : 0;
+
+  std::vector<engine::UiFrame> frames(nodes.size());
+  std::vector<bool> shown(nodes.size());
+  for (int step = 0; step <= steps; ++step) {
+    engine::Vec3 rootScale = nodes.front().scale;
+    if (grow) {
+      const auto value =
+          grow->Sample(std::min(opening->Length(), first + static_cast<float>(step) / kOpenSamplesPerSecond));
+      rootScale = {value[0], value[1], rootScale.z};
+    }
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      const engine::Template::Node& node = nodes[i];
+      const bool under = node.parent < 0;
+      const engine::UiFrame& parent = under ? canvas : frames[static_cast<size_t>(node.parent)];
+      shown[i] = node.active && (under || shown[static_cast<size_t>(node.parent)]);
+      const engine::RectTransform* rect = nullptr;
+      bool fits = false;
+      for (const auto& prototype : node.prototypes) {
+        if (auto* r = dynamic_cast<const engine::RectTransform*>(prototype.get())) rect = r;
+        if (dynamic_cast<const SafeAreaFit*>(prototype.get())) fits = true;
+      }
+      if (!rect) {
+        frames[i] = parent;  // laid out in the nearest rectangle above, as RectTransform::ParentFrameOf does
+        continue;
+      }
+      engine::Vec3 scale = i == 0 ? rootScale : node.scale;
+      if (fits) {
+        const engine::Vec2 size =
+            rect->sizeDelta + engine::Vec2{parent.rect.width * (rect->anchorMax.x - rect->anchorMin.x),
+                                           parent.rect.height * (rect->anchorMax.y - rect->anchorMin.y)};
+        if (const float k = SafeAreaFit::Scale(parent.rect, size); k > 0) scale = {k, k, scale.z};
+      }
+      frames[i] = rect->FrameIn(parent, node.position, node.rotation, scale);
+      if (!shown[i]) continue;
+      for (const auto& prototype : node.prototypes) {
+        if (auto* image = dynamic_cast<const engine::Image*>(prototype.get()); image && image->sprite) {
+          const engine::Vec2 size = image->PictureSize(frames[i]);
+          image->sprite->Prepare(size.x, size.y);
+        } else if (auto* text = dynamic_cast<const engine::Text*>(prototype.get()); text && step == 0) {
+          // A label's pixel size follows the canvas, not the opening's scale.
+          engine::FontLibrary::Opens(static_cast<int>(std::lround(text->fontSize * canvasScale)), text->bold);
+        }
+      }
+    }
+  }
 }
 
 void ResultPopup::Initialize() {

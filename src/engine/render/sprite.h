@@ -41,6 +41,8 @@ class Sprite {
   /// worker if it is not done, so what a frame shows never depends on the worker's pace. Does nothing where
   /// there are no threads, for bitmaps, or if that size is already made or started.
   void Prepare(float pixelWidth, float pixelHeight) const;
+  /// Whether a raster that Prepare started is still waiting for the draw that wants its size.
+  bool Preparing() const { return !_rasters.empty(); }
 
  private:
   std::string _path;
