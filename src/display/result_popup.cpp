@@ -45,10 +45,9 @@ struct ResultPreparation {
   engine::Rect canvas;
   float canvasScale = 0;
   /// Each shown picture at each size the opening draws it at, in device pixels.
-  std::vector<std::pair<const engine::Sprite*, engine::Vec2>> pictures;
-  /// Each shown label in the frame it is drawn in, and the next one to render.
+  std::vector<std::pair<std::shared_ptr<const engine::Sprite>, engine::Vec2>> pictures;
+  /// Each shown label in the frame it is drawn in.
   std::vector<std::pair<const engine::Text*, engine::UiFrame>> labels;
-  size_t nextLabel = 0;
 };
 
 bool SameRect(const engine::Rect& a, const engine::Rect& b) {
@@ -109,7 +108,7 @@ void LayOut(const engine::Template& popup, const engine::UiFrame& canvas, Result
       if (!shown[i]) continue;
       for (const auto& prototype : node.prototypes) {
         if (auto* image = dynamic_cast<const engine::Image*>(prototype.get()); image && image->sprite)
-          out.pictures.emplace_back(image->sprite.get(), image->PictureSize(frames[i]));
+          out.pictures.emplace_back(image->sprite, image->PictureSize(frames[i]));
         else if (auto* text = dynamic_cast<const engine::Text*>(prototype.get()); text && step == 0)
           out.labels.emplace_back(text, frames[i]);  // a label's pixel size follows the canvas, not the scale
       }
@@ -165,11 +164,10 @@ void ResultPopup::Prepare() {
   }
   for (const auto& [sprite, size] : ahead.pictures) sprite->Prepare(size.x, size.y);
   // Labels are rendered on this thread (the text library is not shared with workers), each opening its font
-  // at its size: one a frame keeps each frame short.
-  while (ahead.nextLabel < ahead.labels.size()) {
-    const auto& [text, frame] = ahead.labels[ahead.nextLabel++];
+  // at its size: one a frame keeps each frame short. Those the last result drew are rendered again for the
+  // next one; those still kept are passed over.
+  for (const auto& [text, frame] : ahead.labels)
     if (text->Prepare(frame, canvasScale)) break;
-  }
 }
 
 void ResultPopup::Initialize() {
