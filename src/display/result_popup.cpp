@@ -161,6 +161,8 @@ void ResultPopup::Prepare() {
     ahead.canvas = canvas.rect;
     ahead.canvasScale = canvasScale;
     LayOut(*popup, canvas, ahead);
+    for (const auto& [sprite, size] : ahead.pictures) sprite->Prepare(size.x, size.y);
+    return;  // the labels start next frame: this one has read the template
   }
   for (const auto& [sprite, size] : ahead.pictures) sprite->Prepare(size.x, size.y);
   // Labels are rendered on this thread (the text library is not shared with workers), each opening its font

@@ -184,15 +184,17 @@ TEST(ResultPopup, IsMadeAheadOfItsOpeningAndOpensAsItWouldWithout) {
         std::vector<uint8_t> pixels;
         ASSERT_TRUE(run.App().App().Device().ReadPixels(pixels));
         opening[ahead].push_back(std::move(pixels));
-        if (ahead && frame == 0)
+        if (ahead && frame == 0) {
           for (size_t i = 0; i < shown.size(); ++i)
             EXPECT_LT(shown[i]->PendingRasters(), pending[i])
                 << shown[i]->Path() << ": the first frame finds it made ahead";
+        }
       }
-      if (ahead)
+      if (ahead) {
         for (const engine::Sprite* sprite : shown)
           EXPECT_EQ(sprite->PendingRasters(), 0u)
               << sprite->Path() << " was made at a size the opening never drew";
+      }
     }
     ASSERT_EQ(opening[0].size(), opening[1].size());
     for (size_t frame = 0; frame < opening[0].size(); ++frame)
