@@ -1,8 +1,9 @@
 // Frames of the game as a player meets them, drawn into an off-screen target the size of a phone screen:
 //  - BM_GamePlay: 600 frames of real play (launches, flights, apples, a clear and the next stage) from the
 //    scenario replay, at 540 × 960 and 1080 × 1920. The time per iteration is one frame; the counters give
-//    the median and the longest frame of the run, and the first frame of the stage (its pictures are
-//    rasterised).
+//    the median and the longest frame of the run, the first frame of the stage (its pictures are
+//    rasterised), and result_open_ms: the longest frame of a result popup's opening (the frame that builds
+//    and first draws it and the next 15, its 0.2 s opening animation and a little more).
 //  - BM_GameSimulation: the same frames without drawing, as headless runs that nobody looks at go.
 //  - BM_ResultPopupIdle: the result popup standing open after a clear, nothing touched, frames drawn.
 //  - BM_TitleToGameSwitch: from the press of Start on the title to the first frames of play; the counters
@@ -92,14 +93,25 @@ void Play(benchmark::State& state, bool draw) {
   const double first = Ms(Clock::now() - start);
   std::vector<double> frames;
   frames.reserve(kPlayFrames);
+  constexpr int kOpeningFrames = 16;
+  double resultOpen = 0;
+  int opening = 0;  // frames of a result popup's opening still to count
+  bool showing = false;
   for (auto _ : state) {
     start = Clock::now();
     app.RunFrame();
     frames.push_back(Ms(Clock::now() - start));
+    state.PauseTiming();
+    const bool shows = app.GetWorld().FindFirst<velmora::ResultPopup>() != nullptr;
+    if (shows && !showing) opening = kOpeningFrames;
+    showing = shows;
+    if (opening > 0) --opening, resultOpen = std::max(resultOpen, frames.back());
+    state.ResumeTiming();
   }
   state.counters["median_ms"] = Median(frames);
   state.counters["longest_ms"] = *std::max_element(frames.begin(), frames.end());
   state.counters["first_ms"] = first;
+  state.counters["result_open_ms"] = resultOpen;
 }
 
 void BM_GamePlay(benchmark::State& state) { Play(state, true); }

@@ -52,6 +52,13 @@ class ResultPopup : public PopupBase {
   /// The last stage was cleared: Finish replaces Next, and closing opens the ending instead of a new attempt.
   void OfferEnding();
 
+  /// Gets ahead of the frame that opens a result: starts rasterising the popup's pictures (both variants) at
+  /// the sizes its opening animation draws them at and opens its fonts at the sizes its labels use. For the
+  /// frames before a result is shown (the walk to the burrow, the last launch's flight); cheap to call every
+  /// frame (it does nothing in a frame that is not drawn or while a result shows), and nothing changes if
+  /// the popup is never shown.
+  static void Prepare();
+
   static void Describe(engine::Fields& f);
 
  private:

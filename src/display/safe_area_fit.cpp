@@ -13,25 +13,40 @@ void SafeAreaFit::OnCreate() { Fit(); }
 
 void SafeAreaFit::OnFrame() { Fit(); }
 
-void SafeAreaFit::Fit() {
-  engine::RectTransform* rt = Object().Get<engine::RectTransform>();
+namespace {
+
+// The safe area as fractions of the screen, laid over `parent` (parent units): x0, x1, y0, y1.
+bool SafeBounds(const engine::Rect& parent, float& x0, float& x1, float& y0, float& y1) {
   const float sw = static_cast<float>(engine::Screen::Width()),
               sh = static_cast<float>(engine::Screen::Height());
-  if (!rt || sw <= 0 || sh <= 0) return;
-  if (!_authored) _authored = rt->anchoredPosition;
-
-  // The safe area as fractions of the screen, laid over the parent's rectangle (parent units).
-  const engine::Rect parent = engine::RectTransform::ParentFrameOf(Object().Parent()).rect;
+  if (sw <= 0 || sh <= 0) return false;
   const engine::Rect safe = SafeArea::GetSafeArea();
-  const float x0 = parent.x + parent.width * (safe.x / sw),
-              x1 = parent.x + parent.width * ((safe.x + safe.width) / sw);
-  const float y0 = parent.y + parent.height * (safe.y / sh),
-              y1 = parent.y + parent.height * ((safe.y + safe.height) / sh);
+  x0 = parent.x + parent.width * (safe.x / sw);
+  x1 = parent.x + parent.width * ((safe.x + safe.width) / sw);
+  y0 = parent.y + parent.height * (safe.y / sh);
+  y1 = parent.y + parent.height * ((safe.y + safe.height) / sh);
+  return true;
+}
+
+}  // namespace
+
+float SafeAreaFit::Scale(const engine::Rect& parent, engine::Vec2 size) {
+  float x0, x1, y0, y1;
+  if (!SafeBounds(parent, x0, x1, y0, y1)) return 0;
+  if (size.x <= 0 || size.y <= 0) return 1;
+  return std::max(0.0f, std::min({1.0f, (x1 - x0) / size.x, (y1 - y0) / size.y}));
+}
+
+void SafeAreaFit::Fit() {
+  engine::RectTransform* rt = Object().Get<engine::RectTransform>();
+  const engine::Rect parent = engine::RectTransform::ParentFrameOf(Object().Parent()).rect;
+  float x0, x1, y0, y1;
+  if (!rt || !SafeBounds(parent, x0, x1, y0, y1)) return;
+  if (!_authored) _authored = rt->anchoredPosition;
 
   const engine::Vec2 size = rt->sizeDelta + engine::Vec2{parent.width * (rt->anchorMax.x - rt->anchorMin.x),
                                                          parent.height * (rt->anchorMax.y - rt->anchorMin.y)};
-  float k = 1;
-  if (size.x > 0 && size.y > 0) k = std::min({1.0f, (x1 - x0) / size.x, (y1 - y0) / size.y});
+  const float k = Scale(parent, size);
   if (k <= 0) return;
 
   // Where the anchors put the pivot, and where the panel's centre goes: its authored offset, moved with the

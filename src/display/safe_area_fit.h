@@ -17,6 +17,9 @@ class SafeAreaFit : public engine::Component {
  public:
   /// Places the panel for the current safe area.
   void Fit();
+  /// The scale Fit gives a panel `size` canvas units large laid out in `parent` (its parent's rectangle);
+  /// 0 when there is no screen or no room.
+  static float Scale(const engine::Rect& parent, engine::Vec2 size);
 
   void OnCreate() override;
   void OnFrame() override;

@@ -253,6 +253,9 @@ void GameSceneManager::FitCamera() {
 
 void GameSceneManager::OnFrame() {
   FitCamera();
+  // A result is due once the rabbit is walking to its burrow, or flying on its last life (a landing with none
+  // left ends the attempt): its popup's pictures are made meanwhile, not in the frame that opens it.
+  if (status == StatusEnum::Goal || (status == StatusEnum::Playing && _life <= 0)) ResultPopup::Prepare();
   engine::Statics<engine::Environment>().backLeaves = false;  // back pauses, resumes or closes a menu
   for (const engine::InputEvent& e : engine::Input::Events()) {
     if (e.type == engine::InputEvent::Type::FocusLost) {

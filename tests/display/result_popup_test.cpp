@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "display/ending_popup.h"
 #include "engine/core/scene_object.h"
+#include "engine/render/sprite.h"
+#include "engine/widgets/image.h"
 #include "game/game_scene_run.h"
 #include "game/stage_data.h"
 #include "ui/popup_utility.h"
@@ -140,6 +143,64 @@ TEST(ResultPopup, ShowsTheLaunchesWithTheParAndAfterTheLastStageLeadsToTheEnding
   EXPECT_NE(run.World().FindFirst<velmora::EndingPopup>(), nullptr)
       << "closing after the last stage opens the ending";
   EXPECT_TRUE(stage) << "and places no new attempt";
+}
+
+// The frames before a result (the walk to the burrow after a clear, the flight on no life left before a
+// failure) make the popup's pictures on workers and render its labels, at what the opening draws: every
+// raster started ahead for a shown picture is taken by the opening's draws, and the opening looks as it does
+// when nothing was made ahead (the frames before it not drawn), pixel for pixel.
+TEST(ResultPopup, IsMadeAheadOfItsOpeningAndOpensAsItWouldWithout) {
+  for (bool clear : {true, false}) {
+    std::vector<std::vector<uint8_t>> opening[2];  // without, then with the frames before it drawn
+    for (int ahead = 0; ahead < 2; ++ahead) {
+      game_test::SceneSetup setup;
+      setup.width = 540;
+      setup.height = 960;
+      GameSceneRun run(setup);
+      run.FreezeTime();  // the stage behind the popup stays as it is
+      run.App().App().DrawEveryFrame(ahead == 1);
+      run.Frames(3);
+      velmora::GameSceneManager& m = run.Manager();
+      if (clear)
+        m.Goal();
+      else
+        m.SetLife(0);
+      run.Frames(30);
+      run.App().App().DrawEveryFrame(true);
+      if (clear)
+        m.ShowResult(true);
+      else
+        m.GameOver();
+      ResultPopup* popup = run.World().FindFirst<ResultPopup>();
+      ASSERT_NE(popup, nullptr) << clear;
+      std::vector<const engine::Sprite*> shown;
+      for (const engine::Image* image : popup->Object().GetAllInChildren<engine::Image>())
+        if (image->sprite) shown.push_back(image->sprite.get());
+      ASSERT_GE(shown.size(), 8u);
+      std::vector<size_t> pending;
+      for (const engine::Sprite* sprite : shown) pending.push_back(sprite->PendingRasters());
+      for (int frame = 0; frame < 20; ++frame) {
+        run.Frame();
+        std::vector<uint8_t> pixels;
+        ASSERT_TRUE(run.App().App().Device().ReadPixels(pixels));
+        opening[ahead].push_back(std::move(pixels));
+        if (ahead && frame == 0) {
+          for (size_t i = 0; i < shown.size(); ++i)
+            EXPECT_LT(shown[i]->PendingRasters(), pending[i])
+                << shown[i]->Path() << ": the first frame finds it made ahead";
+        }
+      }
+      if (ahead) {
+        for (const engine::Sprite* sprite : shown)
+          EXPECT_EQ(sprite->PendingRasters(), 0u)
+              << sprite->Path() << " was made at a size the opening never drew";
+      }
+    }
+    ASSERT_EQ(opening[0].size(), opening[1].size());
+    for (size_t frame = 0; frame < opening[0].size(); ++frame)
+      EXPECT_TRUE(opening[0][frame] == opening[1][frame])
+          << (clear ? "clear" : "failure") << ": frame " << frame << " of the opening differs";
+  }
 }
 
 }  // namespace

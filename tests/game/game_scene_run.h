@@ -91,6 +91,7 @@ class GameSceneRun {
   }
 
   engine::World& World() { return _app.World(); }
+  testing_support::TestApp& App() { return _app; }
   void Frame() { _app.Frame(); }
   void Frames(int n) { _app.Frames(n); }
   velmora::GameSceneManager& Manager() { return *velmora::GameSceneManager::Instance(); }

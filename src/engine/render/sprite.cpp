@@ -401,6 +401,8 @@ void Rasterising::Spread(bool on) { Statics<RasterisingState>().spread = on; }
 
 void Rasterising::Drawing(bool on) { Statics<RasterisingState>().drawing = on; }
 
+bool Rasterising::Drawing() { return Statics<RasterisingState>().drawing; }
+
 bool Rasterising::Threaded() {
 #ifdef __EMSCRIPTEN__
   return false;  // the page has one thread: pictures are rasterised where they are drawn

@@ -41,6 +41,8 @@ class Sprite {
   /// worker if it is not done, so what a frame shows never depends on the worker's pace. Does nothing where
   /// there are no threads, for bitmaps, or if that size is already made or started.
   void Prepare(float pixelWidth, float pixelHeight) const;
+  /// How many rasters Prepare started are still waiting for the draw that wants their size.
+  size_t PendingRasters() const { return _rasters.size(); }
 
  private:
   std::string _path;
@@ -86,6 +88,7 @@ class Rasterising {
   /// Whether this frame draws for real (the App sets it as each frame starts): pictures are prepared ahead
   /// only for frames that will show them.
   static void Drawing(bool on);
+  static bool Drawing();
   /// Whether pictures can be rasterised on worker threads on this platform.
   static bool Threaded();
   /// Whether the last frame drawn left pictures for later: the cover should stay up a frame longer.

@@ -27,7 +27,6 @@ void Image::DrawUi(const UiDrawContext& context, const UiFrame& frame) {
   c.a *= context.alpha;
   if (c.a <= 0) return;
   Rect r = frame.rect;
-  Vec2 scale = PixelScale(frame.toScreen);
   if (!sprite) {
     DrawPiece(context, frame, nullptr, r, {0, 0, 1, 1}, c);
     return;
@@ -41,9 +40,8 @@ void Image::DrawUi(const UiDrawContext& context, const UiFrame& frame) {
     float fx = l + rt > r.width ? r.width / (l + rt) : 1.0f;
     float fy = b + t > r.height ? r.height / (b + t) : 1.0f;
     l *= fx, rt *= fx, b *= fy, t *= fy;
-    // Rasterise so that one sprite pixel of the border meets the device pixels it covers.
-    const Texture* texture =
-        sprite->TextureFor(context.device, natural.x * k * scale.x, natural.y * k * scale.y);
+    const Vec2 size = PictureSize(frame);
+    const Texture* texture = sprite->TextureFor(context.device, size.x, size.y);
     if (!texture) return;
     float xs[4] = {r.x, r.x + l, r.x + r.width - rt, r.x + r.width};
     float ys[4] = {r.y, r.y + b, r.y + r.height - t, r.y + r.height};
@@ -56,14 +54,9 @@ void Image::DrawUi(const UiDrawContext& context, const UiFrame& frame) {
     return;
   }
 
-  if (preserveAspect && natural.x > 0 && natural.y > 0) {
-    float fit = std::min(r.width / natural.x, r.height / natural.y);
-    Vec2 size = natural * fit;
-    // Shrink toward the pivot, as a layout that anchors the picture there expects.
-    float px = -r.x / std::max(r.width, 1e-6f), py = -r.y / std::max(r.height, 1e-6f);
-    r = {r.x + (r.width - size.x) * px, r.y + (r.height - size.y) * py, size.x, size.y};
-  }
-  const Texture* texture = sprite->TextureFor(context.device, r.width * scale.x, r.height * scale.y);
+  r = Fitted(r);
+  const Vec2 size = PictureSize(frame);
+  const Texture* texture = sprite->TextureFor(context.device, size.x, size.y);
   if (!texture) return;
   Rect uv{0, 0, 1, 1};
   if (type == ImageType::Filled) {
@@ -84,6 +77,28 @@ void Image::DrawUi(const UiDrawContext& context, const UiFrame& frame) {
     }
   }
   DrawPiece(context, frame, texture, r, uv, c);
+}
+
+Rect Image::Fitted(Rect r) const {
+  const Vec2 natural = sprite ? sprite->Size() : Vec2{};
+  if (!preserveAspect || natural.x <= 0 || natural.y <= 0) return r;
+  float fit = std::min(r.width / natural.x, r.height / natural.y);
+  Vec2 size = natural * fit;
+  // Shrink toward the pivot, as a layout that anchors the picture there expects.
+  float px = -r.x / std::max(r.width, 1e-6f), py = -r.y / std::max(r.height, 1e-6f);
+  return {r.x + (r.width - size.x) * px, r.y + (r.height - size.y) * py, size.x, size.y};
+}
+
+Vec2 Image::PictureSize(const UiFrame& frame) const {
+  if (!sprite) return {};
+  const Vec2 scale = PixelScale(frame.toScreen);
+  if (type == ImageType::Sliced) {
+    // Rasterise so that one sprite pixel of the border meets the device pixels it covers.
+    const float k = 1.0f / std::max(pixelsPerUnitMultiplier, 1e-3f);
+    return {sprite->Size().x * k * scale.x, sprite->Size().y * k * scale.y};
+  }
+  const Rect r = Fitted(frame.rect);
+  return {r.width * scale.x, r.height * scale.y};
 }
 
 void Image::Describe(Fields& f) {

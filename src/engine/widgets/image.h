@@ -46,9 +46,14 @@ class Image : public Graphic {
   float fillAmount = 1;
 
   void DrawUi(const UiDrawContext& context, const UiFrame& frame) override;
+  /// The size in device pixels DrawUi asks its sprite's texture for when drawn in `frame`, so that a
+  /// picture can be prepared ahead of a first draw (Sprite::Prepare).
+  Vec2 PictureSize(const UiFrame& frame) const;
   static void Describe(Fields& f);
 
  private:
+  /// The rectangle the picture covers inside `r`: `r` itself, or fitted to the picture with preserveAspect.
+  Rect Fitted(Rect r) const;
   void DrawPiece(const UiDrawContext& context, const UiFrame& frame, const Texture* texture, Rect local,
                  Rect uv, engine::Color color) const;
 };

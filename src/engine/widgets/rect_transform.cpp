@@ -50,16 +50,21 @@ bool UiFrame::Contains(Vec2 screenPoint) const {
 }
 
 UiFrame RectTransform::FrameIn(const UiFrame& parent) const {
+  const Transform& t = GetTransform();
+  return FrameIn(parent, t.LocalPosition(), t.LocalRotation(), t.LocalScale());
+}
+
+UiFrame RectTransform::FrameIn(const UiFrame& parent, Vec3 localPosition, Quat localRotation,
+                               Vec3 localScale) const {
   const engine::Rect& pr = parent.rect;
   Vec2 lo{pr.x + pr.width * anchorMin.x, pr.y + pr.height * anchorMin.y};
   Vec2 hi{pr.x + pr.width * anchorMax.x, pr.y + pr.height * anchorMax.y};
   Vec2 size = hi - lo + sizeDelta;
-  const Transform& t = GetTransform();
   Vec2 place{lo.x + (hi.x - lo.x) * pivot.x, lo.y + (hi.y - lo.y) * pivot.y};
-  place += anchoredPosition + t.LocalPosition().XY();
+  place += anchoredPosition + localPosition.XY();
 
   // The transform's rotation and scale, projected onto the screen plane (a half turn about y mirrors).
-  Mat4 rs = Mat4::TRS({}, t.LocalRotation(), t.LocalScale());
+  Mat4 rs = Mat4::TRS({}, localRotation, localScale);
   UiMatrix local{rs.m[0], rs.m[1], rs.m[4], rs.m[5], place.x, place.y};
 
   UiFrame frame;

@@ -68,6 +68,9 @@ class RectTransform : public Component {
 
   /// Resolves this rectangle inside `parent`, the parent's resolved frame.
   UiFrame FrameIn(const UiFrame& parent) const;
+  /// Resolves this rectangle inside `parent` as if its Transform had these local values; for laying out a
+  /// template's prototype, which has no Transform of its own.
+  UiFrame FrameIn(const UiFrame& parent, Vec3 localPosition, Quat localRotation, Vec3 localScale) const;
   /// Resolves this rectangle from its canvas down.
   UiFrame Frame() const;
   /// The frame a child of `object` is laid out in: the nearest RectTransform or canvas at or above it, or

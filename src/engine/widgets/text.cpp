@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/scene_object.h"
+#include "engine/core/statics.h"
 #include "engine/render/sprite.h"
 
 namespace engine {
@@ -142,26 +143,33 @@ float Text::CaretX(const engine::Rect& rect, size_t index) const {
   return start + prefix;
 }
 
-void Text::DrawUi(const UiDrawContext& context, const UiFrame& frame) {
-  engine::Color c = DrawColor();
-  c.a *= context.alpha;
-  if (text.empty() || c.a <= 0) return;
-  float s = context.canvasScale;
-  int px = static_cast<int>(std::lround(fontSize * s));
-  int wrapWidth = wrap ? std::max(1, static_cast<int>(std::floor(frame.rect.width * s))) : 0;
-  TextAlign align = HorizontalAlign();
-  if (px <= 0) return;
-  // Nobody sees these pixels: opening the font is all that can fail.
-  if (!context.device.Draws()) return void(FontLibrary::Opens(px, bold));
+struct Text::Prepared {
+  struct Entry {
+    Look look;
+    TextImage image;
+    TextPadding pad;
+  };
+  std::vector<Entry> entries;  // oldest first
+};
 
+namespace {
+
+// Prepared pictures kept at most: enough for a popup's labels in both of its variants; a look never drawn
+// (the window resized before the popup opened) gives way to newer ones.
+constexpr size_t kPreparedLimit = 24;
+
+}  // namespace
+
+Text::Look Text::LookIn(const UiFrame& frame, float s) const {
   Look look;
+  const int px = static_cast<int>(std::lround(fontSize * s));
+  if (text.empty() || px <= 0) return look;
   look.text = text;
   look.pixelSize = px;
-  look.wrapWidth = wrapWidth;
+  look.wrapWidth = wrap ? std::max(1, static_cast<int>(std::floor(frame.rect.width * s))) : 0;
   look.bold = bold;
-  look.align = align;
-  const bool baked = outlineWidth > 0 || shadowOffset.x != 0 || shadowOffset.y != 0;
-  if (baked) {
+  look.align = HorizontalAlign();
+  if (outlineWidth > 0 || shadowOffset.x != 0 || shadowOffset.y != 0) {
     look.outlinePixels = std::max(0.0f, outlineWidth * s);
     look.shadowPixels = {shadowOffset.x * s, -shadowOffset.y * s};
     look.fill = {color.r, color.g, color.b, 1};  // its alpha, with the tint's, is applied when drawing
@@ -169,12 +177,58 @@ void Text::DrawUi(const UiDrawContext& context, const UiFrame& frame) {
     look.shadow =
         look.shadowPixels.x != 0 || look.shadowPixels.y != 0 ? shadowColor : engine::Color{0, 0, 0, 0};
   }
+  return look;
+}
+
+TextImage Text::Render(const Look& look, TextPadding& pad) {
+  TextImage image = FontLibrary::Render(look.text, look.pixelSize, look.bold, look.wrapWidth, look.align);
+  pad = {};
+  if (Baked(look) && image.width > 0)
+    image =
+        BakeEffects(image, look.outlinePixels, look.outline, look.shadowPixels, look.shadow, look.fill, pad);
+  return image;
+}
+
+bool Text::Prepare(const UiFrame& frame, float canvasScale) const {
+  Look look = LookIn(frame, canvasScale);
+  if (look.pixelSize <= 0) return false;
+  if (_cache.texture && _cache.look == look) return false;
+  auto& entries = Statics<Prepared>().entries;
+  for (const Prepared::Entry& e : entries)
+    if (e.look == look) return false;
+  Prepared::Entry entry;
+  entry.image = Render(look, entry.pad);
+  entry.look = std::move(look);
+  if (entries.size() >= kPreparedLimit) entries.erase(entries.begin());
+  entries.push_back(std::move(entry));
+  return true;
+}
+
+void Text::DrawUi(const UiDrawContext& context, const UiFrame& frame) {
+  engine::Color c = DrawColor();
+  c.a *= context.alpha;
+  if (text.empty() || c.a <= 0) return;
+  float s = context.canvasScale;
+  Look look = LookIn(frame, s);
+  const int px = look.pixelSize;
+  const TextAlign align = look.align;
+  if (px <= 0) return;
+  // Nobody sees these pixels: opening the font is all that can fail.
+  if (!context.device.Draws()) return void(FontLibrary::Opens(px, bold));
+
+  const bool baked = Baked(look);
   if (_cache.device != &context.device || !(_cache.look == look)) {
-    TextImage image = FontLibrary::Render(text, px, bold, wrapWidth, align);
-    _cache.pad = {};
-    if (baked && image.width > 0)
-      image = BakeEffects(image, look.outlinePixels, look.outline, look.shadowPixels, look.shadow, look.fill,
-                          _cache.pad);
+    TextImage image;
+    auto& prepared = Statics<Prepared>().entries;
+    auto ready = std::find_if(prepared.begin(), prepared.end(),
+                              [&](const Prepared::Entry& e) { return e.look == look; });
+    if (ready != prepared.end()) {
+      image = std::move(ready->image);
+      _cache.pad = ready->pad;
+      prepared.erase(ready);
+    } else {
+      image = Render(look, _cache.pad);
+    }
     _cache.texture = image.width > 0
                          ? context.device.CreateTexture(image.width, image.height, image.rgba.data())
                          : nullptr;

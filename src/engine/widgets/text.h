@@ -58,6 +58,12 @@ class Text : public Graphic {
   float CaretX(const engine::Rect& rect, size_t index) const;
 
   void DrawUi(const UiDrawContext& context, const UiFrame& frame) override;
+  /// Renders the label as it will look drawn in `frame` on a canvas of scale `canvasScale`, ahead of its
+  /// first draw: the first Text drawn with that look (this one, or a clone of it) takes the picture instead
+  /// of rendering it, and one whose text was changed meanwhile renders faster for the font and glyphs
+  /// already loaded. Main thread only. False when nothing new was rendered (an empty text, or that look
+  /// already drawn or kept).
+  bool Prepare(const UiFrame& frame, float canvasScale) const;
   static void Describe(Fields& f);
 
  private:
@@ -79,6 +85,13 @@ class Text : public Graphic {
     std::unique_ptr<Texture> texture;
     TextPadding pad;  // pixels the baked effects reach past the glyphs
   };
+  /// The look of the label drawn in `frame` at canvas scale `s`; pixelSize 0 when it draws nothing.
+  Look LookIn(const UiFrame& frame, float s) const;
+  /// Whether the look bakes its outline or shadow into the picture (only a baked look sets its fill).
+  static bool Baked(const Look& look) { return look.fill.a > 0; }
+  /// The picture of `look`, its effects baked in; `pad` as BakeEffects gives it.
+  static TextImage Render(const Look& look, TextPadding& pad);
+
   /// The glyphs (white, coverage in alpha) with their shadow and outline under them, in their colours;
   /// `pad` says how far the picture reaches past the glyphs.
   static TextImage BakeEffects(const TextImage& glyphs, float outlinePixels, engine::Color outline,
@@ -87,6 +100,9 @@ class Text : public Graphic {
   /// 0 bottom, 0.5 middle, 1 top.
   float VerticalAlign() const;
   float CanvasScale() const;
+
+  /// Pictures rendered by Prepare and not yet taken by a draw (per World, in Statics).
+  struct Prepared;
 
   Cache _cache;
 };
