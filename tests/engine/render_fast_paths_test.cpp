@@ -117,6 +117,31 @@ void Scramble(engine::RenderDevice& device, int seed) {
   device.CopyTexture(*texture, half, half);
 }
 
+// Draws `quad` through the device inside `viewport` and `clip` (output pixels) where given, and reads the
+// output back.
+std::vector<uint8_t> DrawCut(engine::RenderDevice& device, const engine::Texture* texture,
+                             const std::vector<engine::Vertex>& quad, const std::optional<SDL_Rect>& viewport,
+                             const std::optional<SDL_Rect>& clip) {
+  auto asRect = [](const SDL_Rect& r) {
+    return engine::Rect{static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.w),
+                        static_cast<float>(r.h)};
+  };
+  if (viewport) {
+    const engine::Rect r = asRect(*viewport);
+    device.SetViewport(&r);
+  }
+  if (clip) {
+    const engine::Rect r = asRect(*clip);
+    device.SetClip(&r);
+  }
+  device.DrawTriangles(texture, quad.data(), static_cast<int>(quad.size()));
+  device.SetClip(nullptr);
+  device.SetViewport(nullptr);
+  std::vector<uint8_t> drawn;
+  EXPECT_TRUE(device.ReadPixels(drawn));
+  return drawn;
+}
+
 TEST(FastFills, MatchSdlsOwnBlendWhereverTheyAreCut) {
   TestApp app;
   struct Case {
@@ -133,10 +158,6 @@ TEST(FastFills, MatchSdlsOwnBlendWhereverTheyAreCut) {
       {"translucent, reaching past the output", {}, {}, -10.3f, -2.5f, 30, 200.1f, 200},
   };
   const uint8_t r = 230, g = 77, b = 25;
-  auto asRect = [](const SDL_Rect& s) {
-    return engine::Rect{static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(s.w),
-                        static_cast<float>(s.h)};
-  };
   for (const Case& c : cases) {
     auto device = engine::CreateOffscreenDevice(64, 64);
     Scramble(*device, 7);
@@ -159,20 +180,7 @@ TEST(FastFills, MatchSdlsOwnBlendWhereverTheyAreCut) {
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
 
-    if (c.viewport) {
-      const engine::Rect viewport = asRect(*c.viewport);
-      device->SetViewport(&viewport);
-    }
-    if (c.clip) {
-      const engine::Rect clip = asRect(*c.clip);
-      device->SetClip(&clip);
-    }
-    device->DrawTriangles(nullptr, quad.data(), 6);
-    device->SetClip(nullptr);
-    device->SetViewport(nullptr);
-    std::vector<uint8_t> drawn;
-    ASSERT_TRUE(device->ReadPixels(drawn));
-    EXPECT_EQ(drawn, expected) << c.name;
+    EXPECT_EQ(DrawCut(*device, nullptr, quad, c.viewport, c.clip), expected) << c.name;
   }
 }
 
@@ -227,10 +235,6 @@ TEST(FastOneToOne, MatchSdlsOwnBlendForEveryTintAndFade) {
        1.5f},
       {"opaque, part of it, shrunk and faded", &opaque, {255, 255, 255, 90}, 30, 20, part, {}, {}, 0.7f},
   };
-  auto asRect = [](const SDL_Rect& s) {
-    return engine::Rect{static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(s.w),
-                        static_cast<float>(s.h)};
-  };
   for (const Case& c : cases) {
     auto device = engine::CreateOffscreenDevice(64, 64);
     auto texture = device->CreateTexture(40, 30, c.picture->data());
@@ -263,20 +267,7 @@ TEST(FastOneToOne, MatchSdlsOwnBlendForEveryTintAndFade) {
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
 
-    if (c.viewport) {
-      const engine::Rect viewport = asRect(*c.viewport);
-      device->SetViewport(&viewport);
-    }
-    if (c.clip) {
-      const engine::Rect clip = asRect(*c.clip);
-      device->SetClip(&clip);
-    }
-    device->DrawTriangles(texture.get(), quad.data(), 6);
-    device->SetClip(nullptr);
-    device->SetViewport(nullptr);
-    std::vector<uint8_t> drawn;
-    ASSERT_TRUE(device->ReadPixels(drawn));
-    EXPECT_EQ(drawn, expected) << c.name;
+    EXPECT_EQ(DrawCut(*device, texture.get(), quad, c.viewport, c.clip), expected) << c.name;
   }
 }
 
