@@ -650,18 +650,19 @@ TEST(Rasterising, WhileSpreadAVectorPictureIsMadeOnAWorkerAndDrawnAFixedNumberOf
   auto large = engine::Sprite::LoadAsset("Sprites/sky", error);
   ASSERT_TRUE(small && large) << error;
   engine::Rasterising::Spread(true);
-  // Frames in which each is still left for later: 2, and one more per quarter of the output it covers.
+  // Frames in which each is still left for later: 2, and one more per 129,600 pixels it has (the small one
+  // is made at its size step, 108 × 108; the full-screen one at exactly 540 × 960).
   const struct {
     const engine::Sprite* sprite;
     float width, height;
     int framesLeft;
-  } cases[] = {{small.get(), 100, 100, 3}, {large.get(), 540, 960, 7}};
+  } cases[] = {{small.get(), 100, 100, 3}, {large.get(), 540, 960, 6}};
   std::vector<int> left(2, 0);
   for (int frame = 0; frame < 10; ++frame) {
     engine::Rasterising::BeginFrame();
     for (size_t i = 0; i < 2; ++i)
       if (!cases[i].sprite->TextureFor(device, cases[i].width, cases[i].height)) ++left[i];
-    if (frame < 6) {
+    if (frame < 5) {
       EXPECT_TRUE(frame == 0 || engine::Rasterising::Behind()) << "frame " << frame;
     }
   }
@@ -669,6 +670,44 @@ TEST(Rasterising, WhileSpreadAVectorPictureIsMadeOnAWorkerAndDrawnAFixedNumberOf
   EXPECT_FALSE(engine::Rasterising::Behind());
   engine::Rasterising::Spread(false);
   for (size_t i = 0; i < 2; ++i) EXPECT_EQ(left[i], cases[i].framesLeft) << "case " << i;
+}
+
+TEST(Rasterising, AFullScreenPictureOnALargerOutputIsGivenMoreFramesByItsOwnPixels) {
+  if (!engine::Rasterising::Threaded()) GTEST_SKIP() << "no worker threads on this platform";
+  TestApp app("", 1080, 1920);
+  std::string error;
+  auto sky = engine::Sprite::LoadAsset("Sprites/sky", error);
+  ASSERT_NE(sky, nullptr) << error;
+  engine::Rasterising::Spread(true);
+  int left = 0;
+  const engine::Texture* texture = nullptr;
+  for (int frame = 0; frame < 30 && !texture; ++frame) {
+    engine::Rasterising::BeginFrame();
+    if (!(texture = sky->TextureFor(app.App().Device(), 1080, 1920))) ++left;
+  }
+  engine::Rasterising::Spread(false);
+  EXPECT_EQ(left, 2 + 16) << "1080 × 1920 is 16 times 129,600 pixels";
+}
+
+TEST(Rasterising, APictureCoveringAboutTheWholeOutputIsMadeAtExactlyItsDrawnSize) {
+  TestApp app;
+  engine::RenderDevice& device = app.App().Device();  // 540 × 960
+  // The share of the output drawn over decides: a backdrop or a cover is made 1:1, the rest at a size step
+  // (the step up from a height of 711 is 725).
+  const struct {
+    float width, height;
+    int expectedWidth, expectedHeight;
+  } cases[] = {{540, 960, 540, 960}, {520, 924.4f, 520, 924}, {400, 711.1f, 408, 725}};
+  for (const auto& c : cases) {
+    std::string error;
+    auto cover = engine::Sprite::LoadAsset("Sprites/loading_bg", error);  // 1080 × 1920, as the view
+    ASSERT_NE(cover, nullptr) << error;
+    engine::Rasterising::BeginFrame();
+    const engine::Texture* texture = cover->TextureFor(device, c.width, c.height);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->Width(), c.expectedWidth) << c.width << " × " << c.height;
+    EXPECT_EQ(texture->Height(), c.expectedHeight) << c.width << " × " << c.height;
+  }
 }
 
 }  // namespace

@@ -217,6 +217,7 @@ void App::RunFrame() {
   }
   size_t firstLogLine = world.LogSink().size();
   Rasterising::BeginFrame();
+  Rasterising::Output(_platform->Device().Width(), _platform->Device().Height());
   Rasterising::Drawing(LookedAt());
 
   // 1. Input: the platform's events, then the replay's for this frame.

@@ -40,12 +40,18 @@ constexpr double kSpreadShare = 0.3;
 // Frames a picture's drawn size must hold before it is rasterised at that size again.
 constexpr long long kSettleFrames = 3;
 
+// A vector picture drawn over at least this share of the output is rasterised at exactly its drawn size: it
+// is drawn at one size (a backdrop, a loading cover), so a size step would only buy a stretch every draw.
+constexpr double kFullScreenShare = 0.9;
+
 // While spreading, a vector picture started on a worker is drawn a few frames later: two, and one more for
-// each quarter of the output's area it covers, so that a full-screen picture is done by then even when
-// frames run back to back (headless) and the frame that takes it does not wait. Counted in frames, not by
-// whether the worker has finished, so what each frame shows is the same on every run.
+// each 129,600 pixels it has (a quarter of a 540 × 960 output), so that a full-screen picture is done by
+// then even when frames run back to back (headless) and the frame that takes it does not wait. Counted in
+// the picture's own pixels, which is what rasterising costs, so a larger output gives its larger pictures
+// more frames; counted in frames, not by whether the worker has finished, so what each frame shows is the
+// same on every run.
 constexpr long long kRasterLead = 2;
-constexpr double kRasterLeadShare = 0.25;
+constexpr double kRasterLeadPixels = 540.0 * 960.0 / 4;
 
 struct RasterisingState {
   bool spread = false;
@@ -55,6 +61,7 @@ struct RasterisingState {
   bool behind = false;   // the last frame that drew left pictures for later
   double made = 0;       // pixels of new textures this frame
   long long frame = 0;   // frames begun
+  double output = 0;     // pixels of the output drawn to, for pictures prepared away from a device
 };
 
 // Sizes outside this range are damage, not pictures: they would overflow the texture-size arithmetic.
@@ -227,10 +234,14 @@ std::shared_ptr<Sprite> Sprite::FromPixels(std::string name, int width, int heig
   return sprite;
 }
 
-void Sprite::VectorSize(float pixelWidth, float pixelHeight, int& w, int& h) const {
+void Sprite::VectorSize(float pixelWidth, float pixelHeight, double outputPixels, int& w, int& h) const {
   // Keep the picture's aspect: the rasteriser scales uniformly anyway.
   float scale = std::max(std::fabs(pixelWidth) / _size.x, std::fabs(pixelHeight) / _size.y);
-  h = std::min(SizeStep(_size.y * scale), kLargestTexture);
+  const bool fullScreen =
+      outputPixels > 0 &&
+      static_cast<double>(std::fabs(pixelWidth)) * std::fabs(pixelHeight) >= kFullScreenShare * outputPixels;
+  const int exact = std::max(1, static_cast<int>(std::lround(_size.y * scale)));
+  h = std::min(fullScreen ? exact : SizeStep(_size.y * scale), kLargestTexture);
   w = std::max(1, static_cast<int>(std::lround(h * Aspect())));
   if (w > kLargestTexture) {
     w = kLargestTexture;
@@ -241,7 +252,7 @@ void Sprite::VectorSize(float pixelWidth, float pixelHeight, int& w, int& h) con
 void Sprite::Prepare(float pixelWidth, float pixelHeight) const {
   if (_failed || !IsVector() || !Rasterising::Threaded() || !Statics<RasterisingState>().drawing) return;
   int w, h;
-  VectorSize(pixelWidth, pixelHeight, w, h);
+  VectorSize(pixelWidth, pixelHeight, Statics<RasterisingState>().output, w, h);
   for (const auto& [k, t] : _textures)
     if (k.width == w && k.height == h) return;
   StartRaster(w, h);
@@ -295,7 +306,7 @@ const Texture* Sprite::TextureFor(RenderDevice& device, float pixelWidth, float 
   if (_failed) return nullptr;
   int w, h;
   if (IsVector()) {
-    VectorSize(pixelWidth, pixelHeight, w, h);
+    VectorSize(pixelWidth, pixelHeight, static_cast<double>(device.Width()) * device.Height(), w, h);
     // A picture whose size keeps changing (a scale animation) is drawn from the nearest texture already made
     // within a factor of two, and rasterised again only once its size has held for a few frames. Sizes first
     // wanted in one frame (one picture used at several sizes) are all made.
@@ -344,7 +355,7 @@ const Texture* Sprite::TextureExact(RenderDevice& device, int w, int h) const {
       job = _rasters.find({w, h});
     }
     if (job != _rasters.end())
-      return Rasterising::Early(device, job->second->frame, static_cast<long long>(w) * h)
+      return Rasterising::Early(job->second->frame, static_cast<long long>(w) * h)
                  ? standIn()
                  : FinishRaster(device, w, h);
   }
@@ -399,6 +410,10 @@ long long Rasterising::Frame() { return Statics<RasterisingState>().frame; }
 
 void Rasterising::Spread(bool on) { Statics<RasterisingState>().spread = on; }
 
+void Rasterising::Output(int width, int height) {
+  Statics<RasterisingState>().output = static_cast<double>(width) * height;
+}
+
 void Rasterising::Drawing(bool on) { Statics<RasterisingState>().drawing = on; }
 
 bool Rasterising::Drawing() { return Statics<RasterisingState>().drawing; }
@@ -413,13 +428,11 @@ bool Rasterising::Threaded() {
 
 bool Rasterising::Spreading() { return Statics<RasterisingState>().spread; }
 
-bool Rasterising::Early(const RenderDevice& device, long long started, long long pixels) {
+bool Rasterising::Early(long long started, long long pixels) {
   RasterisingState& s = Statics<RasterisingState>();
   s.drew = true;
-  const double area = std::max(1.0, static_cast<double>(device.Width()) * device.Height());
   const long long lead =
-      kRasterLead +
-      static_cast<long long>(std::ceil(static_cast<double>(pixels) / (kRasterLeadShare * area)));
+      kRasterLead + static_cast<long long>(std::ceil(static_cast<double>(pixels) / kRasterLeadPixels));
   if (!s.spread || s.frame - started >= lead) return false;
   s.skipped = true;
   return true;

@@ -1,7 +1,8 @@
 // Sprite: a picture asset ("Sprites/apple" → assets/Sprites/apple.svg or .png). SVG pictures are rasterised
 // at the pixel size they are drawn at (rounded up to a size step so that a zooming camera does not
-// re-rasterise every frame) and cached per device and size; PNG pictures load once at their own size. Owned
-// by Resources; textures live as long as the sprite and the device that made them.
+// re-rasterise every frame, except a picture covering about the whole output, made at exactly its size) and
+// cached per device and size; PNG pictures load once at their own size. Owned by Resources; textures live as
+// long as the sprite and the device that made them.
 #pragma once
 
 #include <map>
@@ -58,8 +59,9 @@ class Sprite {
   };
   /// Whether the picture decodes (vector pictures are tried once, small); false after one error line.
   bool Decodes() const;
-  /// The texture size TextureFor uses for a vector picture drawn about `pixelWidth` × `pixelHeight`.
-  void VectorSize(float pixelWidth, float pixelHeight, int& width, int& height) const;
+  /// The texture size TextureFor uses for a vector picture drawn about `pixelWidth` × `pixelHeight` on an
+  /// output of `outputPixels` (0: unknown): a size step, or exactly the drawn size for a full-screen one.
+  void VectorSize(float pixelWidth, float pixelHeight, double outputPixels, int& width, int& height) const;
   /// Starts rasterising at exactly `width` × `height` on a worker (threaded platforms only).
   void StartRaster(int width, int height) const;
   /// The texture on `device` from the raster started at `width` × `height`, waiting for it; null after one
@@ -85,6 +87,9 @@ class Rasterising {
   /// On while something covers the world, so that a picture drawn a few frames late is never seen. Where
   /// there are threads, vector pictures are then rasterised on workers and drawn from a few frames later.
   static void Spread(bool on);
+  /// The size of the output frames draw to (the App sets it as each frame starts), for pictures prepared
+  /// away from a device: one that covers about all of it is made at exactly its drawn size.
+  static void Output(int width, int height);
   /// Whether this frame draws for real (the App sets it as each frame starts): pictures are prepared ahead
   /// only for frames that will show them.
   static void Drawing(bool on);
@@ -103,7 +108,7 @@ class Rasterising {
   static bool Spreading();
   /// Whether a picture of `pixels` whose raster started on frame `started` is still to be left for a later
   /// frame (while spreading, for a few frames, more for a larger one); counts it as left if so.
-  static bool Early(const RenderDevice& device, long long started, long long pixels);
+  static bool Early(long long started, long long pixels);
 };
 
 /// Draws a textured quad: `corners` in device pixels (bottom-left, bottom-right, top-right, top-left of the
