@@ -5,11 +5,13 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/assets/resources.h"
@@ -622,6 +624,38 @@ TEST(Rasterising, APicturePreparedAheadIsDrawnAsOneMadeWhereItIsDrawn) {
   EXPECT_EQ(a->Height(), b->Height());
   EXPECT_EQ(Shown(device, *a), Shown(device, *b));
   EXPECT_EQ(prepared->TextureFor(device, 120, 120), a) << "made once";
+}
+
+// A raster prepared ahead reaches the device in a frame that draws, once its lead has passed and its worker
+// is done, never earlier: a frame that would have left it for later still does. Its first draw then shows
+// what one made where it is drawn shows.
+TEST(Rasterising, APicturePreparedAheadIsHandedToTheDeviceOnlyOnceItsLeadHasPassed) {
+  if (!engine::Rasterising::Threaded()) GTEST_SKIP() << "no worker threads on this platform";
+  TestApp app;
+  engine::RenderDevice& device = app.App().Device();
+  std::string error;
+  auto prepared = engine::Sprite::LoadAsset("Sprites/apple", error);
+  auto direct = engine::Sprite::LoadAsset("Sprites/apple", error);
+  ASSERT_TRUE(prepared && direct) << error;
+  engine::Rasterising::BeginFrame();
+  engine::Rasterising::Drawing(true);
+  prepared->Prepare(100, 100);  // 108 × 108: a lead of 3 frames
+  for (int frame = 0; frame < 2; ++frame) {
+    engine::Rasterising::BeginFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the worker may well be done: no matter
+    engine::Rasterising::HandOver(device);
+    EXPECT_EQ(prepared->PendingRasters(), 1u) << "frame " << frame << ": within its lead";
+  }
+  engine::Rasterising::BeginFrame();
+  for (int wait = 0; wait < 500 && prepared->PendingRasters() > 0; ++wait) {
+    engine::Rasterising::HandOver(device);
+    if (prepared->PendingRasters() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(prepared->PendingRasters(), 0u) << "handed over once done";
+  const engine::Texture* a = prepared->TextureFor(device, 100, 100);
+  const engine::Texture* b = direct->TextureFor(device, 100, 100);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(Shown(device, *a), Shown(device, *b));
 }
 
 TEST(Rasterising, APreparedPictureThatCannotBeRasterisedIsReportedWhereItIsDrawn) {

@@ -59,7 +59,7 @@ TEST_F(TitleScene, TheStartButtonWorksOnlyOnceTheOpeningHasPlayed) {
 
 // While the title is shown, the loading cover's pictures are rasterised on workers and its label rendered
 // at the sizes the cover draws them at, so the frame that opens it finds them made: every raster started
-// ahead is taken by that frame's draw, and the label it draws is the one rendered ahead.
+// ahead is taken by the cover's draws, and the label it draws is the one rendered ahead.
 TEST_F(TitleScene, TheCoversPicturesAndLabelAreMadeBeforeThePress) {
   app.DrawEveryFrame();
   ASSERT_TRUE(RunUntil([&] { return start->interactable; }));
@@ -71,8 +71,12 @@ TEST_F(TitleScene, TheCoversPicturesAndLabelAreMadeBeforeThePress) {
   LayOutPopup(*cover, CoverRoot().Frame(), nullptr, 0, layout);
   ASSERT_EQ(layout.pictures.size(), 2u) << "the full-screen picture and the icon";
   ASSERT_EQ(layout.labels.size(), 1u);
-  for (const auto& [sprite, size] : layout.pictures)
-    EXPECT_EQ(sprite->PendingRasters(), 1u) << sprite->Path() << ": started ahead";
+  // Made or still on a worker at the size the cover draws it at: asking again starts nothing.
+  for (const auto& [sprite, size] : layout.pictures) {
+    const size_t pending = sprite->PendingRasters();
+    sprite->Prepare(size.x, size.y);
+    EXPECT_EQ(sprite->PendingRasters(), pending) << sprite->Path() << ": made ahead";
+  }
   const auto& [label, frame] = layout.labels[0];
   EXPECT_FALSE(label->Prepare(frame, CoverRoot().ScaleFactor())) << "rendered ahead already";
 

@@ -261,6 +261,8 @@ void App::RunFrame() {
     Draw(_platform->Device());
     TakeScreenshots();
     _platform->Device().Present();
+    // Pictures prepared ahead reach the device in a frame of their own, not in the one that first shows them.
+    Rasterising::HandOver(_platform->Device());
   } else {
     Draw(*_unseen);
   }

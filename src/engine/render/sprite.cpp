@@ -53,6 +53,10 @@ constexpr double kFullScreenShare = 0.9;
 constexpr long long kRasterLead = 2;
 constexpr double kRasterLeadPixels = 540.0 * 960.0 / 4;
 
+long long LeadFrames(long long pixels) {
+  return kRasterLead + static_cast<long long>(std::ceil(static_cast<double>(pixels) / kRasterLeadPixels));
+}
+
 struct RasterisingState {
   bool spread = false;
   bool drawing = true;   // this frame draws for real
@@ -62,6 +66,7 @@ struct RasterisingState {
   double made = 0;       // pixels of new textures this frame
   long long frame = 0;   // frames begun
   double output = 0;     // pixels of the output drawn to, for pictures prepared away from a device
+  std::vector<std::weak_ptr<const Sprite>> ahead;  // sprites with rasters started, for HandOver
 };
 
 // Sizes outside this range are damage, not pictures: they would overflow the texture-size arithmetic.
@@ -264,6 +269,9 @@ void Sprite::StartRaster(int w, int h) const {
   if (job) return;
   job = std::make_shared<RasterJob>();
   job->frame = Rasterising::Frame();
+  if (_rasters.size() == 1)
+    if (std::weak_ptr<const Sprite> self = weak_from_this(); !self.expired())
+      Statics<RasterisingState>().ahead.push_back(std::move(self));
   RasterWorkers::Get().Run([job, svg = _svg, w, h] {
     RgbaImage picture;
     const bool ok = RasteriseSvg(svg, w, h, picture);
@@ -302,6 +310,35 @@ const Texture* Sprite::FinishRaster(RenderDevice& device, int w, int h) const {
   return (_textures[Key{&device, w, h}] = std::move(texture)).get();
 }
 
+void Sprite::HandOverFinished(RenderDevice& device) const {
+#ifndef __EMSCRIPTEN__
+  for (auto it = _rasters.begin(); it != _rasters.end();) {
+    const auto [w, h] = it->first;
+    RasterJob& job = *it->second;
+    std::unique_lock lock(job.mutex, std::try_to_lock);
+    // A failed raster is left for the draw that wants it, which reports it.
+    if (Rasterising::Frame() - job.frame < LeadFrames(static_cast<long long>(w) * h) || !lock.owns_lock() ||
+        !job.done || !job.ok) {
+      ++it;
+      continue;
+    }
+    auto texture = device.CreateTexture(job.picture.width, job.picture.height, job.picture.rgba.data());
+    if (!texture) {
+      ++it;
+      continue;
+    }
+    _decodes = true;
+    const Key key{&device, w, h};
+    _textures[key] = std::move(texture);
+    _handedOver.insert(key);
+    lock.unlock();
+    it = _rasters.erase(it);
+  }
+#else
+  (void)device;
+#endif
+}
+
 const Texture* Sprite::TextureFor(RenderDevice& device, float pixelWidth, float pixelHeight) const {
   if (_failed) return nullptr;
   int w, h;
@@ -312,12 +349,13 @@ const Texture* Sprite::TextureFor(RenderDevice& device, float pixelWidth, float 
     // wanted in one frame (one picture used at several sizes) are all made.
     const long long sinceMade = Rasterising::Frame() - _madeAt;
     if (device.Draws() && sinceMade > 0 && sinceMade <= kSettleFrames &&
-        _textures.find(Key{&device, w, h}) == _textures.end()) {
+        (_textures.find(Key{&device, w, h}) == _textures.end() || Waiting(Key{&device, w, h}))) {
       const Texture* nearest = nullptr;
       int best = 0;
       for (const auto& [k, t] : _textures) {
         int d = std::abs(k.height - h);
-        if (k.device == &device && k.height * 2 >= h && k.height <= h * 2 && (!nearest || d < best))
+        if (k.device == &device && !Waiting(k) && k.height * 2 >= h && k.height <= h * 2 &&
+            (!nearest || d < best))
           nearest = t.get(), best = d;
       }
       if (nearest) return nearest;
@@ -336,13 +374,17 @@ const Texture* Sprite::TextureExact(RenderDevice& device, int w, int h) const {
     h = static_cast<int>(_size.y);
   }
   Key key{&device, w, h};
-  if (auto it = _textures.find(key); it != _textures.end()) return it->second.get();
+  if (auto it = _textures.find(key); it != _textures.end()) {
+    // Its first draw counts as the moment it was made, as when the draw takes the raster itself.
+    if (_handedOver.erase(key) > 0) _madeAt = Rasterising::Frame();
+    return it->second.get();
+  }
   // A picture left for a later frame: meanwhile the nearest size already made, if any, stands in.
   auto standIn = [&]() -> const Texture* {
     const Texture* nearest = nullptr;
     long long best = 0;
     for (const auto& [k, t] : _textures) {
-      if (k.device != &device) continue;
+      if (k.device != &device || Waiting(k)) continue;
       long long d = std::llabs(static_cast<long long>(k.height) - h);
       if (!nearest || d < best) nearest = t.get(), best = d;
     }
@@ -431,14 +473,23 @@ bool Rasterising::Spreading() { return Statics<RasterisingState>().spread; }
 bool Rasterising::Early(long long started, long long pixels) {
   RasterisingState& s = Statics<RasterisingState>();
   s.drew = true;
-  const long long lead =
-      kRasterLead + static_cast<long long>(std::ceil(static_cast<double>(pixels) / kRasterLeadPixels));
-  if (!s.spread || s.frame - started >= lead) return false;
+  if (!s.spread || s.frame - started >= LeadFrames(pixels)) return false;
   s.skipped = true;
   return true;
 }
 
 bool Rasterising::Behind() { return Statics<RasterisingState>().behind; }
+
+void Rasterising::HandOver(RenderDevice& device) {
+  if (!device.Draws()) return;
+  auto& ahead = Statics<RasterisingState>().ahead;
+  std::erase_if(ahead, [&](const std::weak_ptr<const Sprite>& weak) {
+    std::shared_ptr<const Sprite> sprite = weak.lock();
+    if (!sprite) return true;
+    sprite->HandOverFinished(device);
+    return sprite->_rasters.empty();
+  });
+}
 
 bool Rasterising::MayMake(const RenderDevice& device, long long pixels) {
   RasterisingState& s = Statics<RasterisingState>();

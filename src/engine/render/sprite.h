@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@
 
 namespace engine {
 
-class Sprite {
+class Sprite : public std::enable_shared_from_this<Sprite> {
  public:
   static std::shared_ptr<Sprite> LoadAsset(const std::string& path, std::string& error);
   /// A sprite from in-memory RGBA pixels (generated pictures, tests).
@@ -68,11 +69,19 @@ class Sprite {
   /// error line if it failed.
   const Texture* FinishRaster(RenderDevice& device, int width, int height) const;
 
+  /// Gives `device` the textures of rasters that are finished and past their lead, without waiting.
+  void HandOverFinished(RenderDevice& device) const;
+  /// Whether the texture at `key` is one handed over and not yet drawn: until then it is treated as still
+  /// rasterising, so that what a frame draws never depends on whether a worker was done in time.
+  bool Waiting(const Key& key) const { return _handedOver.count(key) > 0; }
+  friend class Rasterising;
+
   struct RasterJob;
   /// Rasters started and not yet handed to a device, by size.
   mutable std::map<std::pair<int, int>, std::shared_ptr<RasterJob>> _rasters;
 
   mutable std::map<Key, std::unique_ptr<Texture>> _textures;
+  mutable std::set<Key> _handedOver;
   mutable bool _failed = false;
   mutable bool _decodes = false;      // a vector picture has been rasterised once
   mutable long long _madeAt = -1000;  // the frame its last texture was made on a device that draws
@@ -98,6 +107,10 @@ class Rasterising {
   static bool Threaded();
   /// Whether the last frame drawn left pictures for later: the cover should stay up a frame longer.
   static bool Behind();
+  /// Gives `device` the pixels of pictures prepared ahead (Sprite::Prepare) whose workers are done and whose
+  /// lead has passed, so that the frame that first draws one does not upload it. The App calls it in frames
+  /// that draw; what any frame shows stays the same whether a worker was done in time or not.
+  static void HandOver(RenderDevice& device);
 
  private:
   friend class Sprite;
