@@ -8,8 +8,6 @@
 #include <vector>
 
 #include "display/ending_popup.h"
-#include "display/safe_area_fit.h"
-#include "engine/anim/animation_clip.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/core/scene_object.h"
@@ -20,6 +18,7 @@
 #include "engine/widgets/rect_transform.h"
 #include "game/game_scene_manager.h"
 #include "persistence/save_data_manager.h"
+#include "ui/popup_layout.h"
 #include "ui/popup_utility.h"
 #include "ui/stage_select_popup.h"
 
@@ -44,76 +43,11 @@ struct ResultPreparation {
   std::shared_ptr<const engine::Template> popup;  // keeps the prototypes below alive
   engine::Rect canvas;
   float canvasScale = 0;
-  /// Each shown picture at each size the opening draws it at, in device pixels.
-  std::vector<std::pair<std::shared_ptr<const engine::Sprite>, engine::Vec2>> pictures;
-  /// Each shown label in the frame it is drawn in.
-  std::vector<std::pair<const engine::Text*, engine::UiFrame>> labels;
+  PopupLayout layout;
 };
 
 bool SameRect(const engine::Rect& a, const engine::Rect& b) {
   return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
-
-// Lays the template's prototypes out as their clone will be on `canvas`, as the opening animation scales the
-// root: what each shown picture and label will be drawn at. A node without a RectTransform is laid out in
-// the nearest rectangle above it, as RectTransform::ParentFrameOf does; a SafeAreaFit panel gets the scale
-// its Fit gives it.
-void LayOut(const engine::Template& popup, const engine::UiFrame& canvas, ResultPreparation& out) {
-  // The popup opens a frame into its clip (the frame that opens it advances its animator too), and each
-  // picture is asked for at every size the opening passes through; sizes that round to one texture are
-  // started once.
-  auto opening = engine::Resources::TryLoad<engine::AnimationClip>(kOpenClip);
-  const engine::AnimationClip::Track* grow = nullptr;
-  if (opening)
-    for (const auto& track : opening->Tracks())
-      if (track.path.empty() && track.property == engine::AnimationClip::Property::Scale) grow = &track;
-  const float first = std::max(0.0f, engine::Time::UnscaledFrameTime());
-  const int steps =
-      grow ? std::max(0, static_cast<int>(std::ceil((opening->Length() - first) * kOpenSamplesPerSecond)))
-           : 0;
-
-  const auto& nodes = popup.Nodes();
-  std::vector<engine::UiFrame> frames(nodes.size());
-  std::vector<bool> shown(nodes.size());
-  for (int step = 0; step <= steps; ++step) {
-    engine::Vec3 rootScale = nodes.front().scale;
-    if (grow) {
-      const auto value =
-          grow->Sample(std::min(opening->Length(), first + static_cast<float>(step) / kOpenSamplesPerSecond));
-      rootScale = {value[0], value[1], rootScale.z};
-    }
-    for (size_t i = 0; i < nodes.size(); ++i) {
-      const engine::Template::Node& node = nodes[i];
-      const bool top = node.parent < 0;
-      const engine::UiFrame& parent = top ? canvas : frames[static_cast<size_t>(node.parent)];
-      shown[i] = node.active && (top || shown[static_cast<size_t>(node.parent)]);
-      const engine::RectTransform* rect = nullptr;
-      bool fits = false;
-      for (const auto& prototype : node.prototypes) {
-        if (auto* r = dynamic_cast<const engine::RectTransform*>(prototype.get())) rect = r;
-        if (dynamic_cast<const SafeAreaFit*>(prototype.get())) fits = true;
-      }
-      if (!rect) {
-        frames[i] = parent;
-        continue;
-      }
-      engine::Vec3 scale = i == 0 ? rootScale : node.scale;
-      if (fits) {
-        const engine::Vec2 size =
-            rect->sizeDelta + engine::Vec2{parent.rect.width * (rect->anchorMax.x - rect->anchorMin.x),
-                                           parent.rect.height * (rect->anchorMax.y - rect->anchorMin.y)};
-        if (const float k = SafeAreaFit::Scale(parent.rect, size); k > 0) scale = {k, k, scale.z};
-      }
-      frames[i] = rect->FrameIn(parent, node.position, node.rotation, scale);
-      if (!shown[i]) continue;
-      for (const auto& prototype : node.prototypes) {
-        if (auto* image = dynamic_cast<const engine::Image*>(prototype.get()); image && image->sprite)
-          out.pictures.emplace_back(image->sprite, image->PictureSize(frames[i]));
-        else if (auto* text = dynamic_cast<const engine::Text*>(prototype.get()); text && step == 0)
-          out.labels.emplace_back(text, frames[i]);  // a label's pixel size follows the canvas, not the scale
-      }
-    }
-  }
 }
 
 std::string Whole(float value) { return std::to_string(static_cast<long long>(std::llround(value))); }
@@ -160,15 +94,15 @@ void ResultPopup::Prepare() {
     ahead.popup = popup;
     ahead.canvas = canvas.rect;
     ahead.canvasScale = canvasScale;
-    LayOut(*popup, canvas, ahead);
-    for (const auto& [sprite, size] : ahead.pictures) sprite->Prepare(size.x, size.y);
+    LayOutPopup(*popup, canvas, kOpenClip, kOpenSamplesPerSecond, ahead.layout);
+    for (const auto& [sprite, size] : ahead.layout.pictures) sprite->Prepare(size.x, size.y);
     return;  // the labels start next frame: this one has read the template
   }
-  for (const auto& [sprite, size] : ahead.pictures) sprite->Prepare(size.x, size.y);
+  for (const auto& [sprite, size] : ahead.layout.pictures) sprite->Prepare(size.x, size.y);
   // Labels are rendered on this thread (the text library is not shared with workers), each opening its font
   // at its size: one a frame keeps each frame short. Those the last result drew are rendered again for the
   // next one; those still kept are passed over.
-  for (const auto& [text, frame] : ahead.labels)
+  for (const auto& [text, frame] : ahead.layout.labels)
     if (text->Prepare(frame, canvasScale)) break;
 }
 

@@ -34,8 +34,9 @@ class NowLoadingPopup : public PopupBase {
   /// Loads `scene` behind the open cover and closes when the load is done.
   void LoadSceneAlreadyOpened(SceneEnum scene);
 
-  /// Starts rasterising the cover's full-screen picture for the current screen, so that the frame that
-  /// opens the cover does not. For a scene that may open the cover soon; cheap to call every frame.
+  /// Gets the cover's pictures (the full-screen one, the icon) rasterising on workers and its label rendered
+  /// for the current screen, so that the frame that opens the cover does neither. For a scene that may open
+  /// the cover soon, in frames that draw; cheap to call every frame.
   static void PrepareCover();
 
   static void Describe(engine::Fields& f);

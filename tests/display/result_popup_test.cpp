@@ -147,8 +147,8 @@ TEST(ResultPopup, ShowsTheLaunchesWithTheParAndAfterTheLastStageLeadsToTheEnding
 
 // The frames before a result (the walk to the burrow after a clear, the flight on no life left before a
 // failure) make the popup's pictures on workers and render its labels, at what the opening draws: every
-// raster started ahead for a shown picture is taken by the opening's draws, and the opening looks as it does
-// when nothing was made ahead (the frames before it not drawn), pixel for pixel.
+// raster started ahead for a shown picture is handed over or taken by the opening's draws, and the opening
+// looks as it does when nothing was made ahead (the frames before it not drawn), pixel for pixel.
 TEST(ResultPopup, IsMadeAheadOfItsOpeningAndOpensAsItWouldWithout) {
   for (bool clear : {true, false}) {
     std::vector<std::vector<uint8_t>> opening[2];  // without, then with the frames before it drawn
@@ -185,9 +185,10 @@ TEST(ResultPopup, IsMadeAheadOfItsOpeningAndOpensAsItWouldWithout) {
         ASSERT_TRUE(run.App().App().Device().ReadPixels(pixels));
         opening[ahead].push_back(std::move(pixels));
         if (ahead && frame == 0) {
+          // A raster started ahead is handed to the device in a drawn frame once done, or taken here.
           for (size_t i = 0; i < shown.size(); ++i)
-            EXPECT_LT(shown[i]->PendingRasters(), pending[i])
-                << shown[i]->Path() << ": the first frame finds it made ahead";
+            EXPECT_LE(shown[i]->PendingRasters(), pending[i])
+                << shown[i]->Path() << ": the first frame starts nothing new";
         }
       }
       if (ahead) {

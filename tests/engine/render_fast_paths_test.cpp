@@ -5,11 +5,13 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/assets/resources.h"
@@ -624,6 +626,38 @@ TEST(Rasterising, APicturePreparedAheadIsDrawnAsOneMadeWhereItIsDrawn) {
   EXPECT_EQ(prepared->TextureFor(device, 120, 120), a) << "made once";
 }
 
+// A raster prepared ahead reaches the device in a frame that draws, once its lead has passed and its worker
+// is done, never earlier: a frame that would have left it for later still does. Its first draw then shows
+// what one made where it is drawn shows.
+TEST(Rasterising, APicturePreparedAheadIsHandedToTheDeviceOnlyOnceItsLeadHasPassed) {
+  if (!engine::Rasterising::Threaded()) GTEST_SKIP() << "no worker threads on this platform";
+  TestApp app;
+  engine::RenderDevice& device = app.App().Device();
+  std::string error;
+  auto prepared = engine::Sprite::LoadAsset("Sprites/apple", error);
+  auto direct = engine::Sprite::LoadAsset("Sprites/apple", error);
+  ASSERT_TRUE(prepared && direct) << error;
+  engine::Rasterising::BeginFrame();
+  engine::Rasterising::Drawing(true);
+  prepared->Prepare(100, 100);  // 108 × 108: a lead of 3 frames
+  for (int frame = 0; frame < 2; ++frame) {
+    engine::Rasterising::BeginFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the worker may well be done: no matter
+    engine::Rasterising::HandOver(device);
+    EXPECT_EQ(prepared->PendingRasters(), 1u) << "frame " << frame << ": within its lead";
+  }
+  engine::Rasterising::BeginFrame();
+  for (int wait = 0; wait < 500 && prepared->PendingRasters() > 0; ++wait) {
+    engine::Rasterising::HandOver(device);
+    if (prepared->PendingRasters() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(prepared->PendingRasters(), 0u) << "handed over once done";
+  const engine::Texture* a = prepared->TextureFor(device, 100, 100);
+  const engine::Texture* b = direct->TextureFor(device, 100, 100);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(Shown(device, *a), Shown(device, *b));
+}
+
 TEST(Rasterising, APreparedPictureThatCannotBeRasterisedIsReportedWhereItIsDrawn) {
   TestApp app;
   engine::Resources::AddText("Tests/unclosed.svg", "<svg width=\"10\" height=\"10\"");  // no closing '>'
@@ -650,18 +684,19 @@ TEST(Rasterising, WhileSpreadAVectorPictureIsMadeOnAWorkerAndDrawnAFixedNumberOf
   auto large = engine::Sprite::LoadAsset("Sprites/sky", error);
   ASSERT_TRUE(small && large) << error;
   engine::Rasterising::Spread(true);
-  // Frames in which each is still left for later: 2, and one more per quarter of the output it covers.
+  // Frames in which each is still left for later: 2, and one more per 129,600 pixels it has (the small one
+  // is made at its size step, 108 × 108; the full-screen one at exactly 540 × 960).
   const struct {
     const engine::Sprite* sprite;
     float width, height;
     int framesLeft;
-  } cases[] = {{small.get(), 100, 100, 3}, {large.get(), 540, 960, 7}};
+  } cases[] = {{small.get(), 100, 100, 3}, {large.get(), 540, 960, 6}};
   std::vector<int> left(2, 0);
   for (int frame = 0; frame < 10; ++frame) {
     engine::Rasterising::BeginFrame();
     for (size_t i = 0; i < 2; ++i)
       if (!cases[i].sprite->TextureFor(device, cases[i].width, cases[i].height)) ++left[i];
-    if (frame < 6) {
+    if (frame < 5) {
       EXPECT_TRUE(frame == 0 || engine::Rasterising::Behind()) << "frame " << frame;
     }
   }
@@ -669,6 +704,44 @@ TEST(Rasterising, WhileSpreadAVectorPictureIsMadeOnAWorkerAndDrawnAFixedNumberOf
   EXPECT_FALSE(engine::Rasterising::Behind());
   engine::Rasterising::Spread(false);
   for (size_t i = 0; i < 2; ++i) EXPECT_EQ(left[i], cases[i].framesLeft) << "case " << i;
+}
+
+TEST(Rasterising, AFullScreenPictureOnALargerOutputIsGivenMoreFramesByItsOwnPixels) {
+  if (!engine::Rasterising::Threaded()) GTEST_SKIP() << "no worker threads on this platform";
+  TestApp app("", 1080, 1920);
+  std::string error;
+  auto sky = engine::Sprite::LoadAsset("Sprites/sky", error);
+  ASSERT_NE(sky, nullptr) << error;
+  engine::Rasterising::Spread(true);
+  int left = 0;
+  const engine::Texture* texture = nullptr;
+  for (int frame = 0; frame < 30 && !texture; ++frame) {
+    engine::Rasterising::BeginFrame();
+    if (!(texture = sky->TextureFor(app.App().Device(), 1080, 1920))) ++left;
+  }
+  engine::Rasterising::Spread(false);
+  EXPECT_EQ(left, 2 + 16) << "1080 × 1920 is 16 times 129,600 pixels";
+}
+
+TEST(Rasterising, APictureCoveringAboutTheWholeOutputIsMadeAtExactlyItsDrawnSize) {
+  TestApp app;
+  engine::RenderDevice& device = app.App().Device();  // 540 × 960
+  // The share of the output drawn over decides: a backdrop or a cover is made 1:1, the rest at a size step
+  // (the step up from a height of 711 is 725).
+  const struct {
+    float width, height;
+    int expectedWidth, expectedHeight;
+  } cases[] = {{540, 960, 540, 960}, {520, 924.4f, 520, 924}, {400, 711.1f, 408, 725}};
+  for (const auto& c : cases) {
+    std::string error;
+    auto cover = engine::Sprite::LoadAsset("Sprites/loading_bg", error);  // 1080 × 1920, as the view
+    ASSERT_NE(cover, nullptr) << error;
+    engine::Rasterising::BeginFrame();
+    const engine::Texture* texture = cover->TextureFor(device, c.width, c.height);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->Width(), c.expectedWidth) << c.width << " × " << c.height;
+    EXPECT_EQ(texture->Height(), c.expectedHeight) << c.width << " × " << c.height;
+  }
 }
 
 }  // namespace

@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/animator.h"
+#include "engine/assets/resources.h"
+#include "engine/assets/template.h"
 #include "engine/core/environment.h"
 #include "engine/core/input.h"
 #include "engine/core/statics.h"
+#include "engine/render/sprite.h"
 #include "engine/widgets/button.h"
 #include "scene_switch_fixture.h"
+#include "ui/popup_layout.h"
+#include "ui/popup_utility.h"
 #include "ui/settings_popup.h"
 #include "ui/simple_two_select_popup.h"
 #include "vibration/vibrate_plugin_dummy.h"
@@ -50,6 +55,38 @@ TEST_F(TitleScene, TheStartButtonWorksOnlyOnceTheOpeningHasPlayed) {
   start->onClick.Invoke();
   ASSERT_EQ(Covers().size(), 1u);
   EXPECT_EQ(Covers()[0]->Object().Parent(), &CoverRoot().Object());
+}
+
+// While the title is shown, the loading cover's pictures are rasterised on workers and its label rendered
+// at the sizes the cover draws them at, so the frame that opens it finds them made: every raster started
+// ahead is taken by the cover's draws, and the label it draws is the one rendered ahead.
+TEST_F(TitleScene, TheCoversPicturesAndLabelAreMadeBeforeThePress) {
+  app.DrawEveryFrame();
+  ASSERT_TRUE(RunUntil([&] { return start->interactable; }));
+  app.Frames(2);
+  auto cover =
+      engine::Resources::TryLoad<engine::Template>(velmora::PopupUtility::ResourcePath() + "NowLoadingPopup");
+  ASSERT_NE(cover, nullptr);
+  velmora::PopupLayout layout;
+  LayOutPopup(*cover, CoverRoot().Frame(), nullptr, 0, layout);
+  ASSERT_EQ(layout.pictures.size(), 2u) << "the full-screen picture and the icon";
+  ASSERT_EQ(layout.labels.size(), 1u);
+  // Made or still on a worker at the size the cover draws it at: asking again starts nothing.
+  for (const auto& [sprite, size] : layout.pictures) {
+    const size_t pending = sprite->PendingRasters();
+    sprite->Prepare(size.x, size.y);
+    EXPECT_EQ(sprite->PendingRasters(), pending) << sprite->Path() << ": made ahead";
+  }
+  const auto& [label, frame] = layout.labels[0];
+  EXPECT_FALSE(label->Prepare(frame, CoverRoot().ScaleFactor())) << "rendered ahead already";
+
+  start->onClick.Invoke();
+  ASSERT_EQ(Covers().size(), 1u);
+  app.Frame();  // the cover's first frame draws its picture; the icon and label fade in after
+  EXPECT_EQ(layout.pictures[0].first->PendingRasters(), 0u) << "taken at the size it was started at";
+  app.Frames(20);
+  EXPECT_EQ(layout.pictures[1].first->PendingRasters(), 0u) << "taken at the size it was started at";
+  EXPECT_TRUE(label->Prepare(frame, CoverRoot().ScaleFactor())) << "the cover's label took the one ahead";
 }
 
 TEST_F(TitleScene, StartsAndUnmutesTheVibrationPlugin) {

@@ -217,6 +217,7 @@ void App::RunFrame() {
   }
   size_t firstLogLine = world.LogSink().size();
   Rasterising::BeginFrame();
+  Rasterising::Output(_platform->Device().Width(), _platform->Device().Height());
   Rasterising::Drawing(LookedAt());
 
   // 1. Input: the platform's events, then the replay's for this frame.
@@ -260,6 +261,8 @@ void App::RunFrame() {
     Draw(_platform->Device());
     TakeScreenshots();
     _platform->Device().Present();
+    // Pictures prepared ahead reach the device in a frame of their own, not in the one that first shows them.
+    Rasterising::HandOver(_platform->Device());
   } else {
     Draw(*_unseen);
   }

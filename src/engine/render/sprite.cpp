@@ -40,12 +40,22 @@ constexpr double kSpreadShare = 0.3;
 // Frames a picture's drawn size must hold before it is rasterised at that size again.
 constexpr long long kSettleFrames = 3;
 
+// A vector picture drawn over at least this share of the output is rasterised at exactly its drawn size: it
+// is drawn at one size (a backdrop, a loading cover), so a size step would only buy a stretch every draw.
+constexpr double kFullScreenShare = 0.9;
+
 // While spreading, a vector picture started on a worker is drawn a few frames later: two, and one more for
-// each quarter of the output's area it covers, so that a full-screen picture is done by then even when
-// frames run back to back (headless) and the frame that takes it does not wait. Counted in frames, not by
-// whether the worker has finished, so what each frame shows is the same on every run.
+// each 129,600 pixels it has (a quarter of a 540 × 960 output), so that a full-screen picture is done by
+// then even when frames run back to back (headless) and the frame that takes it does not wait. Counted in
+// the picture's own pixels, which is what rasterising costs, so a larger output gives its larger pictures
+// more frames; counted in frames, not by whether the worker has finished, so what each frame shows is the
+// same on every run.
 constexpr long long kRasterLead = 2;
-constexpr double kRasterLeadShare = 0.25;
+constexpr double kRasterLeadPixels = 540.0 * 960.0 / 4;
+
+long long LeadFrames(long long pixels) {
+  return kRasterLead + static_cast<long long>(std::ceil(static_cast<double>(pixels) / kRasterLeadPixels));
+}
 
 struct RasterisingState {
   bool spread = false;
@@ -55,6 +65,8 @@ struct RasterisingState {
   bool behind = false;   // the last frame that drew left pictures for later
   double made = 0;       // pixels of new textures this frame
   long long frame = 0;   // frames begun
+  double output = 0;     // pixels of the output drawn to, for pictures prepared away from a device
+  std::vector<std::weak_ptr<const Sprite>> ahead;  // sprites with rasters started, for HandOver
 };
 
 // Sizes outside this range are damage, not pictures: they would overflow the texture-size arithmetic.
@@ -227,10 +239,14 @@ std::shared_ptr<Sprite> Sprite::FromPixels(std::string name, int width, int heig
   return sprite;
 }
 
-void Sprite::VectorSize(float pixelWidth, float pixelHeight, int& w, int& h) const {
+void Sprite::VectorSize(float pixelWidth, float pixelHeight, double outputPixels, int& w, int& h) const {
   // Keep the picture's aspect: the rasteriser scales uniformly anyway.
   float scale = std::max(std::fabs(pixelWidth) / _size.x, std::fabs(pixelHeight) / _size.y);
-  h = std::min(SizeStep(_size.y * scale), kLargestTexture);
+  const bool fullScreen =
+      outputPixels > 0 &&
+      static_cast<double>(std::fabs(pixelWidth)) * std::fabs(pixelHeight) >= kFullScreenShare * outputPixels;
+  const int exact = std::max(1, static_cast<int>(std::lround(_size.y * scale)));
+  h = std::min(fullScreen ? exact : SizeStep(_size.y * scale), kLargestTexture);
   w = std::max(1, static_cast<int>(std::lround(h * Aspect())));
   if (w > kLargestTexture) {
     w = kLargestTexture;
@@ -241,7 +257,7 @@ void Sprite::VectorSize(float pixelWidth, float pixelHeight, int& w, int& h) con
 void Sprite::Prepare(float pixelWidth, float pixelHeight) const {
   if (_failed || !IsVector() || !Rasterising::Threaded() || !Statics<RasterisingState>().drawing) return;
   int w, h;
-  VectorSize(pixelWidth, pixelHeight, w, h);
+  VectorSize(pixelWidth, pixelHeight, Statics<RasterisingState>().output, w, h);
   for (const auto& [k, t] : _textures)
     if (k.width == w && k.height == h) return;
   StartRaster(w, h);
@@ -253,6 +269,9 @@ void Sprite::StartRaster(int w, int h) const {
   if (job) return;
   job = std::make_shared<RasterJob>();
   job->frame = Rasterising::Frame();
+  if (_rasters.size() == 1)
+    if (std::weak_ptr<const Sprite> self = weak_from_this(); !self.expired())
+      Statics<RasterisingState>().ahead.push_back(std::move(self));
   RasterWorkers::Get().Run([job, svg = _svg, w, h] {
     RgbaImage picture;
     const bool ok = RasteriseSvg(svg, w, h, picture);
@@ -291,22 +310,52 @@ const Texture* Sprite::FinishRaster(RenderDevice& device, int w, int h) const {
   return (_textures[Key{&device, w, h}] = std::move(texture)).get();
 }
 
+void Sprite::HandOverFinished(RenderDevice& device) const {
+#ifndef __EMSCRIPTEN__
+  for (auto it = _rasters.begin(); it != _rasters.end();) {
+    const auto [w, h] = it->first;
+    RasterJob& job = *it->second;
+    std::unique_lock lock(job.mutex, std::try_to_lock);
+    // A failed raster is left for the draw that wants it, which reports it.
+    if (Rasterising::Frame() - job.frame < LeadFrames(static_cast<long long>(w) * h) || !lock.owns_lock() ||
+        !job.done || !job.ok) {
+      ++it;
+      continue;
+    }
+    auto texture = device.CreateTexture(job.picture.width, job.picture.height, job.picture.rgba.data());
+    if (!texture) {
+      ++it;
+      continue;
+    }
+    _decodes = true;
+    const Key key{&device, w, h};
+    _textures[key] = std::move(texture);
+    _handedOver.insert(key);
+    lock.unlock();
+    it = _rasters.erase(it);
+  }
+#else
+  (void)device;
+#endif
+}
+
 const Texture* Sprite::TextureFor(RenderDevice& device, float pixelWidth, float pixelHeight) const {
   if (_failed) return nullptr;
   int w, h;
   if (IsVector()) {
-    VectorSize(pixelWidth, pixelHeight, w, h);
+    VectorSize(pixelWidth, pixelHeight, static_cast<double>(device.Width()) * device.Height(), w, h);
     // A picture whose size keeps changing (a scale animation) is drawn from the nearest texture already made
     // within a factor of two, and rasterised again only once its size has held for a few frames. Sizes first
     // wanted in one frame (one picture used at several sizes) are all made.
     const long long sinceMade = Rasterising::Frame() - _madeAt;
     if (device.Draws() && sinceMade > 0 && sinceMade <= kSettleFrames &&
-        _textures.find(Key{&device, w, h}) == _textures.end()) {
+        (_textures.find(Key{&device, w, h}) == _textures.end() || Waiting(Key{&device, w, h}))) {
       const Texture* nearest = nullptr;
       int best = 0;
       for (const auto& [k, t] : _textures) {
         int d = std::abs(k.height - h);
-        if (k.device == &device && k.height * 2 >= h && k.height <= h * 2 && (!nearest || d < best))
+        if (k.device == &device && !Waiting(k) && k.height * 2 >= h && k.height <= h * 2 &&
+            (!nearest || d < best))
           nearest = t.get(), best = d;
       }
       if (nearest) return nearest;
@@ -325,13 +374,17 @@ const Texture* Sprite::TextureExact(RenderDevice& device, int w, int h) const {
     h = static_cast<int>(_size.y);
   }
   Key key{&device, w, h};
-  if (auto it = _textures.find(key); it != _textures.end()) return it->second.get();
+  if (auto it = _textures.find(key); it != _textures.end()) {
+    // Its first draw counts as the moment it was made, as when the draw takes the raster itself.
+    if (_handedOver.erase(key) > 0) _madeAt = Rasterising::Frame();
+    return it->second.get();
+  }
   // A picture left for a later frame: meanwhile the nearest size already made, if any, stands in.
   auto standIn = [&]() -> const Texture* {
     const Texture* nearest = nullptr;
     long long best = 0;
     for (const auto& [k, t] : _textures) {
-      if (k.device != &device) continue;
+      if (k.device != &device || Waiting(k)) continue;
       long long d = std::llabs(static_cast<long long>(k.height) - h);
       if (!nearest || d < best) nearest = t.get(), best = d;
     }
@@ -344,7 +397,7 @@ const Texture* Sprite::TextureExact(RenderDevice& device, int w, int h) const {
       job = _rasters.find({w, h});
     }
     if (job != _rasters.end())
-      return Rasterising::Early(device, job->second->frame, static_cast<long long>(w) * h)
+      return Rasterising::Early(job->second->frame, static_cast<long long>(w) * h)
                  ? standIn()
                  : FinishRaster(device, w, h);
   }
@@ -399,6 +452,10 @@ long long Rasterising::Frame() { return Statics<RasterisingState>().frame; }
 
 void Rasterising::Spread(bool on) { Statics<RasterisingState>().spread = on; }
 
+void Rasterising::Output(int width, int height) {
+  Statics<RasterisingState>().output = static_cast<double>(width) * height;
+}
+
 void Rasterising::Drawing(bool on) { Statics<RasterisingState>().drawing = on; }
 
 bool Rasterising::Drawing() { return Statics<RasterisingState>().drawing; }
@@ -413,19 +470,26 @@ bool Rasterising::Threaded() {
 
 bool Rasterising::Spreading() { return Statics<RasterisingState>().spread; }
 
-bool Rasterising::Early(const RenderDevice& device, long long started, long long pixels) {
+bool Rasterising::Early(long long started, long long pixels) {
   RasterisingState& s = Statics<RasterisingState>();
   s.drew = true;
-  const double area = std::max(1.0, static_cast<double>(device.Width()) * device.Height());
-  const long long lead =
-      kRasterLead +
-      static_cast<long long>(std::ceil(static_cast<double>(pixels) / (kRasterLeadShare * area)));
-  if (!s.spread || s.frame - started >= lead) return false;
+  if (!s.spread || s.frame - started >= LeadFrames(pixels)) return false;
   s.skipped = true;
   return true;
 }
 
 bool Rasterising::Behind() { return Statics<RasterisingState>().behind; }
+
+void Rasterising::HandOver(RenderDevice& device) {
+  if (!device.Draws()) return;
+  auto& ahead = Statics<RasterisingState>().ahead;
+  std::erase_if(ahead, [&](const std::weak_ptr<const Sprite>& weak) {
+    std::shared_ptr<const Sprite> sprite = weak.lock();
+    if (!sprite) return true;
+    sprite->HandOverFinished(device);
+    return sprite->_rasters.empty();
+  });
+}
 
 bool Rasterising::MayMake(const RenderDevice& device, long long pixels) {
   RasterisingState& s = Statics<RasterisingState>();

@@ -1,11 +1,13 @@
 // Sprite: a picture asset ("Sprites/apple" → assets/Sprites/apple.svg or .png). SVG pictures are rasterised
 // at the pixel size they are drawn at (rounded up to a size step so that a zooming camera does not
-// re-rasterise every frame) and cached per device and size; PNG pictures load once at their own size. Owned
-// by Resources; textures live as long as the sprite and the device that made them.
+// re-rasterise every frame, except a picture covering about the whole output, made at exactly its size) and
+// cached per device and size; PNG pictures load once at their own size. Owned by Resources; textures live as
+// long as the sprite and the device that made them.
 #pragma once
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,7 @@
 
 namespace engine {
 
-class Sprite {
+class Sprite : public std::enable_shared_from_this<Sprite> {
  public:
   static std::shared_ptr<Sprite> LoadAsset(const std::string& path, std::string& error);
   /// A sprite from in-memory RGBA pixels (generated pictures, tests).
@@ -58,19 +60,28 @@ class Sprite {
   };
   /// Whether the picture decodes (vector pictures are tried once, small); false after one error line.
   bool Decodes() const;
-  /// The texture size TextureFor uses for a vector picture drawn about `pixelWidth` × `pixelHeight`.
-  void VectorSize(float pixelWidth, float pixelHeight, int& width, int& height) const;
+  /// The texture size TextureFor uses for a vector picture drawn about `pixelWidth` × `pixelHeight` on an
+  /// output of `outputPixels` (0: unknown): a size step, or exactly the drawn size for a full-screen one.
+  void VectorSize(float pixelWidth, float pixelHeight, double outputPixels, int& width, int& height) const;
   /// Starts rasterising at exactly `width` × `height` on a worker (threaded platforms only).
   void StartRaster(int width, int height) const;
   /// The texture on `device` from the raster started at `width` × `height`, waiting for it; null after one
   /// error line if it failed.
   const Texture* FinishRaster(RenderDevice& device, int width, int height) const;
 
+  /// Gives `device` the textures of rasters that are finished and past their lead, without waiting.
+  void HandOverFinished(RenderDevice& device) const;
+  /// Whether the texture at `key` is one handed over and not yet drawn: until then it is treated as still
+  /// rasterising, so that what a frame draws never depends on whether a worker was done in time.
+  bool Waiting(const Key& key) const { return _handedOver.count(key) > 0; }
+  friend class Rasterising;
+
   struct RasterJob;
   /// Rasters started and not yet handed to a device, by size.
   mutable std::map<std::pair<int, int>, std::shared_ptr<RasterJob>> _rasters;
 
   mutable std::map<Key, std::unique_ptr<Texture>> _textures;
+  mutable std::set<Key> _handedOver;
   mutable bool _failed = false;
   mutable bool _decodes = false;      // a vector picture has been rasterised once
   mutable long long _madeAt = -1000;  // the frame its last texture was made on a device that draws
@@ -85,6 +96,9 @@ class Rasterising {
   /// On while something covers the world, so that a picture drawn a few frames late is never seen. Where
   /// there are threads, vector pictures are then rasterised on workers and drawn from a few frames later.
   static void Spread(bool on);
+  /// The size of the output frames draw to (the App sets it as each frame starts), for pictures prepared
+  /// away from a device: one that covers about all of it is made at exactly its drawn size.
+  static void Output(int width, int height);
   /// Whether this frame draws for real (the App sets it as each frame starts): pictures are prepared ahead
   /// only for frames that will show them.
   static void Drawing(bool on);
@@ -93,6 +107,10 @@ class Rasterising {
   static bool Threaded();
   /// Whether the last frame drawn left pictures for later: the cover should stay up a frame longer.
   static bool Behind();
+  /// Gives `device` the pixels of pictures prepared ahead (Sprite::Prepare) whose workers are done and whose
+  /// lead has passed, so that the frame that first draws one does not upload it. The App calls it in frames
+  /// that draw; what any frame shows stays the same whether a worker was done in time or not.
+  static void HandOver(RenderDevice& device);
 
  private:
   friend class Sprite;
@@ -103,7 +121,7 @@ class Rasterising {
   static bool Spreading();
   /// Whether a picture of `pixels` whose raster started on frame `started` is still to be left for a later
   /// frame (while spreading, for a few frames, more for a larger one); counts it as left if so.
-  static bool Early(const RenderDevice& device, long long started, long long pixels);
+  static bool Early(long long started, long long pixels);
 };
 
 /// Draws a textured quad: `corners` in device pixels (bottom-left, bottom-right, top-right, top-left of the
