@@ -38,17 +38,8 @@ void Show(const engine::Ref<T>& component, bool on) {
 constexpr const char* kOpenClip = "Anim/PopupOpen";
 constexpr float kOpenSamplesPerSecond = 120;
 
-// What ResultPopup::Prepare works from, laid out once for the popup's template on a canvas of a given size.
-struct ResultPreparation {
-  std::shared_ptr<const engine::Template> popup;  // keeps the prototypes below alive
-  engine::Rect canvas;
-  float canvasScale = 0;
-  PopupLayout layout;
-};
-
-bool SameRect(const engine::Rect& a, const engine::Rect& b) {
-  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
-}
+// What ResultPopup::Prepare works from (a type of its own, so it has its own place in Statics).
+struct ResultPreparation : PopupPreparation {};
 
 std::string Whole(float value) { return std::to_string(static_cast<long long>(std::llround(value))); }
 
@@ -74,36 +65,10 @@ void ResultPopup::Describe(engine::Fields& f) {
 }
 
 void ResultPopup::Prepare() {
-  // A frame nobody sees (a headless run) gets nothing ready for the next one.
-  if (!engine::Rasterising::Drawing()) return;
-  auto popup = engine::Resources::TryLoad<engine::Template>(PopupUtility::ResourcePath() + "ResultPopup");
-  if (!popup) return;
-  const engine::Canvas* layer = nullptr;
-  try {
-    layer = &PopupUtility::CreatePopupRoot(PopupType::Normal);
-  } catch (const NullReferenceException&) {
-    return;  // no layer root to lay the popup out in; showing it reports that
-  }
-  const engine::Canvas& root = *layer;
-  if (root.Object().GetInChildren<ResultPopup>()) return;  // showing already
-  const engine::UiFrame canvas = root.Frame();
-  const float canvasScale = root.ScaleFactor();
-  ResultPreparation& ahead = engine::Statics<ResultPreparation>();
-  if (ahead.popup != popup || !SameRect(ahead.canvas, canvas.rect) || ahead.canvasScale != canvasScale) {
-    ahead = {};
-    ahead.popup = popup;
-    ahead.canvas = canvas.rect;
-    ahead.canvasScale = canvasScale;
-    LayOutPopup(*popup, canvas, kOpenClip, kOpenSamplesPerSecond, ahead.layout);
-    for (const auto& [sprite, size] : ahead.layout.pictures) sprite->Prepare(size.x, size.y);
-    return;  // the labels start next frame: this one has read the template
-  }
-  for (const auto& [sprite, size] : ahead.layout.pictures) sprite->Prepare(size.x, size.y);
-  // Labels are rendered on this thread (the text library is not shared with workers), each opening its font
-  // at its size: one a frame keeps each frame short. Those the last result drew are rendered again for the
-  // next one; those still kept are passed over.
-  for (const auto& [text, frame] : ahead.layout.labels)
-    if (text->Prepare(frame, canvasScale)) break;
+  PreparePopup(engine::Statics<ResultPreparation>(), "ResultPopup", PopupType::Normal, kOpenClip,
+               kOpenSamplesPerSecond, [](const engine::SceneObject& layer) {
+                 return layer.GetInChildren<ResultPopup>() != nullptr;
+               });
 }
 
 void ResultPopup::Initialize() {

@@ -27,49 +27,16 @@ void NowLoadingPopup::OnDestroy() {
 
 namespace {
 
-// What PrepareCover works from, laid out once for the cover's template on a canvas of a given size.
-struct CoverPreparation {
-  std::shared_ptr<const engine::Template> cover;  // keeps the prototypes the layout points at alive
-  engine::Rect canvas;
-  float canvasScale = 0;
-  PopupLayout layout;
-};
+// What PrepareCover works from (a type of its own, so it has its own place in Statics).
+struct CoverPreparation : PopupPreparation {};
 
 }  // namespace
 
 void NowLoadingPopup::PrepareCover() {
-  // A frame nobody sees (a headless run) gets nothing ready for the next one.
-  if (!engine::Rasterising::Drawing()) return;
-  auto cover = engine::Resources::TryLoad<engine::Template>(PopupUtility::ResourcePath() + "NowLoadingPopup");
-  if (!cover) return;
-  const engine::Canvas* layer = nullptr;
-  try {
-    layer = &PopupUtility::CreatePopupRoot(PopupType::DontDestroy);
-  } catch (const NullReferenceException&) {
-    return;  // no layer root to lay the cover out in; opening it reports that
-  }
-  if (layer->Object().GetInChildren<NowLoadingPopup>()) return;  // up already
-  const engine::UiFrame canvas = layer->Frame();
-  const float canvasScale = layer->ScaleFactor();
-  CoverPreparation& ahead = engine::Statics<CoverPreparation>();
-  const engine::Rect& was = ahead.canvas;
-  if (ahead.cover != cover || was.x != canvas.rect.x || was.y != canvas.rect.y ||
-      was.width != canvas.rect.width || was.height != canvas.rect.height ||
-      ahead.canvasScale != canvasScale) {
-    ahead = {};
-    ahead.cover = cover;
-    ahead.canvas = canvas.rect;
-    ahead.canvasScale = canvasScale;
-    // The cover only fades in: its pictures are drawn at one size each.
-    LayOutPopup(*cover, canvas, nullptr, 0, ahead.layout);
-    for (const auto& [sprite, size] : ahead.layout.pictures) sprite->Prepare(size.x, size.y);
-    return;  // the label follows next frame: this one has read the template
-  }
-  // The full-screen picture and the icon go to workers; the label is rendered on this thread (the text
-  // library is not shared with workers), once.
-  for (const auto& [sprite, size] : ahead.layout.pictures) sprite->Prepare(size.x, size.y);
-  for (const auto& [text, frame] : ahead.layout.labels)
-    if (text->Prepare(frame, canvasScale)) break;
+  // The cover only fades in: its pictures are drawn at one size each.
+  PreparePopup(
+      engine::Statics<CoverPreparation>(), "NowLoadingPopup", PopupType::DontDestroy, nullptr, 0,
+      [](const engine::SceneObject& layer) { return layer.GetInChildren<NowLoadingPopup>() != nullptr; });
 }
 
 void NowLoadingPopup::ImageAlpha(float alpha) {

@@ -8,6 +8,7 @@
 #include "engine/anim/animation_clip.h"
 #include "engine/assets/resources.h"
 #include "engine/core/time.h"
+#include "engine/widgets/canvas.h"
 #include "engine/widgets/image.h"
 #include "engine/widgets/rect_transform.h"
 
@@ -69,6 +70,38 @@ void LayOutPopup(const engine::Template& popup, const engine::UiFrame& canvas, c
       }
     }
   }
+}
+
+void PreparePopup(PopupPreparation& ahead, const std::string& name, PopupType layer, const char* openClip,
+                  float samplesPerSecond, bool (*isOpen)(const engine::SceneObject& layer)) {
+  if (!engine::Rasterising::Drawing()) return;
+  auto popup = engine::Resources::TryLoad<engine::Template>(PopupUtility::ResourcePath() + name);
+  if (!popup) return;
+  const engine::Canvas* root = nullptr;
+  try {
+    root = &PopupUtility::CreatePopupRoot(layer);
+  } catch (const NullReferenceException&) {
+    return;  // no layer root to lay the popup out in; opening it reports that
+  }
+  if (isOpen(root->Object())) return;
+  const engine::UiFrame canvas = root->Frame();
+  const float canvasScale = root->ScaleFactor();
+  const engine::Rect& was = ahead.canvas;
+  if (ahead.popup != popup || was.x != canvas.rect.x || was.y != canvas.rect.y ||
+      was.width != canvas.rect.width || was.height != canvas.rect.height ||
+      ahead.canvasScale != canvasScale) {
+    ahead = {};
+    ahead.popup = popup;
+    ahead.canvas = canvas.rect;
+    ahead.canvasScale = canvasScale;
+    LayOutPopup(*popup, canvas, openClip, samplesPerSecond, ahead.layout);
+    for (const auto& [sprite, size] : ahead.layout.pictures) sprite->Prepare(size.x, size.y);
+    return;  // the labels start next frame: this one has read the template
+  }
+  // Pictures the last opening took are started again for the next; those still made or on a worker are not.
+  for (const auto& [sprite, size] : ahead.layout.pictures) sprite->Prepare(size.x, size.y);
+  for (const auto& [text, frame] : ahead.layout.labels)
+    if (text->Prepare(frame, canvasScale)) break;
 }
 
 }  // namespace velmora
