@@ -19,11 +19,11 @@ struct Environment {
     std::string message;
   };
   std::optional<ExitRequest> exitRequest;
-  /// Whether the program may end itself at the player's request (code 0 and no message in exitRequest). A
-  /// page cannot: it ends when its tab is closed.
   /// Raised by the game while a back press has nothing to close or pause (its title with nothing open): a
   /// page lets the browser's back leave it then, and turns it into Escape otherwise.
   bool backLeaves = false;
+  /// Whether the program may end itself at the player's request (code 0 and no message in exitRequest). A
+  /// page cannot: it ends when its tab is closed.
 #ifdef __EMSCRIPTEN__
   bool canQuit = false;
 #else
