@@ -69,6 +69,7 @@ void RabbitMove::OnPointerDown(const engine::PointerEventData&) {
   rabbit->animator->SetTrigger("Crouch");
   cameraP = targetCameraPosition;
   orthographicSize = targetOrthographicSize;
+  _aiming = true;
   windowCamera->limitY = followCamera->GetTransform().Position().y;
 }
 
@@ -131,6 +132,7 @@ void RabbitMove::OnPointerUp(const engine::PointerEventData& eventData) {
   }
   targetOrthographicSize = orthographicSize;
   targetCameraPosition = cameraP;
+  _aiming = false;
 
   upP = ClickPosition();
   engine::Vec2 d = upP - downP;
@@ -153,8 +155,13 @@ void RabbitMove::OnPointerUp(const engine::PointerEventData& eventData) {
 void RabbitMove::CancelAim() {
   _canceled = true;
   onDrag = false;
-  targetOrthographicSize = orthographicSize;
-  targetCameraPosition = cameraP;
+  // Only an aim moved the camera's targets; with none under way (a pause before the first press) they stand,
+  // or the camera would zoom to whatever an aim left there last, or to nothing yet.
+  if (_aiming) {
+    targetOrthographicSize = orthographicSize;
+    targetCameraPosition = cameraP;
+  }
+  _aiming = false;
   if (Rabbit* r = rabbit.Get()) {
     for (auto& dot : r->orbits)
       if (dot) dot->Object().SetActive(false);

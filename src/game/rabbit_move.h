@@ -70,6 +70,7 @@ class RabbitMove : public engine::Component,
   engine::Vec3 cameraP;
   float orthographicSize = 5;
   bool _canceled = false;  // CancelAim ran during the current press
+  bool _aiming = false;    // a press was taken as an aim: cameraP and orthographicSize hold its start
 };
 
 }  // namespace velmora

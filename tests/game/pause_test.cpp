@@ -4,6 +4,7 @@
 
 #include "audio/audio_settings.h"
 #include "audio/sonavo_manager.h"
+#include "camera/follow_camera.h"
 #include "display/result_popup.h"
 #include "engine/core/time.h"
 #include "engine/widgets/image.h"
@@ -57,6 +58,22 @@ TEST(Pause, StopsTheClockAndTheAimAndDucksTheMusicUntilResume) {
   EXPECT_EQ(engine::Time::TimeScale(), 1);
   EXPECT_FLOAT_EQ(MusicVolume(), music);
   EXPECT_GT(engine::Time::GameTimeDouble(), time);
+}
+
+// A pause before any press drops no aim: the view of the stage is the same after Resume as without the pause.
+TEST(Pause, BeforeAnyPressLeavesTheViewAsItWas) {
+  game_test::GameSceneRun run;
+  run.Frames(3);
+  velmora::GameSceneManager& manager = run.Manager();
+  velmora::RabbitMove& move = *run.World().FindFirst<velmora::RabbitMove>();
+  const float size = move.targetOrthographicSize;
+  const engine::Vec3 at = move.targetCameraPosition;
+  manager.Pause();
+  manager.Resume();
+  run.Frames(60);
+  EXPECT_FLOAT_EQ(move.targetOrthographicSize, size) << "the zoom target is the stage's";
+  EXPECT_FLOAT_EQ(move.targetCameraPosition.y, at.y);
+  EXPECT_FLOAT_EQ(manager.followCamera->camera()->OrthographicSize(), size);
 }
 
 TEST(Pause, IsRefusedOnceTheAttemptHasEnded) {
