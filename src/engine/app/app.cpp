@@ -288,6 +288,8 @@ void App::Draw(RenderDevice& device) {
   const bool bars = view.x > 0 || view.y > 0 || view.width < static_cast<float>(device.Width()) ||
                     view.height < static_cast<float>(device.Height());
   if (bars) device.SetViewport(&view);
+  // Bodies are shown between their last two steps, by the share of a step the accumulator holds over.
+  PhysicsWorld::Current().PlaceForDrawing(_world->Clock().fixedAccumulator / Time::kFixedStep);
   // The world pass: the main camera clears to its background and draws the sorted sprites and shapes.
   if (const Camera* camera = Camera::Main())
     camera->Render(device);

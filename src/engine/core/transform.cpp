@@ -36,6 +36,21 @@ Mat4 Transform::LocalToWorld() const {
   return p ? p->LocalToWorld() * local : local;
 }
 
+Mat4 Transform::DrawnLocalToWorld() const {
+  Vec3 offset;
+  for (const Transform* t = this; t; t = t->Parent()) offset += t->_drawOffset;
+  Mat4 m = LocalToWorld();
+  m.m[12] += offset.x;
+  m.m[13] += offset.y;
+  m.m[14] += offset.z;
+  return m;
+}
+
+Vec3 Transform::DrawnPosition() const {
+  const Mat4 m = DrawnLocalToWorld();
+  return {m.m[12], m.m[13], m.m[14]};
+}
+
 Vec3 Transform::Position() const {
   const Transform* p = Parent();
   return p ? p->TransformPoint(_localPosition) : _localPosition;

@@ -37,6 +37,15 @@ class Transform final : public Component {
 
   Mat4 LocalToWorld() const;
   Vec3 TransformPoint(Vec3 local) const { return LocalToWorld().MultiplyPoint(local); }
+
+  /// Drawing's view of the object: LocalToWorld moved by the draw offsets of this transform and its parents.
+  /// Only drawing reads these; the game, the physics and the trace see Position().
+  Mat4 DrawnLocalToWorld() const;
+  Vec3 DrawnPosition() const;
+  /// A world-space shift of this object and its children in drawing only (a physics body shown between two
+  /// steps). Setting it is no change of the transform: Version() stays.
+  Vec3 DrawOffset() const { return _drawOffset; }
+  void DrawOffset(Vec3 offset) { _drawOffset = offset; }
   Vec3 InverseTransformPoint(Vec3 world) const;
 
   Transform* Parent() const;
@@ -50,6 +59,7 @@ class Transform final : public Component {
   Vec3 _localPosition{};
   Quat _localRotation{};
   Vec3 _localScale{1, 1, 1};
+  Vec3 _drawOffset{};
   uint64_t _version = 0;
 };
 

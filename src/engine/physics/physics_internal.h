@@ -56,6 +56,7 @@ struct BodyLink {
   Vec2 syncedPosition;
   float syncedAngle = 0;  // radians
   size_t index = 0;       // slot in PhysicsWorld's body list
+  Vec2 stepFrom, stepTo;  // where the last step took the body from and to (for drawing between them)
 };
 
 /// A collider's fixtures on its body.

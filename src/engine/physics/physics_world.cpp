@@ -286,6 +286,7 @@ struct PhysicsWorld::Impl {
     link->syncedVersion = object.GetTransform().Version();
     link->syncedPosition = f.position;
     link->syncedAngle = f.angle;
+    link->stepFrom = link->stepTo = f.position;
     link->index = bodies.size();
     bodies.push_back(link);
     return link;
@@ -294,6 +295,7 @@ struct PhysicsWorld::Impl {
   void DestroyLink(BodyLink* link) {
     assert(!world.IsLocked() &&
            "physics bodies cannot be destroyed during the step; act in the contact hooks");
+    link->object->GetTransform().DrawOffset({});
     BodyLink* last = bodies.back();
     bodies[link->index] = last;
     last->index = link->index;
@@ -354,6 +356,7 @@ void PhysicsWorld::Step(float dt) {
         Bridge::Reshape(*c);
     if (link->rigidbody && Bridge::ApplyPendingForce(*link->rigidbody, dt))
       impl.recorder.pushed.push_back(link->body);
+    link->stepFrom = FromB2(link->body->GetPosition());
   }
 
   impl.world.Step(dt, kVelocityIterations, kPositionIterations);
@@ -361,7 +364,23 @@ void PhysicsWorld::Step(float dt) {
   impl.recorder.renewed.clear();
 
   for (BodyLink* link : impl.bodies)
-    if (link->body->GetType() != b2_staticBody && link->body->IsEnabled()) impl.PushToObject(*link);
+    if (link->body->GetType() != b2_staticBody && link->body->IsEnabled()) {
+      impl.PushToObject(*link);
+      link->stepTo = FromB2(link->body->GetPosition());
+    }
+}
+
+void PhysicsWorld::PlaceForDrawing(float fraction) {
+  fraction = std::clamp(fraction, 0.0f, 1.0f);
+  for (BodyLink* link : _impl->bodies) {
+    if (link->body->GetType() == b2_staticBody) continue;
+    Transform& t = link->object->GetTransform();
+    // Moved by code since the step (a teleport, a walk) or not stepped since it was enabled: shown as it is.
+    const bool stepped =
+        link->body->IsEnabled() && t.Version() == link->syncedVersion && link->stepTo == link->syncedPosition;
+    const Vec2 behind = stepped ? (link->stepFrom - link->stepTo) * (1 - fraction) : Vec2{};
+    t.DrawOffset({behind.x, behind.y, 0});
+  }
 }
 
 void PhysicsWorld::DeliverContacts() {

@@ -37,6 +37,11 @@ class PhysicsWorld {
   void Step(float dt);
   /// Calls the contact hooks for the touches that began in the last Step.
   void DeliverContacts();
+  /// Shows each moving body, for drawing only, `fraction` (0 to 1: the share of a step the frame loop holds
+  /// over) of the way from where its last step took it from to where it took it: frames drawn more often than
+  /// the steps then move on every frame. Objects keep the simulation's positions; a body that code has moved
+  /// since its step is shown where it is.
+  void PlaceForDrawing(float fraction);
 
  private:
   friend struct physics_detail::Bridge;

@@ -46,7 +46,7 @@ void SpriteRenderer::DrawWorld(const WorldDrawContext& context) {
   if (!sprite || color.a <= 0) return;
   Rect area = LocalBounds();
   if (area.width <= 0 || area.height <= 0) return;
-  Mat4 toPixels = context.worldToPixels * GetTransform().LocalToWorld();
+  Mat4 toPixels = context.worldToPixels * GetTransform().DrawnLocalToWorld();
   if (tiled) return DrawTiles(context, toPixels, area);
 
   Vec2 p[4] = {toPixels.MultiplyPoint({area.x, area.y}).XY(),
