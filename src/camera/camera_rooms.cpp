@@ -40,11 +40,18 @@ void CameraRooms::OnStart() {
   }
 }
 
-void CameraRooms::OnDestroy() {
+void CameraRooms::OnDeactivate() { GiveBack(); }
+
+void CameraRooms::OnDestroy() { GiveBack(); }
+
+void CameraRooms::GiveBack() {
+  // Once only: a stage replaced by another with rooms of its own (a retry of this one) goes inactive first
+  // and must not take the camera from its successor when it is finally destroyed.
   if (FollowCamera* fc = camera2D.Get(); fc && _tookOver) {
     fc->roomsDriven = false;
     fc->windowDriven = true;
   }
+  _tookOver = false;
 }
 
 void CameraRooms::OnLateFrame() {

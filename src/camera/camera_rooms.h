@@ -44,10 +44,13 @@ class CameraRooms : public engine::Component {
   static void Describe(engine::Fields& f);
   void OnCreate() override { Validate(); }
   void OnStart() override;
+  void OnDeactivate() override;
   void OnDestroy() override;
   void OnLateFrame() override;
 
  private:
+  void GiveBack();
+
   std::vector<engine::Rect> roomRects;  // authored form of `rooms`
   bool _tookOver = false;               // this component set the flags and gives them back when it goes
 };

@@ -122,6 +122,9 @@ void GameSceneManager::GameStart() {
   engine::World& world = GetWorld();
   if (StageData* old = _stageData.Get()) {
     if (Rabbit* r = _rabbit.Get()) followCamera->DeleteTarget(r->GetTransform());
+    // Destroys wait for the end of the frame; until then nothing of the old stage (its camera rooms, its
+    // rabbit's body) may act on the one that replaces it.
+    old->Object().SetActive(false);
     world.Destroy(old->Object());
   }
 

@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "camera/follow_camera.h"
+#include "engine/assets/resources.h"
+#include "engine/assets/template.h"
 #include "engine/render/camera.h"
+#include "game/game_scene_manager.h"
+#include "game/stage_data.h"
+#include "persistence/save_data_manager.h"
 #include "support/test_app.h"
 
 namespace {
@@ -93,6 +98,48 @@ TEST(CameraRooms, RoomsOnAStageTakeTheSceneCameraAndGiveItBack) {
   app.Frame();
   EXPECT_FALSE(follow.roomsDriven);
   EXPECT_TRUE(follow.windowDriven);
+}
+
+TEST(CameraRooms, AStageWithRoomsReplacedByTheNextLeavesItsCameraAsTheNextStagePlacedIt) {
+  // The shipped stage with rooms (the seventh) and the one after it, as Next on its result would place it.
+  testing_support::TestApp app("", 540, 960);
+  velmora::SaveDataManager::Instance().SetNowStage(6);
+  auto scene = engine::Resources::Load<engine::Template>("Scenes/GameScene");
+  ASSERT_TRUE(scene);
+  app.World().ReplaceScene("GameScene", *scene);
+  app.Frames(30);
+  velmora::GameSceneManager& manager = *velmora::GameSceneManager::Instance();
+  ASSERT_EQ(manager.stageData()->id, 6);
+  ASSERT_TRUE(manager.followCamera->roomsDriven);
+  // The rabbit has walked into the last room, as a clear leaves it.
+  manager.SetRabbitPosition({44, 0, 0});
+  app.Frames(2);
+
+  velmora::SaveDataManager::Instance().SetNowStage(7);
+  manager.GameStart();
+  ASSERT_EQ(manager.stageData()->id, 7);
+  engine::Transform& camera = manager.followCamera->GetTransform();
+  const Vec3 placed = camera.Position();
+  app.Frame();
+  EXPECT_EQ(camera.Position(), placed) << "the old stage's rooms moved the new stage's camera";
+  app.Frames(5);
+  EXPECT_EQ(camera.Position(), placed) << "the view rests where it was placed until the rabbit moves";
+  EXPECT_FALSE(manager.followCamera->roomsDriven);
+  EXPECT_TRUE(manager.followCamera->windowDriven);
+}
+
+TEST(CameraRooms, AStageWithRoomsPlacedAgainKeepsItsRooms) {
+  testing_support::TestApp app("", 540, 960);
+  velmora::SaveDataManager::Instance().SetNowStage(6);
+  auto scene = engine::Resources::Load<engine::Template>("Scenes/GameScene");
+  ASSERT_TRUE(scene);
+  app.World().ReplaceScene("GameScene", *scene);
+  app.Frames(30);
+  velmora::GameSceneManager& manager = *velmora::GameSceneManager::Instance();
+  manager.GameStart();  // a retry: the same stage again
+  app.Frames(3);
+  EXPECT_TRUE(manager.followCamera->roomsDriven) << "the old rooms, destroyed last, took the camera away";
+  EXPECT_FALSE(manager.followCamera->windowDriven);
 }
 
 }  // namespace
