@@ -39,7 +39,7 @@ TEST(Replay, RefusesMalformedLinesNamingTheLine) {
         Case{R"({"frame": -1, "event": "down", "x": 1, "y": 1})",
              "r.jsonl:2: \"frame\" must be a whole number from 0"},
         Case{R"({"frame": 1, "event": "tap", "x": 1, "y": 1})",
-             "r.jsonl:2: \"event\" must be down, move, up, text, key or focus_lost, got \"tap\""},
+             "r.jsonl:2: \"event\" must be down, move, up, wheel, text, key or focus_lost, got \"tap\""},
         Case{R"({"frame": 1, "event": "down", "x": "a", "y": 1})",
              "r.jsonl:2: \"x\" and \"y\" must be numbers"},
         Case{R"({"frame": 1, "event": "down", "x": 1e38, "y": 1})",

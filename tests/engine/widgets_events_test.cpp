@@ -219,4 +219,34 @@ TEST(Widgets, ScrollViewFollowsTheDragThenCoastsAndSpringsBack) {
   EXPECT_EQ(scroll.velocity.y, 0);
 }
 
+TEST(Widgets, AMouseWheelOverAScrollViewMovesItsContentANotchAtATimeUpToItsEnds) {
+  UiRun run;
+  engine::Canvas& canvas = run.MakeCanvas("Canvas", 0);
+  engine::SceneObject& view = run.MakeImage("View", canvas.Object(), {0, 0}, {600, 400});
+  auto& scroll = view.Add<engine::ScrollView>();
+  scroll.horizontal = false;
+  engine::SceneObject& content = run.World().Create("Content", &view);
+  auto& rt = UiRun::Place(content, {0, 0}, {0, 700}, {0, 1}, {1, 1});
+  rt.pivot = {0.5f, 1};
+  scroll.content = &rt;
+  run.Frames(2);
+  auto wheel = [&](float x, float y, float notches) {
+    engine::InputEvent e;
+    e.type = engine::InputEvent::Type::Scroll;
+    e.position = {x, y};
+    e.scroll = {0, notches};
+    engine::EventSystem::Current().Process({e});
+    run.Frames(1);
+  };
+  struct Step {
+    float x, notches, expected;  // the content's anchored y after the turn
+  };
+  // 700 units of content over a 400-unit window: 300 of scroll, 120 a notch; toward the player shows more.
+  for (Step s : {Step{270, -1, 120}, Step{270, -1, 240}, Step{270, -1, 300}, Step{270, 2, 60},
+                 Step{270, 5, 0}, Step{10, -1, 0}}) {  // the last one turns the wheel beside the view
+    wheel(s.x, 480, s.notches);
+    EXPECT_NEAR(rt.anchoredPosition.y, s.expected, 0.01f) << s.notches;
+  }
+}
+
 }  // namespace

@@ -48,7 +48,7 @@ bool Replay::Parse(const std::string& text, const std::string& name, std::string
     if (!j.contains("frame") || !j["frame"].is_number_integer() || j["frame"].get<int64_t>() < 0)
       return fail("\"frame\" must be a whole number from 0");
     if (!j.contains("event") || !j["event"].is_string())
-      return fail("\"event\" must be down, move, up, text, key or focus_lost");
+      return fail("\"event\" must be down, move, up, wheel, text, key or focus_lost");
     InputEvent e;
     std::string kind = j["event"].get<std::string>();
     if (kind == "text") {
@@ -85,9 +85,19 @@ bool Replay::Parse(const std::string& text, const std::string& name, std::string
         e.type = InputEvent::Type::PointerMove;
       else if (kind == "up")
         e.type = InputEvent::Type::PointerUp;
+      else if (kind == "wheel")
+        e.type = InputEvent::Type::Scroll;
       else
-        return fail("\"event\" must be down, move, up, text, key or focus_lost, got \"" + kind + "\"");
+        return fail("\"event\" must be down, move, up, wheel, text, key or focus_lost, got \"" + kind + "\"");
       e.position = {x, y};
+      if (e.type == InputEvent::Type::Scroll) {
+        // A wheel over a place: {"frame": 30, "event": "wheel", "x": 270, "y": 600, "dy": -1} (notches; dy >
+        // 0 turns it away from the player).
+        float dy = 0;
+        if (!j.contains("dy") || !j["dy"].is_number() || !JsonToFloat(j["dy"], dy) || std::fabs(dy) > 1000)
+          return fail("a wheel event needs \"dy\", a number of notches within +-1000");
+        e.scroll = {0, dy};
+      }
     }
     _events[j["frame"].get<int64_t>()].push_back(e);
   }

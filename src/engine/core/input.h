@@ -13,11 +13,23 @@ namespace engine {
 struct InputEvent {
   // FocusLost: the program lost the player's attention (focus gone, minimised, sent to the background, a
   // hidden browser tab); games pause on it.
-  enum class Type { PointerDown, PointerMove, PointerUp, PointerCancel, KeyDown, Text, Quit, FocusLost };
+  // Scroll: a mouse wheel (or a touchpad's two-finger swipe) over `position`.
+  enum class Type {
+    PointerDown,
+    PointerMove,
+    PointerUp,
+    PointerCancel,
+    KeyDown,
+    Text,
+    Quit,
+    FocusLost,
+    Scroll
+  };
   Type type = Type::PointerMove;
-  Vec2 position;     // device pixels from the top-left (pointer events)
+  Vec2 position;     // device pixels from the top-left (pointer and scroll events)
   int key = 0;       // KeyCode (key events)
   std::string text;  // UTF-8 (text events)
+  Vec2 scroll{};     // wheel notches (scroll events); y > 0 turns the wheel away from the player
 };
 
 enum KeyCode : int {

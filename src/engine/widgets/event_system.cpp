@@ -60,6 +60,15 @@ void EventSystem::Process(const std::vector<InputEvent>& events) {
       case InputEvent::Type::Text:
         TextInput(e.text);
         break;
+      case InputEvent::Type::Scroll: {
+        PointerEventData data;
+        data.position = data.pressPosition = ToScreen(e.position);
+        data.scrollDelta = e.scroll;
+        data.pointerCurrent = Raycast(data.position);
+        Execute<IScrollHandler>(FindHandler<IScrollHandler>(data.pointerCurrent.Get()),
+                                [&](IScrollHandler& h) { h.OnScroll(data); });
+        break;
+      }
       default:
         break;
     }

@@ -26,6 +26,7 @@ struct PointerEventData : BaseEventData {
   Ref<SceneObject> pointerPress;    // the object that took the press
   Ref<SceneObject> pointerDrag;     // the object that receives the drag events
   Ref<SceneObject> pointerCurrent;  // the raycast target under the pointer
+  Vec2 scrollDelta;                 // wheel notches of a scroll event; y > 0 turned away from the player
 };
 
 class IPointerDownHandler {
@@ -67,6 +68,12 @@ class IEndDragHandler {
  public:
   virtual ~IEndDragHandler() = default;
   virtual void OnEndDrag(const PointerEventData& eventData) = 0;
+};
+/// A mouse wheel turned over the object (or its descendants).
+class IScrollHandler {
+ public:
+  virtual ~IScrollHandler() = default;
+  virtual void OnScroll(const PointerEventData& eventData) = 0;
 };
 /// Enter or Space on the selected widget.
 class ISubmitHandler {

@@ -153,6 +153,18 @@ void ScrollView::OnDrag(const PointerEventData& eventData) {
 
 void ScrollView::OnEndDrag(const PointerEventData&) { _dragging = false; }
 
+void ScrollView::OnScroll(const PointerEventData& eventData) {
+  RectTransform* c = content.Get();
+  if (!c || _dragging) return;
+  // Turning the wheel away from the player shows what lies above (or, across, to the left).
+  Vec2 delta{-eventData.scrollDelta.x * scrollSensitivity, -eventData.scrollDelta.y * scrollSensitivity};
+  if (!vertical && horizontal && delta.x == 0) delta.x = eventData.scrollDelta.y * scrollSensitivity;
+  velocity = {};
+  // A wheel never pulls the content past its edges, elastic or not: there is no release to spring back from.
+  if (movementType != MovementType::Unrestricted) delta += Offset(delta);
+  SetContentPosition(c->anchoredPosition + delta);
+}
+
 void ScrollView::OnLateFrame() {
   RectTransform* c = content.Get();
   if (!c) return;
@@ -194,6 +206,7 @@ void ScrollView::Describe(Fields& f) {
   f("elasticity", &ScrollView::elasticity);
   f("inertia", &ScrollView::inertia);
   f("decelerationRate", &ScrollView::decelerationRate);
+  f("scrollSensitivity", &ScrollView::scrollSensitivity);
   f("velocity", &ScrollView::velocity);
 }
 

@@ -21,7 +21,8 @@ class ScrollView : public Component,
                    public IInitializePotentialDragHandler,
                    public IBeginDragHandler,
                    public IDragHandler,
-                   public IEndDragHandler {
+                   public IEndDragHandler,
+                   public IScrollHandler {
  public:
   Ref<RectTransform> content;
   /// The visible window; empty: this object's RectTransform.
@@ -32,6 +33,7 @@ class ScrollView : public Component,
   float elasticity = 0.1f;  // seconds to spring back
   bool inertia = true;
   float decelerationRate = 0.135f;
+  float scrollSensitivity = 120;  // canvas units per wheel notch
   Vec2 velocity{};
 
   bool IsDragging() const { return _dragging; }
@@ -43,6 +45,8 @@ class ScrollView : public Component,
   virtual void OnBeginDrag(const PointerEventData& eventData) override;
   virtual void OnDrag(const PointerEventData& eventData) override;
   virtual void OnEndDrag(const PointerEventData& eventData) override;
+  /// A wheel notch moves the content by `scrollSensitivity` canvas units, never past its edges.
+  void OnScroll(const PointerEventData& eventData) override;
   void OnLateFrame() override;
 
   static void Describe(Fields& f);

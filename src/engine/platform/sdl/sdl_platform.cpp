@@ -161,6 +161,16 @@ class WindowPlatform final : public Platform {
           Pointer(InputEvent::Type::PointerMove, static_cast<float>(e.motion.x),
                   static_cast<float>(e.motion.y), out);
         break;
+      case SDL_MOUSEWHEEL:
+        if (e.wheel.which != SDL_TOUCH_MOUSEID) {
+          InputEvent ev;
+          ev.type = InputEvent::Type::Scroll;
+          ev.position = ToPixels({static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY)});
+          const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+          ev.scroll = {e.wheel.preciseX * flip, e.wheel.preciseY * flip};
+          out.push_back(ev);
+        }
+        break;
       case SDL_FINGERDOWN:
         if (e.tfinger.touchId != SDL_MOUSE_TOUCHID && !_pressed) {
           _finger = e.tfinger.fingerId;
