@@ -62,6 +62,9 @@ void ResultPopup::Describe(engine::Fields& f) {
   f("launchText", &ResultPopup::launchText);
   f("stagesButton", &ResultPopup::stagesButton);
   f("finishButton", &ResultPopup::finishButton);
+  f("parBadge", &ResultPopup::parBadge);
+  f("retryButton", &ResultPopup::retryButton);
+  f("failedCaption", &ResultPopup::failedCaption);
 }
 
 void ResultPopup::Prepare() {
@@ -85,6 +88,13 @@ void ResultPopup::Initialize() {
     Show(finishButton, false);
     finishButton->onClick.AddListener(close);
   }
+  if (retryButton)
+    retryButton->onClick.AddListener([self, close] {
+      if (!self || self->_closing) return;
+      self->_retry = true;
+      self->_ending = false;  // the stage is played again, not the ending
+      close();
+    });
   if (stagesButton)
     stagesButton->onClick.AddListener([self, close] {
       if (!self || self->_closing) return;
@@ -95,19 +105,29 @@ void ResultPopup::Initialize() {
       });
     });
   onClose = [](PopupBase& popup) {
-    if (static_cast<ResultPopup&>(popup)._ending)
+    auto& self = static_cast<ResultPopup&>(popup);
+    if (self._ending)
       EndingPopup::Show();
+    else if (self._retry)
+      GameSceneManager::Instance()->Retry();
     else
       GameSceneManager::Instance()->GameStart();
   };
   IsInitialized(true);
 }
 
-void ResultPopup::ShowLaunches(int launches, int par) {
+void ResultPopup::ShowLaunches(int launches, int par, bool clear) {
+  const bool badge = clear && AtOrUnderPar(launches, par);
+  Show(parBadge, badge);
   if (!launchText) return;
-  std::string text = "Launches " + std::to_string(launches);
-  if (par > 0) text += "  ·  Par " + std::to_string(par);
-  launchText->text = text;
+  const std::string count = std::to_string(launches) + (launches == 1 ? " launch" : " launches");
+  // Par only means something as a goal: what it takes to earn the badge, or that it was earned.
+  if (par <= 0 || !clear)
+    launchText->text = count;
+  else if (badge)
+    launchText->text = count + "  \u00B7  par " + std::to_string(par) + ": badge earned!";
+  else
+    launchText->text = count + "  \u00B7  clear in " + std::to_string(par) + " for the par badge";
 }
 
 void ResultPopup::OfferEnding() {
@@ -133,6 +153,8 @@ void ResultPopup::GetAppleNum(int getNum, int total, bool clear) {
   Show(failedImage, !clear);
   Show(continueButton, !clear);
   Show(hungryRabbit, !clear);
+  Show(failedCaption, !clear);
+  Show(retryButton, clear);
 
   if (clear) {
     onOpen = [getNum](PopupBase& popup) {

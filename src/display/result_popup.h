@@ -1,8 +1,10 @@
 // ResultPopup: ends every attempt. After a clear it shows the clear picture, a star per apple collected, the
 // apples out of the stage's apples and the saved apple total counting up; after a failure the failure picture
 // and the counters without the count-up. Its main button (Next or Retry) closes it, and closing starts the
-// next attempt. Beside it a Stages button opens the stage select over it; a pick closes the result and places
-// the picked stage. After the last stage a Finish button takes Next's place and closing opens the ending.
+// next attempt. After a clear a Retry button beside Next places the same stage again. A Stages button opens
+// the stage select over it; a pick closes the result and places the picked stage. After the last stage a
+// Finish button takes Next's place and closing opens the ending. A clear in no more launches than the stage's
+// par earns the par badge.
 //
 // Unlit stars keep their black tint; each star has a grey empty-star slot behind it (authored in the
 // template), so an unlit star reads as an empty place rather than a hole.
@@ -33,8 +35,15 @@ class ResultPopup : public PopupBase {
   engine::Ref<engine::SceneObject> hungryRabbit;
   engine::Ref<engine::Button> nextButton;
   engine::Ref<engine::Button> continueButton;
-  /// "Launches 3 / par 2": the launches of the attempt and the stage's par. May be absent.
+  /// The launches of the attempt, measured against the stage's par. May be absent.
   engine::Ref<engine::Text> launchText;
+  /// Shown after a clear in at most par launches. May be absent.
+  engine::Ref<engine::SceneObject> parBadge;
+  /// After a clear: places the cleared stage again. May be absent.
+  engine::Ref<engine::Button> retryButton;
+  /// The failure's own caption over the apples of the attempt (the clear's lives in appleResult). May be
+  /// absent.
+  engine::Ref<engine::SceneObject> failedCaption;
   engine::Ref<engine::Button> stagesButton;
   /// Shown instead of nextButton after the last stage: closing then opens the ending.
   engine::Ref<engine::Button> finishButton;
@@ -47,8 +56,11 @@ class ResultPopup : public PopupBase {
   void GetAppleNum(int getNum, int total, bool clear);
   /// Counts the total label from `beforeScore` to `beforeScore + addScore` in `time` seconds.
   engine::Task ScoreAnimation(float beforeScore, float addScore, float time);
-  /// Shows the attempt's launches and the stage's par (no par: launches only).
-  void ShowLaunches(int launches, int par);
+  /// Shows the attempt's launches against the stage's par (no par: launches only), and the par badge for a
+  /// clear in at most par launches.
+  void ShowLaunches(int launches, int par, bool clear = true);
+  /// Whether a clear in `launches` earns the par badge of a stage whose par is `par` (0: the stage has none).
+  static bool AtOrUnderPar(int launches, int par) { return par > 0 && launches > 0 && launches <= par; }
   /// The last stage was cleared: Finish replaces Next, and closing opens the ending instead of a new attempt.
   void OfferEnding();
 
@@ -63,6 +75,7 @@ class ResultPopup : public PopupBase {
 
  private:
   bool _ending = false;
+  bool _retry = false;  // closing places the same stage again
   bool _closing = false;
 };
 

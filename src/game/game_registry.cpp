@@ -35,6 +35,7 @@
 #include "ui/input_setting.h"
 #include "ui/now_loading_popup.h"
 #include "ui/pause_button.h"
+#include "ui/restart_button.h"
 #include "ui/pause_popup.h"
 #include "ui/settings_popup.h"
 #include "ui/simple_message_popup.h"
@@ -88,6 +89,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<FastFlickScrollRect>("FastFlickScrollRect");
   registry.Add<PausePopup>("PausePopup");
   registry.Add<PauseButton>("PauseButton");
+  registry.Add<RestartButton>("RestartButton");
   registry.Add<SettingsPopup>("SettingsPopup");
   registry.Add<StageSelectPopup>("StageSelectPopup");
   registry.Add<StageCell>("StageCell");

@@ -130,7 +130,10 @@ void GameSceneManager::GameStart() {
 
   _launches = 0;
   const auto& stages = config->stageDatas();
-  int n = ChosenStage() >= 0 ? ChosenStage() : SaveDataManager::Instance().GetNowStage();
+  int n = _retryStage >= 0     ? _retryStage
+          : ChosenStage() >= 0 ? ChosenStage()
+                               : SaveDataManager::Instance().GetNowStage();
+  _retryStage = -1;
   if (n >= static_cast<int>(stages.size())) n = static_cast<int>(stages.size()) - 1;
   // Only the debug popup can store a negative stage; it means "from the beginning".
   if (n < 0) n = 0;
@@ -184,6 +187,14 @@ void GameSceneManager::GameStart() {
   Report([number](IAnalytics& a) { a.SendGameStageStartEvent(number); });
 }
 
+void GameSceneManager::Retry() {
+  if (_stageData) _retryStage = _stageData->id;
+  if (RabbitMove* move = rabbitMove.Get()) move->CancelAim();
+  GameStart();
+}
+
+bool GameSceneManager::CanRestart() const { return _stageData && !_paused && status == StatusEnum::Playing; }
+
 int GameSceneManager::ApplesInStage() const {
   return static_cast<int>(std::count_if(
       _items.begin(), _items.end(),
@@ -219,7 +230,7 @@ void GameSceneManager::CountLaunch() {
 }
 
 void GameSceneManager::FillResult(ResultPopup& popup, bool clear) const {
-  popup.ShowLaunches(_launches, _stageData ? _stageData->par : 0);
+  popup.ShowLaunches(_launches, _stageData ? _stageData->par : 0, clear);
   if (clear && IsLastStage()) popup.OfferEnding();
 }
 

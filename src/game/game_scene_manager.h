@@ -78,6 +78,10 @@ class GameSceneManager : public SceneBase {
   /// (Named apart from SceneBase::Initialize, which cannot be overridden with a task.)
   engine::Task InitializeTask();
   void GameStart();
+  /// Places the current stage again, from the start with full life (Retry on a result, the HUD's restart).
+  void Retry();
+  /// Whether the HUD's restart may act: an attempt under way, not paused.
+  bool CanRestart() const;
   void Goal();
   void GameOver();
   /// Opens the result of the attempt that just ended (`clear`: reached the goal). Without a result template
@@ -118,6 +122,7 @@ class GameSceneManager : public SceneBase {
   StageBounds _bounds;
   const VelmoraConfig* config = nullptr;
   int _launches = 0;
+  int _retryStage = -1;  // the stage the next GameStart places again, for a retry; -1 otherwise
   bool _paused = false;
   StatusEnum _statusBeforePause = StatusEnum::Playing;
   int _fittedWidth = 0, _fittedHeight = 0;  // the screen the camera was last fitted to

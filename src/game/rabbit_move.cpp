@@ -23,6 +23,7 @@ void RabbitMove::Describe(engine::Fields& f) {
   f("windowCamera", &RabbitMove::windowCamera);
   f("stagePreview", &RabbitMove::stagePreview);
   f("rectTransform", &RabbitMove::rectTransform);
+  f("pullBack", &RabbitMove::pullBack);
   f("targetOrthographicSize", &RabbitMove::targetOrthographicSize);
 }
 
@@ -82,6 +83,7 @@ void RabbitMove::OnDrag(const engine::PointerEventData&) {
   engine::Vec2 d = ClickPosition() - downP;
   engine::Vec2 force = LaunchForce(d);
   bool visible = IsLaunchPull(d);
+  ShowPullBack(d);
 
   engine::Vec3 start = rabbit->GetTransform().Position();
   float mass = rabbit->rigidbody->Mass();
@@ -94,6 +96,18 @@ void RabbitMove::OnDrag(const engine::PointerEventData&) {
                                                        {force.x, force.y, 0}, {g.x, g.y, 0}));
   }
   AimCamera();
+}
+
+void RabbitMove::ShowPullBack(engine::Vec2 d) {
+  engine::RectTransform* note = pullBack.Get();
+  if (!note) return;
+  const bool show = _aiming && !IsLaunchPull(d) && d.Magnitude() >= kNotePull;
+  if (note->Object().ActiveSelf() != show) note->Object().SetActive(show);
+  if (!show) return;
+  // Drag space counts down the screen (y negated); the note's anchor is the panel's bottom-left, and it sits
+  // above the finger, where the finger does not hide it.
+  const engine::Vec2 finger = ClickPosition();
+  note->anchoredPosition = {finger.x, -finger.y + note->sizeDelta.y * 1.5f};
 }
 
 void RabbitMove::AimCamera() {
@@ -136,6 +150,7 @@ void RabbitMove::OnPointerUp(const engine::PointerEventData& eventData) {
   targetOrthographicSize = orthographicSize;
   targetCameraPosition = cameraP;
   _aiming = false;
+  ShowPullBack({});
 
   upP = ClickPosition();
   engine::Vec2 d = upP - downP;
@@ -165,6 +180,7 @@ void RabbitMove::CancelAim() {
     targetCameraPosition = cameraP;
   }
   _aiming = false;
+  ShowPullBack({});
   if (Rabbit* r = rabbit.Get()) {
     for (auto& dot : r->orbits)
       if (dot) dot->Object().SetActive(false);
@@ -177,7 +193,10 @@ void RabbitMove::ScaleZoom(float scale) {
   orthographicSize *= scale;
 }
 
-void RabbitMove::OnEndDrag(const engine::PointerEventData&) { onDrag = false; }
+void RabbitMove::OnEndDrag(const engine::PointerEventData&) {
+  onDrag = false;
+  ShowPullBack({});
+}
 
 void RabbitMove::OnFrame() {
   const float k = engine::math::Clamp01(engine::Time::FrameTime() * 0.1f * 80.0f);

@@ -30,6 +30,11 @@ class RabbitMove : public engine::Component,
 
   engine::Ref<Rabbit> rabbit;
   engine::Ref<engine::RectTransform> rectTransform;
+  /// A short "pull back" note shown by the finger while the pull would launch nothing (up the screen, or too
+  /// short): a child of the panel, anchored at its bottom-left. May be absent.
+  engine::Ref<engine::RectTransform> pullBack;
+  /// Drag units a pull must reach before the note shows (a press alone, or a wobble, shows nothing).
+  static constexpr float kNotePull = 120;
   float targetOrthographicSize = 5;
   engine::Vec3 targetCameraPosition;
   bool onDrag = false;
@@ -61,6 +66,8 @@ class RabbitMove : public engine::Component,
  private:
   bool InputAccepted() const;
   void AimCamera();
+  /// Shows the pull-back note above the finger for the drag `d`, or hides it.
+  void ShowPullBack(engine::Vec2 d);
 
   engine::Ref<FollowCamera> followCamera;
   engine::Ref<CameraWindow> windowCamera;

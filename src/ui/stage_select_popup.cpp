@@ -1,11 +1,14 @@
 #include "ui/stage_select_popup.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/time.h"
+#include "game/stage_data.h"
 #include "game/velmora_config.h"
 #include "persistence/save_data_manager.h"
 #include "ui/popup_utility.h"
@@ -21,9 +24,16 @@ void StageCell::Describe(engine::Fields& f) {
   f("starRow", &StageCell::starRow);
   f("launches", &StageCell::launches);
   f("lock", &StageCell::lock);
+  f("parBadge", &StageCell::parBadge);
 }
 
-void StageCell::Show(int index, bool open, int bestApple, int bestLaunch) {
+std::string StageCell::LaunchesText(int bestLaunch) {
+  if (bestLaunch <= 0) return "New";
+  return std::to_string(bestLaunch) + (bestLaunch == 1 ? " launch" : " launches");
+}
+
+void StageCell::Show(int index, bool open, int bestApple, int bestLaunch, int par) {
+  _open = open;
   if (number) number->text = std::to_string(index + 1);
   const int lit = StarsOf(bestApple);
   if (starRow) starRow->SetActive(open);
@@ -34,10 +44,46 @@ void StageCell::Show(int index, bool open, int bestApple, int bestLaunch) {
     }
   if (launches) {
     launches->Object().SetActive(open);
-    launches->text = bestLaunch > 0 ? "Best " + std::to_string(bestLaunch) : "New";
+    launches->text = LaunchesText(bestLaunch);
   }
   if (lock) lock->SetActive(!open);
   if (button) button->interactable = open;
+  if (parBadge) parBadge->SetActive(open && par > 0 && bestLaunch > 0 && bestLaunch <= par);
+}
+
+void StageCell::OnPointerClick(const engine::PointerEventData&) {
+  // An open stage's press is its button's; a locked one's button takes none, so the cell answers it.
+  if (!_open && onRefused) onRefused();
+}
+
+void StageCell::Shake() {
+  _shakeTime = 0;  // a press during a shake starts it again rather than adding a second one
+  if (_shaking) return;
+  auto* rect = Object().Get<engine::RectTransform>();
+  if (!rect) return;
+  _restPosition = rect->anchoredPosition;
+  _shaking = true;
+  StartTask(Shaking());
+}
+
+engine::Task StageCell::Shaking() {
+  constexpr float kSeconds = 0.4f, kWidth = 18, kWaves = 4;
+  auto* rect = Object().Get<engine::RectTransform>();
+  while (rect && _shakeTime < kSeconds) {
+    const float fade = 1 - _shakeTime / kSeconds;
+    rect->anchoredPosition = {
+        _restPosition.x + kWidth * fade * std::sin(_shakeTime / kSeconds * kWaves * 2 * 3.14159265f),
+        _restPosition.y};
+    _shakeTime += engine::Time::UnscaledFrameTime();
+    co_await engine::NextFrame{};
+  }
+  if (rect) rect->anchoredPosition = _restPosition;
+  _shaking = false;
+}
+
+void StageCell::OnDestroy() {
+  if (auto* rect = Object().Get<engine::RectTransform>(); rect && _shaking)
+    rect->anchoredPosition = _restPosition;
 }
 
 void StageSelectPopup::Describe(engine::Fields& f) {
@@ -46,6 +92,7 @@ void StageSelectPopup::Describe(engine::Fields& f) {
   f("content", &StageSelectPopup::content);
   f("closeButton", &StageSelectPopup::closeButton);
   f("summary", &StageSelectPopup::summary);
+  f("hint", &StageSelectPopup::hint);
   f("cellTemplate", &StageSelectPopup::cellTemplate);
   f("columns", &StageSelectPopup::columns);
   f("cellSize", &StageSelectPopup::cellSize);
@@ -90,17 +137,29 @@ void StageSelectPopup::Initialize() {
           -spacing.y - static_cast<float>(row) * (cellSize.y + spacing.y)};
     }
     const int best = save.GetBestApple(i);
-    c->Show(i, i <= open, best, save.GetBestLaunch(i));
+    const StageData* data = config->stageDatas()[static_cast<size_t>(i)]->RootPrototype<StageData>();
+    c->Show(i, i <= open, best, save.GetBestLaunch(i), data ? data->par : 0);
     stars += StarsOf(best);
     if (c->button) {
       engine::Ref<StageSelectPopup> self(this);
       OnPress(c->button, [self, i] {
         if (self) self->Choose(i);
       });
+      c->onRefused = [self, i] {
+        if (self && !self->IsClosing()) self->Refuse(i);
+      };
     }
     _cells.emplace_back(c);
   }
   if (summary) summary->text = std::to_string(stars) + " / " + std::to_string(count * kStarsPerStage);
+}
+
+void StageSelectPopup::Refuse(int stage) {
+  if (stage < 0 || stage >= static_cast<int>(_cells.size())) return;
+  if (StageCell* cell = _cells[static_cast<size_t>(stage)].Get()) cell->Shake();
+  // Stages open one after another: the one before a locked stage is the clear that opens it.
+  if (hint)
+    hint->text = "Clear stage " + std::to_string(stage) + " to open stage " + std::to_string(stage + 1);
 }
 
 void StageSelectPopup::Choose(int stage) {

@@ -1,7 +1,8 @@
 // StageSelectPopup: every configured stage in a scrolling grid (a FastFlickScrollRect), each cell with its
-// number, its best stars and fewest launches from the save. Stages up to the save's next new stage are open;
-// later ones are locked. Pressing an open stage closes the popup and hands the stage index to whoever opened
-// it (the title loads the game there, the game places it at once).
+// number, its best stars and fewest launches from the save, and a par badge once it was cleared in at most
+// its par launches. Stages up to the save's next new stage are open; later ones are locked, and pressing one
+// shakes it and says which stage's clear opens it. Pressing an open stage closes the popup and hands the
+// stage index to whoever opened it (the title loads the game there, the game places it at once).
 //
 // StageCell: one cell of the grid, cloned from the UI/StageCell template for each stage.
 #pragma once
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "engine/assets/fields.h"
+#include "engine/core/task.h"
 #include "engine/widgets/image.h"
+#include "engine/widgets/pointer_events.h"
 #include "engine/widgets/rect_transform.h"
 #include "engine/widgets/text.h"
 #include "ui/fast_flick_scroll_rect.h"
@@ -19,7 +22,7 @@
 
 namespace velmora {
 
-class StageCell : public engine::Component {
+class StageCell : public engine::Component, public engine::IPointerClickHandler {
  public:
   engine::Ref<engine::Button> button;
   engine::Ref<engine::Text> number;
@@ -30,12 +33,30 @@ class StageCell : public engine::Component {
   engine::Ref<engine::Text> launches;
   /// Shown on a locked stage, over a dimmed cell.
   engine::Ref<engine::SceneObject> lock;
+  /// Shown once the stage was cleared in at most its par launches. May be absent.
+  engine::Ref<engine::SceneObject> parBadge;
 
-  /// Fills the cell for stage `index` (0-based): open or locked, and its best results (0 launches: not
-  /// cleared).
-  void Show(int index, bool open, int bestApple, int bestLaunch);
+  /// Fills the cell for stage `index` (0-based): open or locked, its best results (0 launches: not cleared)
+  /// and its par (0: none).
+  void Show(int index, bool open, int bestApple, int bestLaunch, int par = 0);
+  bool IsOpen() const { return _open; }
+  /// Hears a press on the cell while it is locked.
+  std::function<void()> onRefused;
+  void OnPointerClick(const engine::PointerEventData& eventData) override;
+  /// A short side-to-side shake: "not yet".
+  void Shake();
+  /// "3 launches": the fewest launches of a clear, as launches.
+  static std::string LaunchesText(int bestLaunch);
 
   static void Describe(engine::Fields& f);
+  void OnDestroy() override;
+
+ private:
+  engine::Task Shaking();
+  bool _open = false;
+  bool _shaking = false;
+  float _shakeTime = 0;
+  engine::Vec2 _restPosition;
 };
 
 class StageSelectPopup : public MenuPopup {
@@ -46,6 +67,8 @@ class StageSelectPopup : public MenuPopup {
   engine::Ref<engine::Button> closeButton;
   /// "Stars 7 / 18": the stars gathered over all stages.
   engine::Ref<engine::Text> summary;
+  /// Says what opens a locked stage when it is pressed. May be absent.
+  engine::Ref<engine::Text> hint;
   std::string cellTemplate = "UI/StageCell";
   /// The fewest columns; a wider grid (landscape) takes as many as fit its width.
   int columns = 3;
@@ -64,6 +87,7 @@ class StageSelectPopup : public MenuPopup {
 
  private:
   void Choose(int stage);
+  void Refuse(int stage);
   std::vector<engine::Ref<StageCell>> _cells;
 };
 

@@ -85,7 +85,10 @@ void TitleSceneManager::Initialize() {
   if (engine::Button* button = startButton.Get()) {
     button->interactable = _canStart;
     button->onClick.AddListener([this] {
-      if (_canStart) StartTask(StartOnClick());
+      if (!_canStart) return;
+      // Every stage is cleared: playing again starts over from the first (the stage select reaches the rest).
+      if (_finished) GameSceneManager::ChooseStage(0);
+      StartTask(StartOnClick());
     });
   }
   // Each press runs through the shared click throttle, like every menu button.
@@ -125,7 +128,9 @@ void TitleSceneManager::ShowProgress() {
   const int last = static_cast<int>(config->stageDatas().size()) - 1;
   const int next = std::clamp(save.GetNowStage(), 0, last);
   if (save.GetNowStage() <= 0) return;
-  label->text = "Continue \u2014 Stage " + std::to_string(next + 1);
+  // Past the last stage: the last clear ended the game.
+  _finished = save.GetNowStage() > last;
+  label->text = _finished ? "All cleared! Play again" : "Continue \u2014 Stage " + std::to_string(next + 1);
   // The longer caption shrinks until it fits the button.
   if (const engine::RectTransform* rect = label->Object().Get<engine::RectTransform>())
     while (label->fontSize > 40 && label->PreferredSize().x > rect->Size().x - 60) label->fontSize -= 4;

@@ -5,7 +5,8 @@
 // animator ends with the "OnOpeningEnd" event, which raises CanStart. A controller without an animator (or
 // with no controller on it) has no opening and raises CanStart at the end of Initialize.
 //
-// The title also shows the progress: Start reads "Continue - Stage N" once a stage has been cleared, the
+// The title also shows the progress: Start reads "Continue - Stage N" once a stage has been cleared (and says
+// the game is finished once the last one is, starting over from the first), the
 // apple total is shown, and the Stages and Settings buttons open the stage select (a pick starts the game at
 // that stage, through the same loading cover) and the settings.
 #pragma once
@@ -47,6 +48,7 @@ class TitleSceneManager : public SceneBase {
   void Back();
 
   bool _canStart = false;
+  bool _finished = false;                // every stage has been cleared: Start plays again from the first
   engine::Ref<PopupBase> _quitQuestion;  // the open "Quit?" question, if any
 };
 

@@ -122,13 +122,48 @@ TEST(ResultPopup, NextRestartsTheGameOnlyOnceTheCloseAnimationHasFinished) {
   EXPECT_FALSE(ref) << "the closed popup is destroyed";
 }
 
+TEST(ResultPopup, RetryAfterAClearPlacesTheSameStageAgainAndNextTheOneAfter) {
+  for (bool retry : {true, false}) {
+    game_test::SceneSetup setup;
+    setup.stages = {game_test::TestStage{}, game_test::TestStage{}};
+    GameSceneRun run(setup);
+    run.Frames(3);
+    velmora::GameSceneManager& m = run.Manager();
+    m.Goal();
+    ResultPopup& popup = Fill(3, 0, 3, true);
+    ASSERT_TRUE(popup.retryButton->Object().ActiveSelf()) << "a clear offers Retry beside Next";
+    popup.Open();
+    run.Frames(90);
+    (retry ? popup.retryButton : popup.nextButton)->onClick.Invoke();
+    run.Frames(120);
+    EXPECT_EQ(m.status, velmora::StatusEnum::Playing);
+    EXPECT_EQ(m.stageData()->id, retry ? 0 : 1) << (retry ? "Retry" : "Next");
+    EXPECT_EQ(m.life(), 10) << "full life";
+  }
+  GameSceneRun run;
+  ResultPopup& failed = Fill(0, 0, 3, false);
+  EXPECT_FALSE(failed.retryButton->Object().ActiveSelf()) << "a failure's own Retry is its main button";
+  EXPECT_TRUE(failed.failedCaption->ActiveSelf()) << "with its own apples caption";
+}
+
 TEST(ResultPopup, ShowsTheLaunchesWithTheParAndAfterTheLastStageLeadsToTheEnding) {
   GameSceneRun run;
   ResultPopup& popup = Fill(4, 2, 3, true);
-  popup.ShowLaunches(3, 2);
-  EXPECT_EQ(popup.launchText->text, "Launches 3  \u00B7  Par 2");
-  popup.ShowLaunches(1, 0);
-  EXPECT_EQ(popup.launchText->text, "Launches 1") << "a stage without a par shows the launches alone";
+  struct Case {
+    int launches, par;
+    bool clear;
+    const char* text;
+    bool badge;
+  };
+  for (Case c : {Case{3, 2, true, "3 launches  \u00B7  clear in 2 for the par badge", false},
+                 Case{2, 2, true, "2 launches  \u00B7  par 2: badge earned!", true},
+                 Case{1, 2, true, "1 launch  \u00B7  par 2: badge earned!", true},
+                 Case{1, 0, true, "1 launch", false},  // a stage without a par: the launches alone
+                 Case{1, 2, false, "1 launch", false}}) {
+    popup.ShowLaunches(c.launches, c.par, c.clear);
+    EXPECT_EQ(popup.launchText->text, c.text);
+    EXPECT_EQ(popup.parBadge->ActiveSelf(), c.badge) << c.text;
+  }
   EXPECT_FALSE(popup.finishButton->Object().ActiveSelf()) << "Finish waits for the last stage";
   EXPECT_TRUE(popup.stagesButton->Object().ActiveSelf());
 

@@ -20,6 +20,7 @@
 #include "game/stage_data.h"
 #include "game/velmora_config.h"
 #include "ui/popup_utility.h"
+#include "ui/restart_button.h"
 
 namespace {
 
@@ -273,6 +274,31 @@ TEST(GameStart, AConfigurationWhoseStageLacksItsRabbitIsRefusedWhenItLoads) {
   std::string error;
   EXPECT_FALSE(velmora::VelmoraConfig::LoadAsset("Tests/Config", error));
   EXPECT_EQ(error, "Tests/Config.json: /_stageDatas/0: the stage's StageData has no \"rabbit\" reference");
+}
+
+TEST(GameStart, TheHudRestartPlacesTheStageAgainWithFullLife) {
+  game_test::SceneSetup setup;
+  setup.stages = {game_test::TestStage{}, game_test::TestStage{}};
+  setup.storedStage = 1;
+  GameSceneRun run(setup);
+  run.Frames(3);
+  velmora::GameSceneManager& m = run.Manager();
+  velmora::RestartButton* restart = run.World().FindFirst<velmora::RestartButton>();
+  ASSERT_NE(restart, nullptr);
+  m.SetLife(4);
+  m.GetApple(1);
+  engine::Ref<velmora::StageData> before(m.stageData());
+  restart->button()->onClick.Invoke();
+  run.Frame();
+  EXPECT_FALSE(before) << "the old instance is gone";
+  EXPECT_EQ(m.stageData()->id, 1) << "the same stage, not the save's next one";
+  EXPECT_EQ(m.life(), 10);
+  EXPECT_EQ(m.apple(), 0);
+  EXPECT_EQ(m.launches(), 0);
+
+  m.Goal();  // the walk to the burrow: the result leads on from here, not the HUD
+  run.Frame();
+  EXPECT_FALSE(restart->button()->interactable);
 }
 
 }  // namespace

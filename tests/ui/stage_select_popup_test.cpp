@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -48,7 +50,8 @@ TEST(StageSelectPopup, ShowsTheStoredBestResultsAndLocksTheStagesAfterTheNextNew
     std::string launches;
     bool open;
   };
-  const Expected expected[] = {{3, "Best 2", true}, {1, "Best 4", true}, {0, "New", true}, {0, "", false}};
+  const Expected expected[] = {
+      {3, "2 launches", true}, {1, "4 launches", true}, {0, "New", true}, {0, "", false}};
   for (size_t i = 0; i < 4; ++i) {
     const StageCell& cell = *popup->Cells()[i];
     SCOPED_TRACE("stage " + std::to_string(i + 1));
@@ -62,6 +65,53 @@ TEST(StageSelectPopup, ShowsTheStoredBestResultsAndLocksTheStagesAfterTheNextNew
   }
   for (size_t i = 4; i < stages; ++i) EXPECT_FALSE(popup->Cells()[i]->button->interactable) << i;
   EXPECT_EQ(popup->summary->text, "4 / " + std::to_string(3 * stages));
+}
+
+TEST(StageSelectPopup, PressingALockedStageShakesItAndSaysWhichClearOpensIt) {
+  TestApp app;
+  std::vector<int> picks;
+  StageSelectPopup* popup = StageSelectPopup::OpenOver([&picks](int stage) { picks.push_back(stage); });
+  ASSERT_NE(popup, nullptr);
+  app.Frames(20);  // open
+  ASSERT_GE(popup->Cells().size(), 3u);
+  StageCell& locked = *popup->Cells()[2];  // a fresh save opens the first stage only
+  auto* rect = locked.Object().Get<engine::RectTransform>();
+  const engine::Vec2 rest = rect->anchoredPosition;
+  engine::PointerEventData press;
+  locked.OnPointerClick(press);
+  EXPECT_EQ(popup->hint->text, "Clear stage 2 to open stage 3");
+  float widest = 0;
+  for (int i = 0; i < 40; ++i) {
+    app.Frame();
+    widest = std::max(widest, std::fabs(rect->anchoredPosition.x - rest.x));
+  }
+  EXPECT_GT(widest, 5.0f) << "the cell shakes";
+  EXPECT_EQ(rect->anchoredPosition, rest) << "and comes to rest where it was";
+  EXPECT_TRUE(picks.empty()) << "a locked stage is never picked";
+
+  popup->Cells()[0]->OnPointerClick(press);
+  EXPECT_EQ(popup->hint->text, "Clear stage 2 to open stage 3") << "an open stage's press is its button's";
+}
+
+TEST(StageSelectPopup, TheBestLaunchesReadAsLaunchesAndAClearAtParEarnsTheBadge) {
+  TestApp app;
+  StageSelectPopup* popup = StageSelectPopup::OpenOver(nullptr);
+  ASSERT_NE(popup, nullptr);
+  StageCell& cell = *popup->Cells()[0];
+  struct Case {
+    bool open;
+    int bestLaunch, par;
+    const char* text;
+    bool badge;
+  };
+  for (Case c : {Case{true, 0, 2, "New", false}, Case{true, 1, 2, "1 launch", true},
+                 Case{true, 2, 2, "2 launches", true}, Case{true, 3, 2, "3 launches", false},
+                 Case{true, 3, 0, "3 launches", false}, Case{false, 0, 2, "New", false}}) {
+    cell.Show(0, c.open, 0, c.bestLaunch, c.par);
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(cell.launches->text, c.text);
+    EXPECT_EQ(cell.parBadge->ActiveSelf(), c.badge);
+  }
 }
 
 TEST(StageSelectPopup, APickReachesTheOpenerOnceAndClosesThePopup) {

@@ -29,7 +29,7 @@ TEST(TitleProgress, StartContinuesAtTheNextNewStageOnceThereIsProgress) {
   const Case cases[] = {
       {"", 0, 0, "Start", "0"},
       {"saved", 3, 17, "Continue \u2014 Stage 4", "17"},
-      {"saved", 99, 40, "", "40"},  // past the end: the last stage is placed again
+      {"saved", 99, 40, "All cleared! Play again", "40"},  // past the end: every stage cleared
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nextStage);
