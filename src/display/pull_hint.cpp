@@ -6,6 +6,7 @@
 #include "game/rabbit_move.h"
 #include "game/velmora_config.h"
 #include "persistence/save_data_manager.h"
+#include "ui/now_loading_popup.h"
 
 namespace velmora {
 
@@ -24,7 +25,7 @@ void PullHint::OnFrame() {
   bool show = rabbit && config && manager->status == StatusEnum::Playing &&
               rabbit->status == RabbitStatusEnum::Land &&
               manager->life() >= static_cast<float>(config->HPLimit()) && manager->apple() == 0 &&
-              !(rabbitMove && rabbitMove->onDrag) &&
+              !(rabbitMove && rabbitMove->onDrag) && !NowLoadingPopup::IsCovering() &&
               SaveDataManager::Instance().GetTotalLaunch() < untilLaunches;
   if (hint->ActiveSelf() != show) hint->SetActive(show);
 }

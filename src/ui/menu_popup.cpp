@@ -25,6 +25,24 @@ void MenuPopup::OnPress(const engine::Ref<engine::Button>& button, std::function
   });
 }
 
+void MenuPopup::OnLateFrame() {
+  PopupBase* top = Topmost();
+  const bool covered = top && top != this && !_closing && dynamic_cast<MenuPopup*>(top);
+  if (covered == _covered) return;
+  _covered = covered;
+  if (covered) {
+    for (engine::SceneObject* child : Object().Children())
+      if (child->ActiveSelf()) {
+        child->SetActive(false);
+        _hidden.emplace_back(child);
+      }
+  } else {
+    for (const engine::Ref<engine::SceneObject>& child : _hidden)
+      if (child) child->SetActive(true);
+    _hidden.clear();
+  }
+}
+
 PopupBase* MenuPopup::Topmost() {
   engine::Canvas& root = PopupUtility::CreatePopupRoot(PopupType::Normal);
   PopupBase* top = nullptr;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "engine/widgets/button.h"
 #include "ui/popup_base.h"
@@ -24,6 +25,10 @@ class MenuPopup : public PopupBase {
   /// The last popup of the Normal layer that is not closing: the one the player is looking at.
   static PopupBase* Topmost();
 
+  /// While another menu is open over this one (the settings over the pause menu), this one's panel is hidden
+  /// and only its dimming stays, so no part of it shows around the smaller menu on top.
+  void OnLateFrame() override;
+
  protected:
   /// Adds `action` to `button`'s clicks, throttled and ignored once the popup closes. An absent button is
   /// left alone.
@@ -31,6 +36,8 @@ class MenuPopup : public PopupBase {
 
  private:
   bool _closing = false;
+  bool _covered = false;
+  std::vector<engine::Ref<engine::SceneObject>> _hidden;  // the children hidden while covered
 };
 
 }  // namespace velmora

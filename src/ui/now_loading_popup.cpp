@@ -19,11 +19,30 @@ void NowLoadingPopup::Describe(engine::Fields& f) {
   f("image", &NowLoadingPopup::image);
 }
 
+namespace {
+
+// The covers alive (one at a time in practice), so a view under them can step aside without a search.
+struct Covers {
+  int count = 0;
+};
+
+}  // namespace
+
+void NowLoadingPopup::OnCreate() {
+  ++engine::Statics<Covers>().count;
+  _counted = true;
+  PopupBase::OnCreate();
+}
+
 void NowLoadingPopup::OnDestroy() {
+  if (_counted) --engine::Statics<Covers>().count;
+  _counted = false;
   // A cover removed mid-load no longer hides the world: pictures are made when first drawn again.
   engine::Rasterising::Spread(false);
   PopupBase::OnDestroy();
 }
+
+bool NowLoadingPopup::IsCovering() { return engine::Statics<Covers>().count > 0; }
 
 namespace {
 

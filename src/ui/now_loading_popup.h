@@ -24,7 +24,10 @@ class NowLoadingPopup : public PopupBase {
   velmora::PopupType PopupType() const override { return PopupType::DontDestroy; }
   bool AutoDestroy() const override { return true; }
   void Initialize() override { IsInitialized(true); }
+  void OnCreate() override;
   void OnDestroy() override;
+  /// Whether a loading cover is up, opening or fading away: what lies under it is not the player's yet.
+  static bool IsCovering();
 
   /// Sets the alpha of the cover image's colour, keeping its red, green and blue.
   void ImageAlpha(float alpha);
@@ -43,6 +46,7 @@ class NowLoadingPopup : public PopupBase {
 
  private:
   void LoadScene(const std::string& name);
+  bool _counted = false;  // in the count of covers
   void LoadSceneAlreadyOpened(const std::string& name);
   engine::Task OpenThenLoad(std::string name);
   engine::Task LoadThenClose(std::string name);
