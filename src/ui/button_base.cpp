@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/widgets/graphic.h"
 #include "ui/action_prevention.h"
 
 namespace velmora {
@@ -25,6 +26,12 @@ void ButtonBase::Initialize() {
   OnInitialize();
   UpdateView();
   _isInitialized = true;
+}
+
+void ButtonBase::Shown(bool shown) {
+  for (engine::Graphic* graphic : Object().GetAllInChildren<engine::Graphic>())
+    if (graphic->Enabled() != shown) graphic->Enabled(shown);
+  if (engine::Button* b = button(); b && b->interactable != shown) b->interactable = shown;
 }
 
 void ButtonBase::OnInitialize() {

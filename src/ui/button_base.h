@@ -36,6 +36,9 @@ class ButtonBase : public engine::Component {
  protected:
   virtual void OnInitialize();
   void IsInitialized(bool initialized) { _isInitialized = initialized; }
+  /// Shows or hides the button as a whole: a graphic that is off is neither drawn nor hit by a press, and
+  /// the button is interactable only while shown. Cheap to call every frame.
+  void Shown(bool shown);
 
   engine::Ref<engine::Button> _button;
 

@@ -1,7 +1,5 @@
 #include "ui/pause_button.h"
 
-#include "engine/core/scene_object.h"
-#include "engine/widgets/graphic.h"
 #include "game/game_scene_manager.h"
 
 namespace velmora {
@@ -12,11 +10,7 @@ void PauseButton::OnClick() {
 
 void PauseButton::OnFrame() {
   const GameSceneManager* manager = GameSceneManager::Instance();
-  const bool shown = manager && manager->status != StatusEnum::Goal;
-  // A graphic that is off is neither drawn nor hit by a press.
-  for (engine::Graphic* graphic : Object().GetAllInChildren<engine::Graphic>())
-    if (graphic->Enabled() != shown) graphic->Enabled(shown);
-  if (engine::Button* b = button(); b && b->interactable != shown) b->interactable = shown;
+  Shown(manager && manager->status != StatusEnum::Goal);
 }
 
 }  // namespace velmora

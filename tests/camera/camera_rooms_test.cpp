@@ -100,15 +100,20 @@ TEST(CameraRooms, RoomsOnAStageTakeTheSceneCameraAndGiveItBack) {
   EXPECT_TRUE(follow.windowDriven);
 }
 
+// The shipped game scene on the shipped stage `stage` (0-based), settled for half a second.
+velmora::GameSceneManager& PlaceShippedStage(testing_support::TestApp& app, int stage) {
+  velmora::SaveDataManager::Instance().SetNowStage(stage);
+  auto scene = engine::Resources::Load<engine::Template>("Scenes/GameScene");
+  EXPECT_TRUE(scene);
+  if (scene) app.World().ReplaceScene("GameScene", *scene);
+  app.Frames(30);
+  return *velmora::GameSceneManager::Instance();
+}
+
 TEST(CameraRooms, AStageWithRoomsReplacedByTheNextLeavesItsCameraAsTheNextStagePlacedIt) {
   // The shipped stage with rooms (the seventh) and the one after it, as Next on its result would place it.
   testing_support::TestApp app("", 540, 960);
-  velmora::SaveDataManager::Instance().SetNowStage(6);
-  auto scene = engine::Resources::Load<engine::Template>("Scenes/GameScene");
-  ASSERT_TRUE(scene);
-  app.World().ReplaceScene("GameScene", *scene);
-  app.Frames(30);
-  velmora::GameSceneManager& manager = *velmora::GameSceneManager::Instance();
+  velmora::GameSceneManager& manager = PlaceShippedStage(app, 6);
   ASSERT_EQ(manager.stageData()->id, 6);
   ASSERT_TRUE(manager.followCamera->roomsDriven);
   // The rabbit has walked into the last room, as a clear leaves it.
@@ -130,12 +135,7 @@ TEST(CameraRooms, AStageWithRoomsReplacedByTheNextLeavesItsCameraAsTheNextStageP
 
 TEST(CameraRooms, AStageWithRoomsPlacedAgainKeepsItsRooms) {
   testing_support::TestApp app("", 540, 960);
-  velmora::SaveDataManager::Instance().SetNowStage(6);
-  auto scene = engine::Resources::Load<engine::Template>("Scenes/GameScene");
-  ASSERT_TRUE(scene);
-  app.World().ReplaceScene("GameScene", *scene);
-  app.Frames(30);
-  velmora::GameSceneManager& manager = *velmora::GameSceneManager::Instance();
+  velmora::GameSceneManager& manager = PlaceShippedStage(app, 6);
   manager.GameStart();  // a retry: the same stage again
   app.Frames(3);
   EXPECT_TRUE(manager.followCamera->roomsDriven) << "the old rooms, destroyed last, took the camera away";

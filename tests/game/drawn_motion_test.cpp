@@ -2,7 +2,6 @@
 // drawn must still move on in every frame, the same way, between one contact and the next.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,10 +11,8 @@
 
 namespace {
 
-using engine::InputEvent;
 using engine::Vec3;
 using game_test::GameSceneRun;
-using game_test::Pointer;
 using game_test::SceneSetup;
 using velmora::Rabbit;
 using velmora::RabbitStatusEnum;
@@ -28,15 +25,7 @@ struct Shown {
 // A full-force launch toward `degrees` and every frame after it until the rabbit stands again.
 std::vector<Shown> Flight(GameSceneRun& run, float degrees) {
   Rabbit& rabbit = *run.Manager().rabbit();
-  const float rad = degrees * 3.14159265f / 180.0f;
-  const float dx = -std::cos(rad) * 900, dy = std::sin(rad) * 900;
-  Pointer(InputEvent::Type::PointerDown, 540, 500);
-  run.Frame();
-  for (int i = 1; i <= 10; ++i) {
-    Pointer(InputEvent::Type::PointerMove, 540 + dx * i / 10, 500 + dy * i / 10);
-    run.Frame();
-  }
-  Pointer(InputEvent::Type::PointerUp, 540 + dx, 500 + dy);
+  game_test::PullAndRelease(run, degrees);
   std::vector<Shown> frames;
   for (int i = 0; i < 300; ++i) {
     run.Frame();

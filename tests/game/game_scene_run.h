@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,21 @@ inline void Pointer(engine::InputEvent::Type type, float x, float y) {
   e.position = {x, y};
   engine::Input::Feed({e});
   engine::EventSystem::Current().Process({e});
+}
+
+/// A full-force pull toward `degrees` (0 = right, 90 = straight up) at 1080 x 1920: a press, ten moves over
+/// ten frames, the release on the frame after. The frame of the release is left to the caller.
+template <class Run>
+void PullAndRelease(Run& run, float degrees) {
+  const float rad = degrees * 3.14159265f / 180.0f;
+  const float dx = -std::cos(rad) * 900, dy = std::sin(rad) * 900;
+  Pointer(engine::InputEvent::Type::PointerDown, 540, 500);
+  run.Frame();
+  for (int i = 1; i <= 10; ++i) {
+    Pointer(engine::InputEvent::Type::PointerMove, 540 + dx * i / 10, 500 + dy * i / 10);
+    run.Frame();
+  }
+  Pointer(engine::InputEvent::Type::PointerUp, 540 + dx, 500 + dy);
 }
 
 }  // namespace game_test

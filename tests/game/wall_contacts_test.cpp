@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "engine/physics/rigid_body.h"
@@ -12,9 +11,7 @@
 
 namespace {
 
-using engine::InputEvent;
 using game_test::GameSceneRun;
-using game_test::Pointer;
 using game_test::SceneSetup;
 using game_test::TestStage;
 using velmora::Rabbit;
@@ -27,17 +24,9 @@ std::string WallAt(float face) {
          std::to_string(face + 3) + ", 20], [" + std::to_string(face) + ", 20]]}]}";
 }
 
-// A full-force pull toward `degrees` (0 = right, 90 = straight up), over ten frames, released on the twelfth.
+// A full-force pull toward `degrees`, and the frame of its release.
 void Launch(GameSceneRun& run, float degrees) {
-  const float rad = degrees * 3.14159265f / 180.0f;
-  const float dx = -std::cos(rad) * 900, dy = std::sin(rad) * 900;
-  Pointer(InputEvent::Type::PointerDown, 540, 500);
-  run.Frame();
-  for (int i = 1; i <= 10; ++i) {
-    Pointer(InputEvent::Type::PointerMove, 540 + dx * i / 10, 500 + dy * i / 10);
-    run.Frame();
-  }
-  Pointer(InputEvent::Type::PointerUp, 540 + dx, 500 + dy);
+  game_test::PullAndRelease(run, degrees);
   run.Frame();
 }
 
