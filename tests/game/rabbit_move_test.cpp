@@ -88,6 +88,26 @@ TEST(RabbitMove, AReleaseLaunchesOnlyFromAPressThatWasTaken) {
   EXPECT_FLOAT_EQ(run.Manager().life(), life) << "the release was charged";
 }
 
+TEST(RabbitMove, APullThatWillNotLaunchSaysPullBackByTheFinger) {
+  GameSceneRun run;
+  run.Frames(3);
+  engine::RectTransform* note = Input(run).pullBack.Get();
+  ASSERT_NE(note, nullptr);
+  struct Case {
+    float dx, dy;
+    bool shown;
+  };
+  for (Case c : {Case{0, -300, true}, Case{-250, 0, true}, Case{0, 150, true}, Case{0, 60, false},
+                 Case{-200, 400, false}}) {
+    PressAndPull(c.dx, c.dy);
+    EXPECT_EQ(note->Object().ActiveSelf(), c.shown) << c.dx << ", " << c.dy;
+    if (c.shown) EXPECT_NEAR(note->anchoredPosition.x, 540 + c.dx, 1) << "by the finger";
+    Pointer(InputEvent::Type::PointerUp, 540 + c.dx, 600 + c.dy);
+    EXPECT_FALSE(note->Object().ActiveSelf()) << "gone with the release";
+    run.Frames(120);  // a launch lands again
+  }
+}
+
 }  // namespace
 
 namespace {
