@@ -61,10 +61,8 @@ TEST(DrawnMotion, EveryFrameOfAFlightShowsTheRabbitFurtherOnTheWayItIsGoing) {
                             (i >= 2 && (frames[i - 2].vx > 0) != (b.vx > 0));
       if ((a.vx > 0) != (b.vx > 0)) ++turns;
       if (nearTurn) continue;
-      if (b.vx > 0)
-        EXPECT_GT(b.drawn.x, a.drawn.x) << c.name << ": frame " << i << " drawn going back";
-      else
-        EXPECT_LT(b.drawn.x, a.drawn.x) << c.name << ": frame " << i << " drawn going back";
+      const float ahead = b.vx > 0 ? b.drawn.x - a.drawn.x : a.drawn.x - b.drawn.x;
+      EXPECT_GT(ahead, 0) << c.name << ": frame " << i << " drawn going back";
     }
     EXPECT_EQ(turns, c.terrain.empty() ? 0 : 1) << c.name;
   }

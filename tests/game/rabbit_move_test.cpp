@@ -101,7 +101,9 @@ TEST(RabbitMove, APullThatWillNotLaunchSaysPullBackByTheFinger) {
                  Case{-200, 400, false}}) {
     PressAndPull(c.dx, c.dy);
     EXPECT_EQ(note->Object().ActiveSelf(), c.shown) << c.dx << ", " << c.dy;
-    if (c.shown) EXPECT_NEAR(note->anchoredPosition.x, 540 + c.dx, 1) << "by the finger";
+    if (c.shown) {
+      EXPECT_NEAR(note->anchoredPosition.x, 540 + c.dx, 1) << "by the finger";
+    }
     Pointer(InputEvent::Type::PointerUp, 540 + c.dx, 600 + c.dy);
     EXPECT_FALSE(note->Object().ActiveSelf()) << "gone with the release";
     run.Frames(120);  // a launch lands again
