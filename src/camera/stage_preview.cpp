@@ -25,6 +25,8 @@ float SmoothStep(float u) {
 
 // Room kept around every sight, so an apple or the rabbit is seen whole and not on the very edge.
 constexpr float kMargin = 1.6f;
+// The part of the overview's height below its lowest sight.
+constexpr float kGround = 0.2f;
 // The finish tape and the goal stand on the ground: their pictures reach this far above their origin.
 constexpr float kFinishHeight = 4.0f;
 
@@ -95,17 +97,21 @@ void StagePreview::Plan() {
   y0 -= kMargin;
   y1 += kMargin;
 
-  // Tall enough for every sight at once (one height serves the whole pan), wide enough for the whole stage
-  // when the zoom allows it, and never beyond the limits, which every view of play keeps to.
+  // Tall enough for every sight at once (one height serves the whole pan) with the ground a quarter of the
+  // view, wide enough for the whole stage when the zoom allows it, and never beyond the limits, which every
+  // view of play keeps to.
   const float inLimits =
       std::min((fc.limitUp - fc.limitDown) * 0.5f, (fc.limitRight - fc.limitLeft) * 0.5f / aspect);
-  const float all = std::max((y1 - y0) * 0.5f, (x1 - x0) * 0.5f / aspect);
+  const float tall = (y1 - y0) / (2 * (1 - kGround));
+  const float all = std::max(tall, (x1 - x0) * 0.5f / aspect);
   float size = std::min(all, _home.size * widestZoom);
-  size = std::max({size, (y1 - y0) * 0.5f, _home.size});
+  size = std::max({size, tall, _home.size});
   size = std::min(size, std::max(inLimits, _home.size));
   const float halfW = size * aspect;
 
-  const float y = Fit((y0 + y1) * 0.5f, size, fc.limitDown, fc.limitUp);
+  // The lowest sight stands a quarter of the way up: the rest of the view is the stage above it, not the earth
+  // below.
+  const float y = Fit(y0 - 2 * size * kGround + size, size, fc.limitDown, fc.limitUp);
   float first = Fit(x0 + halfW, halfW, fc.limitLeft, fc.limitRight);
   float last = Fit(x1 - halfW, halfW, fc.limitLeft, fc.limitRight);
   if (last < first) first = last = Fit((x0 + x1) * 0.5f, halfW, fc.limitLeft, fc.limitRight);

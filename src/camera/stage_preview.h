@@ -31,7 +31,7 @@ class StagePreview : public engine::Component {
   /// The whole look, start view to start view, never takes longer than this.
   float longest = 3.5f;
   /// The overview never shows more than this many times the start view's height (the rabbit stays visible).
-  float widestZoom = 2.2f;
+  float widestZoom = 1.8f;
 
   /// Plans the look at `stage`, unless the stage placed before it was the same one (a retry).
   void Play(const StageData& stage);
