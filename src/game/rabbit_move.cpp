@@ -60,6 +60,9 @@ bool RabbitMove::InputAccepted() const {
 
 void RabbitMove::OnPointerDown(const engine::PointerEventData&) {
   _canceled = false;
+  // Each press starts afresh: a release belongs to the press before it, and one refused (the rabbit still in
+  // the air) leaves nothing for its release to launch from.
+  _aiming = false;
   // The camera must be back at the start view before the aim reads where it is.
   if (StagePreview* preview = stagePreview.Get()) preview->Skip();
   if (!InputAccepted()) return;
@@ -74,7 +77,7 @@ void RabbitMove::OnPointerDown(const engine::PointerEventData&) {
 }
 
 void RabbitMove::OnDrag(const engine::PointerEventData&) {
-  if (_canceled || !InputAccepted()) return;
+  if (_canceled || !_aiming || !InputAccepted()) return;
   onDrag = true;
   engine::Vec2 d = ClickPosition() - downP;
   engine::Vec2 force = LaunchForce(d);
@@ -123,7 +126,7 @@ void RabbitMove::AimCamera() {
 }
 
 void RabbitMove::OnPointerUp(const engine::PointerEventData& eventData) {
-  if (_canceled || !InputAccepted()) return;
+  if (_canceled || !_aiming || !InputAccepted()) return;
   engine::Vec3 at = rabbit->GetTransform().Position();
   for (auto& dot : rabbit->orbits) {
     if (!dot) continue;

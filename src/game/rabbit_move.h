@@ -70,7 +70,8 @@ class RabbitMove : public engine::Component,
   engine::Vec3 cameraP;
   float orthographicSize = 5;
   bool _canceled = false;  // CancelAim ran during the current press
-  bool _aiming = false;    // a press was taken as an aim: cameraP and orthographicSize hold its start
+  bool _aiming = false;    // the last press was taken as an aim: downP, cameraP and orthographicSize hold
+                           // its start
 };
 
 }  // namespace velmora

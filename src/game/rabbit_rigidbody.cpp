@@ -22,7 +22,13 @@ void RabbitRigidbody::OnCollisionBegin(const engine::Collision& collision) {
   if (collision.contacts.empty()) return;
   const engine::ContactPoint& c = collision.contacts.front();
   float b = col2D->offset.y + col2D->radius * 0.5f;
-  engine::Vec2 v = Response(c.point.y, GetTransform().Position().y, b, c.relativeVelocity);
+  // The contact point is from the moment of the touch, but the step has carried the body on since (a fifth
+  // of a unit at a fast fall or launch): measured from where the body stands now, a touch at the side of a
+  // falling rabbit reads as a ceiling and one at the side of a rising rabbit as the ground.
+  float objectY = GetTransform().Position().y;
+  if (collision.otherRigidbody == rig2D.Get() && rig2D)
+    objectY += collision.otherBodyPosition.y - rig2D->Position().y;
+  engine::Vec2 v = Response(c.point.y, objectY, b, c.relativeVelocity);
   rig2D->Velocity(v);
   // Heard only for a real impact: the walk to the goal rolls over ground seams with new contacts too.
   if (c.relativeVelocity.Magnitude() > kQuietImpact)

@@ -65,6 +65,29 @@ TEST(RabbitMove, AReleaseRefusedByTheGuardChangesNothing) {
   EXPECT_FLOAT_EQ(run.Manager().life(), life);
 }
 
+TEST(RabbitMove, AReleaseLaunchesOnlyFromAPressThatWasTaken) {
+  GameSceneRun run;
+  run.Frames(3);
+  velmora::Rabbit& rabbit = *run.Manager().rabbit();
+  PressAndPull(0, 300);  // a small hop straight up
+  Pointer(InputEvent::Type::PointerUp, 540, 900);
+  run.Frame();
+  ASSERT_NE(rabbit.status, velmora::RabbitStatusEnum::Land);
+  run.Frames(10);
+  // Pressed in the air, far below the first press, and held until the rabbit has landed: measured from the
+  // first press this would be a long pull.
+  Pointer(InputEvent::Type::PointerDown, 540, 1500);
+  for (int i = 0; i < 240 && rabbit.status != velmora::RabbitStatusEnum::Land; ++i) run.Frame();
+  ASSERT_EQ(rabbit.status, velmora::RabbitStatusEnum::Land);
+  const float life = run.Manager().life();
+  Pointer(InputEvent::Type::PointerMove, 540, 1510);
+  EXPECT_FALSE(rabbit.orbits.front()->Object().ActiveSelf()) << "no dots for a press that was refused";
+  Pointer(InputEvent::Type::PointerUp, 540, 1510);
+  run.Frames(3);
+  EXPECT_EQ(rabbit.status, velmora::RabbitStatusEnum::Land) << "the release launched";
+  EXPECT_FLOAT_EQ(run.Manager().life(), life) << "the release was charged";
+}
+
 }  // namespace
 
 namespace {

@@ -28,7 +28,11 @@ struct Collision {
   RigidBody* rigidbody = nullptr;       // the body of `collider`; null for a collider without a RigidBody
   RigidBody* otherRigidbody = nullptr;  // the body of `otherCollider`
   Vec2 relativeVelocity;                // the touched body's centre velocity minus the receiver's
-  std::vector<ContactPoint> contacts;   // in the order of the contact manifold
+  // Where the receiver's body stood when the touch began. The points above are from that moment too, while
+  // the body has since moved on through the rest of the step: measure a point against this, not against
+  // where the body is when the collision is heard.
+  Vec2 otherBodyPosition;
+  std::vector<ContactPoint> contacts;  // in the order of the contact manifold
   int contactCount = 0;
 
   const ContactPoint& GetContact(int i) const {

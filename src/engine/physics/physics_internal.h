@@ -78,6 +78,7 @@ struct ContactRecord {
   float separations[b2_maxManifoldPoints] = {};
   b2Vec2 velocityA[b2_maxManifoldPoints], velocityB[b2_maxManifoldPoints];  // at each point
   b2Vec2 centreVelocityA{0, 0}, centreVelocityB{0, 0};
+  b2Vec2 positionA{0, 0}, positionB{0, 0};  // each body's origin when the touch began
 };
 
 class ContactRecorder final : public b2ContactListener {

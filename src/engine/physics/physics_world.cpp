@@ -181,6 +181,7 @@ Collision CollisionFor(const ContactRecord& r, bool selfIsA, Collider& self, Col
   b2Vec2 vSelf = selfIsA ? r.centreVelocityA : r.centreVelocityB;
   b2Vec2 vOther = selfIsA ? r.centreVelocityB : r.centreVelocityA;
   col.relativeVelocity = FromB2(vOther - vSelf);
+  col.otherBodyPosition = FromB2(selfIsA ? r.positionA : r.positionB);
   Vec2 normal = FromB2(r.normal) * (selfIsA ? -1.0f : 1.0f);  // Box2D's normal runs from A to B
   for (int i = 0; i < r.pointCount; ++i) {
     ContactPoint p;
@@ -226,6 +227,8 @@ void physics_detail::ContactRecorder::BeginContact(b2Contact* contact) {
   // Collide() runs before Solve(): these are the velocities the bodies arrive with.
   r.centreVelocityA = ba->GetLinearVelocity();
   r.centreVelocityB = bb->GetLinearVelocity();
+  r.positionA = ba->GetPosition();
+  r.positionB = bb->GetPosition();
   if (!r.trigger) {
     b2WorldManifold world;
     contact->GetWorldManifold(&world);
