@@ -8,10 +8,10 @@
 // - return.wav: a soft whoosh and a pop, as a rabbit that left the stage is put back where it stood.
 // - theme_master.wav: a cheerful 120 bpm tune in C major for the title and every stage. The master holds each
 //   section once: a one-bar intro, the main tune (C G Am F, mallet over a bouncy bass and a full groove), a
-//   gentler second tune (F G Em Am, a flute over pads and a walking bass), a two-bar breakdown (Dm G, bells and
-//   a half-time beat) and a two-bar turnaround (F G) whose drum fill leads back to the top. ThemeIntro.json and
-//   ThemeLoop.json, written beside it, cut the intro and join the sections into a loop of 48 s (main, second,
-//   main, breakdown, second, main, turnaround).
+//   gentler second tune (F G Em Am, a flute over pads and a walking bass), a two-bar breakdown (Dm G, bells
+//   and a half-time beat) and a two-bar turnaround (F G) whose drum fill leads back to the top.
+//   ThemeIntro.json and ThemeLoop.json, written beside it, cut the intro and join the sections into a loop of
+//   48 s (main, second, main, breakdown, second, main, turnaround).
 // Effects peak at 0.45-0.5 and the music plays at 0.55 of its 0.8 peak, so an effect over the music never
 // clips. 24 kHz mono: half the mixer's 48 kHz, so every note and section boundary falls on a whole output
 // frame. Every note ends by its section's end, so the intro-to-loop join and the loop's own wrap never click.
@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kRate = 24000;
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kBeat = 60.0 / 120;  // seconds
+constexpr double kBeat = 60.0 / 120;   // seconds
 constexpr double kEighth = kBeat / 2;  // 6000 samples: every note starts on a whole sample
 constexpr double kBar = 4 * kBeat;     // 2 s
 
@@ -113,7 +113,8 @@ auto Kick() {
 auto Flute(int note, double length) {
   double f = MidiToHz(note);
   return [f, length](double t) {
-    double env = Attack(t, 0.06) * (t > length ? std::exp(-(t - length) / 0.08) : 1.0) * (0.85 + 0.15 * std::exp(-t / 0.3));
+    double env = Attack(t, 0.06) * (t > length ? std::exp(-(t - length) / 0.08) : 1.0) *
+                 (0.85 + 0.15 * std::exp(-t / 0.3));
     double vibrato = 1 + 0.004 * std::sin(2 * kPi * 5.2 * t) * std::min(1.0, t / 0.4);
     double phase = 2 * kPi * f * vibrato * t;
     return 0.22 * env * (std::sin(phase) + 0.12 * std::sin(3 * phase) + 0.05 * std::sin(2 * phase));
@@ -125,7 +126,8 @@ auto Pad(int note, double length) {
   double f = MidiToHz(note);
   return [f, length](double t) {
     double env = Attack(t, 0.35) * (t > length ? std::exp(-(t - length) / 0.25) : 1.0);
-    double s = std::sin(2 * kPi * f * t) + std::sin(2 * kPi * f * 1.004 * t) + 0.3 * std::sin(4 * kPi * f * t);
+    double s =
+        std::sin(2 * kPi * f * t) + std::sin(2 * kPi * f * 1.004 * t) + 0.3 * std::sin(4 * kPi * f * t);
     return 0.035 * env * s;
   };
 }
@@ -135,7 +137,8 @@ auto Bell(int note) {
   double f = MidiToHz(note);
   return [f](double t) {
     double env = Attack(t, 0.002) * std::exp(-t / 0.35);
-    return 0.12 * env * (std::sin(2 * kPi * f * t) + 0.4 * std::sin(2 * kPi * 2.76 * f * t) * std::exp(-t / 0.08));
+    return 0.12 * env *
+           (std::sin(2 * kPi * f * t) + 0.4 * std::sin(2 * kPi * 2.76 * f * t) * std::exp(-t / 0.08));
   };
 }
 
@@ -203,7 +206,8 @@ class ThemeWriter {
       if (s.lead == Lead::Mallet) Add(at(n.start), length + 1.5, end, Mallet(n.midi, length));
       if (s.lead == Lead::Flute) Add(at(n.start), length + 0.5, end, Flute(n.midi, length - 0.03));
       // A plucked third below the tune, on the beats only, in the sections that want a second voice.
-      if (s.counter && n.start % 2 == 0) Add(at(n.start), 0.6, end, Pluck(n.midi - (n.midi % 12 == 0 ? 3 : 4)));
+      if (s.counter && n.start % 2 == 0)
+        Add(at(n.start), 0.6, end, Pluck(n.midi - (n.midi % 12 == 0 ? 3 : 4)));
     }
     RenderBass(s.bass, bar.root, at, end);
     if (s.strum)
@@ -286,19 +290,56 @@ Bar Em(std::vector<Note> m = {}) { return {40, {59, 64, 67}, std::move(m)}; }
 
 std::vector<Section> ThemeSections() {
   return {
-      {"intro", Lead::Mallet, Groove::Intro, BassLine::Held, false, true, false, false,
+      {"intro",
+       Lead::Mallet,
+       Groove::Intro,
+       BassLine::Held,
+       false,
+       true,
+       false,
+       false,
        {G({{67, 4, 1}, {71, 5, 1}, {74, 6, 1}, {77, 7, 1}})}},
-      {"main", Lead::Mallet, Groove::Full, BassLine::Bouncy, true, false, false, false,
+      {"main",
+       Lead::Mallet,
+       Groove::Full,
+       BassLine::Bouncy,
+       true,
+       false,
+       false,
+       false,
        {C({{76, 0, 1}, {79, 1, 1}, {84, 2, 2}, {83, 4, 1}, {79, 5, 1}, {76, 6, 2}}),
         G({{74, 0, 1}, {79, 1, 1}, {83, 2, 2}, {81, 4, 1}, {79, 5, 1}, {74, 6, 2}}),
         Am({{72, 0, 1}, {76, 1, 1}, {81, 2, 2}, {79, 4, 1}, {76, 5, 1}, {72, 6, 1}, {74, 7, 1}}),
         F({{77, 0, 1}, {81, 1, 1}, {84, 2, 1}, {81, 3, 1}, {79, 4, 2}, {76, 6, 1}, {74, 7, 1}})}},
-      {"second", Lead::Flute, Groove::Gentle, BassLine::Walking, false, true, false, false,
-       {F({{81, 0, 3}, {84, 3, 1}, {81, 4, 2}, {79, 6, 2}}), G({{83, 0, 3}, {86, 3, 1}, {83, 4, 2}, {81, 6, 2}}),
-        Em({{79, 0, 3}, {83, 3, 1}, {79, 4, 2}, {76, 6, 2}}), Am({{81, 0, 4}, {79, 4, 1}, {76, 5, 1}, {72, 6, 2}})}},
-      {"breakdown", Lead::Flute, Groove::Half, BassLine::Long, false, true, true, false,
+      {"second",
+       Lead::Flute,
+       Groove::Gentle,
+       BassLine::Walking,
+       false,
+       true,
+       false,
+       false,
+       {F({{81, 0, 3}, {84, 3, 1}, {81, 4, 2}, {79, 6, 2}}),
+        G({{83, 0, 3}, {86, 3, 1}, {83, 4, 2}, {81, 6, 2}}),
+        Em({{79, 0, 3}, {83, 3, 1}, {79, 4, 2}, {76, 6, 2}}),
+        Am({{81, 0, 4}, {79, 4, 1}, {76, 5, 1}, {72, 6, 2}})}},
+      {"breakdown",
+       Lead::Flute,
+       Groove::Half,
+       BassLine::Long,
+       false,
+       true,
+       true,
+       false,
        {Dm({{86, 0, 4}, {84, 4, 2}, {81, 6, 2}}), G({{83, 0, 4}, {79, 4, 2}, {74, 6, 2}})}},
-      {"turnaround", Lead::Mallet, Groove::Fill, BassLine::Bouncy, true, false, false, true,
+      {"turnaround",
+       Lead::Mallet,
+       Groove::Fill,
+       BassLine::Bouncy,
+       true,
+       false,
+       false,
+       true,
        {F({{77, 0, 1}, {81, 1, 1}, {84, 2, 2}, {86, 4, 1}, {84, 5, 1}, {81, 6, 2}}),
         G({{83, 0, 2}, {81, 2, 1}, {79, 3, 1}, {77, 4, 1}, {76, 5, 1}, {74, 6, 2}})}},
   };
@@ -435,7 +476,8 @@ int main(int argc, char** argv) {
     t += length;
   }
   auto slice = [](std::pair<double, double> s) {
-    return "{ \"startTime\": " + std::to_string(s.first) + ", \"endTime\": " + std::to_string(s.second) + " }";
+    return "{ \"startTime\": " + std::to_string(s.first) + ", \"endTime\": " + std::to_string(s.second) +
+           " }";
   };
   std::string loop;
   double loopSeconds = 0;

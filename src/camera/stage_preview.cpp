@@ -109,8 +109,8 @@ void StagePreview::Plan() {
   size = std::min(size, std::max(inLimits, _home.size));
   const float halfW = size * aspect;
 
-  // The lowest sight stands a quarter of the way up: the rest of the view is the stage above it, not the earth
-  // below.
+  // The lowest sight stands a quarter of the way up: the rest of the view is the stage above it, not the
+  // earth below.
   const float y = Fit(y0 - 2 * size * kGround + size, size, fc.limitDown, fc.limitUp);
   float first = Fit(x0 + halfW, halfW, fc.limitLeft, fc.limitRight);
   float last = Fit(x1 - halfW, halfW, fc.limitLeft, fc.limitRight);
@@ -121,7 +121,8 @@ void StagePreview::Plan() {
   _out = zoom;
   _back = zoom;
   _pan = (last - first) / speed;
-  // The pan gives way first when the look would run long; the zooms only shrink below it when nothing is left.
+  // The pan gives way first when the look would run long; the zooms only shrink below it when nothing is
+  // left.
   const float spare = longest - delay - hold - _out - _back;
   if (_pan > spare) _pan = std::max(0.0f, spare);
   const float over = delay + _out + _pan + hold + _back - longest;

@@ -1,16 +1,16 @@
-// The authored theme played the way a scene plays it (a MusicPlayer), rendered on the offline device: the loop
-// joins the intro with no gap or overlap, the loop's own slices of the master follow one another sample for
-// sample, and so does its wrap back to its first slice.
+// The authored theme played the way a scene plays it (a MusicPlayer), rendered on the offline device: the
+// loop joins the intro with no gap or overlap, the loop's own slices of the master follow one another sample
+// for sample, and so does its wrap back to its first slice.
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "audio/music_player.h"
 #include "audio/sonavo_manager.h"
 #include "audio_fixture.h"
 #include "engine/assets/resources.h"
-
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <vector>
 
 namespace {
 
@@ -54,8 +54,8 @@ TEST(Theme, IntroJoinsTheLoopAndTheLoopsSlicesJoinSampleExactly) {
   app.Frame();  // OnStart plays the list, at this frame's audio time
   double start = engine::Time::AudioTime();
   ASSERT_EQ(SonavoManager::instance().bgmStream().audioSources.size(), 2u);
-  const double heardSeconds = static_cast<double>(intro[0].second - intro[0].first + loopFrames) /
-                              master->Frequency();
+  const double heardSeconds =
+      static_cast<double>(intro[0].second - intro[0].first + loopFrames) / master->Frequency();
   app.RunUntil(start + heardSeconds + 0.2);
 
   // Output frame 2k is the k-th frame heard from the start; around every join the output is the master's

@@ -65,7 +65,7 @@ TEST(StagePreview, ShowsTheStartTheApplesAndTheFinishWithinTheLimitsAndReturns) 
   const struct {
     const char* what;
     float x, y;
-  } sights[] = {{"the rabbit", 0, -1.55f}, {"apple 0", 20, 12}, {"apple 1", 23, 12},
+  } sights[] = {{"the rabbit", 0, -1.55f}, {"apple 0", 20, 12},  {"apple 1", 23, 12},
                 {"apple 2", 26, 12},       {"the tape", 34, -2}, {"the goal", 38, -2}};
   for (const auto& s : sights) {
     bool shown = false;
