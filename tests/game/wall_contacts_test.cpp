@@ -41,6 +41,33 @@ void Launch(GameSceneRun& run, float degrees) {
   run.Frame();
 }
 
+TEST(WallContacts, ALaunchTowardAWallTheRabbitStandsAgainstSendsItBackOffTheWall) {
+  struct Case {
+    float gap;  // between the rabbit's side and the wall's face
+    float degrees;
+  };
+  for (Case c : {Case{0.0f, 20}, Case{0.0f, 45}, Case{0.02f, 30}, Case{0.0f, 70}}) {
+    SceneSetup setup;
+    setup.stages[0].terrain = WallAt(0.45f + c.gap);
+    GameSceneRun run(setup);
+    run.Frames(20);
+    Rabbit& rabbit = *run.Manager().rabbit();
+    ASSERT_EQ(rabbit.status, RabbitStatusEnum::Land);
+    const float startX = rabbit.GetTransform().Position().x;
+    float leftmost = startX;
+    Launch(run, c.degrees);
+    ASSERT_NE(rabbit.status, RabbitStatusEnum::Land) << "the pull launched";
+    for (int i = 0; i < 240 && rabbit.status != RabbitStatusEnum::Land; ++i) {
+      run.Frame();
+      leftmost = std::min(leftmost, rabbit.GetTransform().Position().x);
+    }
+    EXPECT_LT(leftmost, startX - 0.5f)
+        << "gap " << c.gap << ", " << c.degrees << " degrees: the wall reflects "
+        << "the launch back to the left";
+    EXPECT_EQ(rabbit.status, RabbitStatusEnum::Land) << "gap " << c.gap << ", " << c.degrees << " degrees";
+  }
+}
+
 TEST(WallContacts, FallingAlongsideAWallKeepsFallingAndLands) {
   // Launched almost straight up, the rabbit drifts into the wall's face only on the way down, fast: a touch
   // at its side is a wall, which sends it back out and lets it fall on. It must never be thrown back up.

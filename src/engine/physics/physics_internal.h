@@ -84,7 +84,12 @@ struct ContactRecord {
 class ContactRecorder final : public b2ContactListener {
  public:
   void BeginContact(b2Contact* contact) override;
+  /// A touch that goes on cannot begin again, yet a body at rest against a surface and then pushed into it
+  /// hits it as surely as one arriving from afar: that touch is recorded as beginning anew.
+  void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
   std::vector<ContactRecord> records;
+  std::vector<const b2Body*> pushed;      // bodies given a push (AddForce) for the step under way
+  std::vector<const b2Contact*> renewed;  // touches recorded anew in that step, each only once
 };
 
 /// The operations the components share with the world; friends of all three classes.
@@ -101,8 +106,9 @@ struct Bridge {
   /// Rebuilds a collider's fixtures when its placement on the body has changed its shape.
   static void Reshape(Collider& c);
   static uint64_t& SyncedVersion(Collider& c);
-  /// Hands the force of AddForce to Box2D for the coming step.
-  static void ApplyPendingForce(RigidBody& rb);
+  /// Hands the force of AddForce to Box2D for the coming step of `dt` seconds, as the velocity it gives, so
+  /// that the step's contacts see the body already moving off; true if there was one.
+  static bool ApplyPendingForce(RigidBody& rb, float dt);
 };
 
 }  // namespace engine::physics_detail

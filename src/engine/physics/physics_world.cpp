@@ -24,6 +24,9 @@ namespace {
 
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
+// Closing slower than this (m/s, Box2D's default bounce threshold) is a body settling against a surface it
+// touches, not a hit.
+constexpr float kHitSpeed = 1.0f;
 
 // The 2D part of an object's placement: where its origin is, its angle about z, and its linear map (which may
 // mirror or scale). A mirror is kept out of the angle: for L = R(angle)·diag(±1, 1)·scale, the angle comes
@@ -244,6 +247,25 @@ void physics_detail::ContactRecorder::BeginContact(b2Contact* contact) {
   records.push_back(r);
 }
 
+void physics_detail::ContactRecorder::PreSolve(b2Contact* contact, const b2Manifold* oldManifold) {
+  if (pushed.empty() || oldManifold->pointCount == 0) return;  // a touch beginning now: BeginContact has it
+  b2Body* ba = contact->GetFixtureA()->GetBody();
+  b2Body* bb = contact->GetFixtureB()->GetBody();
+  if (std::find(pushed.begin(), pushed.end(), ba) == pushed.end() &&
+      std::find(pushed.begin(), pushed.end(), bb) == pushed.end())
+    return;
+  if (contact->GetManifold()->pointCount == 0 ||
+      std::find(renewed.begin(), renewed.end(), contact) != renewed.end())
+    return;
+  b2WorldManifold world;
+  contact->GetWorldManifold(&world);
+  const b2Vec2 closing = bb->GetLinearVelocityFromWorldPoint(world.points[0]) -
+                         ba->GetLinearVelocityFromWorldPoint(world.points[0]);
+  if (b2Dot(closing, world.normal) > -kHitSpeed) return;
+  renewed.push_back(contact);
+  BeginContact(contact);
+}
+
 // --- PhysicsWorld --------------------------------------------------------------------------------------
 
 struct PhysicsWorld::Impl {
@@ -330,10 +352,13 @@ void PhysicsWorld::Step(float dt) {
     for (Collider* c : link->colliders)
       if (&c->Object() != link->object && c->GetTransform().Version() != Bridge::SyncedVersion(*c))
         Bridge::Reshape(*c);
-    if (link->rigidbody) Bridge::ApplyPendingForce(*link->rigidbody);
+    if (link->rigidbody && Bridge::ApplyPendingForce(*link->rigidbody, dt))
+      impl.recorder.pushed.push_back(link->body);
   }
 
   impl.world.Step(dt, kVelocityIterations, kPositionIterations);
+  impl.recorder.pushed.clear();
+  impl.recorder.renewed.clear();
 
   for (BodyLink* link : impl.bodies)
     if (link->body->GetType() != b2_staticBody && link->body->IsEnabled()) impl.PushToObject(*link);
@@ -496,11 +521,14 @@ void Bridge::PullFromObject(BodyLink& link) {
   for (Collider* c : link.colliders) Reshape(*c);
 }
 
-void Bridge::ApplyPendingForce(RigidBody& rb) {
-  if (!rb._hasPendingForce) return;
-  rb._link->body->ApplyForceToCenter(ToB2(rb._pendingForce), true);  // Step clears it again
+bool Bridge::ApplyPendingForce(RigidBody& rb, float dt) {
+  if (!rb._hasPendingForce) return false;
+  // Exactly what the force would add over the step (no damping acts on the body's own velocity first), but
+  // before the step's contacts are updated rather than inside the solver.
+  rb._link->body->ApplyLinearImpulseToCenter(ToB2(rb._pendingForce * dt), true);
   rb._pendingForce = {};
   rb._hasPendingForce = false;
+  return true;
 }
 
 uint64_t& Bridge::SyncedVersion(Collider& c) { return c._link->syncedVersion; }
