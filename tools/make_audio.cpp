@@ -6,14 +6,20 @@
 // - land.wav, bounce.wav: a soft thud on the ground, a woody tock off a wall or ceiling.
 // - fail.wav: three falling notes when the life runs out; popup.wav: a soft rising pop as a menu opens.
 // - return.wav: a soft whoosh and a pop, as a rabbit that left the stage is put back where it stood.
-// - theme_master.wav: a cheerful 128 bpm tune in C major, one bar of intro then a four-bar loop
-//   (C G Am F), cut into ThemeIntro and ThemeLoop by the Theme play list.
+// - theme_master.wav: a cheerful 120 bpm tune in C major for the title and every stage. The master holds each
+//   section once: a one-bar intro, the main tune (C G Am F, mallet over a bouncy bass and a full groove), a
+//   gentler second tune (F G Em Am, a flute over pads and a walking bass), a two-bar breakdown (Dm G, bells
+//   and a half-time beat) and a two-bar turnaround (F G) whose drum fill leads back to the top.
+//   ThemeIntro.json and ThemeLoop.json, written beside it, cut the intro and join the sections into a loop of
+//   48 s (main, second, main, breakdown, second, main, turnaround).
 // Effects peak at 0.45-0.5 and the music plays at 0.55 of its 0.8 peak, so an effect over the music never
 // clips. 24 kHz mono: half the mixer's 48 kHz, so every note and section boundary falls on a whole output
 // frame. Every note ends by its section's end, so the intro-to-loop join and the loop's own wrap never click.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,11 +29,9 @@ namespace {
 
 constexpr int kRate = 24000;
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kBeat = 60.0 / 128;  // seconds
-constexpr double kEighth = kBeat / 2;
-constexpr double kBar = 4 * kBeat;  // 1.875 s
-constexpr int kIntroBars = 1;
-constexpr int kLoopBars = 4;
+constexpr double kBeat = 60.0 / 120;   // seconds
+constexpr double kEighth = kBeat / 2;  // 6000 samples: every note starts on a whole sample
+constexpr double kBar = 4 * kBeat;     // 2 s
 
 double MidiToHz(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
 
@@ -105,6 +109,39 @@ auto Kick() {
   };
 }
 
+// A soft flute: a sine with a slow attack, a late vibrato and a breath of third partial.
+auto Flute(int note, double length) {
+  double f = MidiToHz(note);
+  return [f, length](double t) {
+    double env = Attack(t, 0.06) * (t > length ? std::exp(-(t - length) / 0.08) : 1.0) *
+                 (0.85 + 0.15 * std::exp(-t / 0.3));
+    double vibrato = 1 + 0.004 * std::sin(2 * kPi * 5.2 * t) * std::min(1.0, t / 0.4);
+    double phase = 2 * kPi * f * vibrato * t;
+    return 0.22 * env * (std::sin(phase) + 0.12 * std::sin(3 * phase) + 0.05 * std::sin(2 * phase));
+  };
+}
+
+// A warm pad: two slightly detuned sines and an octave, swelling in and out over the chord's length.
+auto Pad(int note, double length) {
+  double f = MidiToHz(note);
+  return [f, length](double t) {
+    double env = Attack(t, 0.35) * (t > length ? std::exp(-(t - length) / 0.25) : 1.0);
+    double s =
+        std::sin(2 * kPi * f * t) + std::sin(2 * kPi * f * 1.004 * t) + 0.3 * std::sin(4 * kPi * f * t);
+    return 0.035 * env * s;
+  };
+}
+
+// A music-box bell: bright, short and ringing.
+auto Bell(int note) {
+  double f = MidiToHz(note);
+  return [f](double t) {
+    double env = Attack(t, 0.002) * std::exp(-t / 0.35);
+    return 0.12 * env *
+           (std::sin(2 * kPi * f * t) + 0.4 * std::sin(2 * kPi * 2.76 * f * t) * std::exp(-t / 0.08));
+  };
+}
+
 // Noise through a one-pole high-pass: a clap (longer, lower) or a shaker (short, airy).
 auto NoiseHit(double level, double decay, double highPass, uint32_t seed) {
   auto noise = std::make_shared<Noise>();
@@ -124,28 +161,192 @@ struct Note {
   int length;  // eighths
 };
 
+enum class Lead { Mallet, Flute, None };
+enum class Groove { Intro, Full, Gentle, Half, Fill };
+enum class BassLine { Held, Bouncy, Walking, Long };
+
 struct Bar {
   int root;      // bass note
-  int chord[3];  // strum notes
+  int chord[3];  // strum and pad notes
   std::vector<Note> melody;
 };
 
-void RenderBar(Track& track, const Bar& bar, double barStart, double sectionEnd, bool full) {
-  auto at = [&](int eighth) { return barStart + eighth * kEighth; };
-  for (const Note& n : bar.melody) track.Add(at(n.start), sectionEnd, Mallet(n.midi, n.length * kEighth));
-  const Note bass[] = {
-      {bar.root, 0, 2}, {bar.root + 7, 2, 1}, {bar.root + 12, 3, 1}, {bar.root, 4, 2}, {bar.root + 7, 6, 2}};
-  for (const Note& n : bass) track.Add(at(n.start), sectionEnd, Bass(n.midi, n.length * kEighth - 0.03));
-  for (int e = 1; e < 8; e += 2)
-    for (int s = 0; s < 3; ++s) track.Add(at(e) + 0.009 * s, sectionEnd, Pluck(bar.chord[s]));
-  track.Add(at(0), sectionEnd, Kick());
-  if (full) track.Add(at(4), sectionEnd, Kick());
-  for (int e = 0; e < 8; ++e)
-    track.Add(at(e), sectionEnd, NoiseHit(e % 2 ? 0.05 : 0.03, 0.025, 0.9, 777u + static_cast<uint32_t>(e)));
-  if (full)
-    for (int e : {2, 6})
-      track.Add(at(e), sectionEnd, NoiseHit(0.16, 0.07, 0.6, 99u + static_cast<uint32_t>(e)));
+struct Section {
+  const char* name;
+  Lead lead;
+  Groove groove;
+  BassLine bass;
+  bool strum, pad, bells, counter;
+  std::vector<Bar> bars;
+};
+
+// Every note is cut, with a short fade, by the end of its own section, so any section may follow any other
+// (the loop joins them in another order than the master holds them) without a click or a tail out of place.
+class ThemeWriter {
+ public:
+  explicit ThemeWriter(Track& track) : _track(track) {}
+
+  void Render(const Section& section, double start) {
+    const double end = start + static_cast<double>(section.bars.size()) * kBar;
+    for (size_t b = 0; b < section.bars.size(); ++b)
+      RenderBar(section, section.bars[b], start + static_cast<double>(b) * kBar, end,
+                b + 1 == section.bars.size());
+  }
+
+ private:
+  template <class Voice>
+  void Add(double at, double ring, double end, Voice voice) {
+    _track.Add(at, std::min(end, at + ring), voice);
+  }
+
+  void RenderBar(const Section& s, const Bar& bar, double barStart, double end, bool last) {
+    auto at = [&](double eighth) { return barStart + eighth * kEighth; };
+    for (const Note& n : bar.melody) {
+      const double length = n.length * kEighth;
+      if (s.lead == Lead::Mallet) Add(at(n.start), length + 1.5, end, Mallet(n.midi, length));
+      if (s.lead == Lead::Flute) Add(at(n.start), length + 0.5, end, Flute(n.midi, length - 0.03));
+      // A plucked third below the tune, on the beats only, in the sections that want a second voice.
+      if (s.counter && n.start % 2 == 0)
+        Add(at(n.start), 0.6, end, Pluck(n.midi - (n.midi % 12 == 0 ? 3 : 4)));
+    }
+    RenderBass(s.bass, bar.root, at, end);
+    if (s.strum)
+      for (int e = 1; e < 8; e += 2)
+        for (int k = 0; k < 3; ++k) Add(at(e) + 0.009 * k, 0.6, end, Pluck(bar.chord[k]));
+    if (s.pad)
+      for (int k = 0; k < 3; ++k) Add(at(0), kBar + 0.8, end, Pad(bar.chord[k] + 12, kBar - 0.1));
+    if (s.bells) {
+      const int up[] = {bar.chord[0] + 24, bar.chord[1] + 24, bar.chord[2] + 24, bar.chord[1] + 24};
+      for (int e = 0; e < 8; ++e) Add(at(e), 1.2, end, Bell(up[e % 4]));
+    }
+    RenderDrums(s.groove, at, end, last);
+  }
+
+  template <class At>
+  void RenderBass(BassLine line, int root, At at, double end) {
+    auto note = [&](int midi, double start, double eighths) {
+      Add(at(start), eighths * kEighth + 0.4, end, Bass(midi, eighths * kEighth - 0.03));
+    };
+    switch (line) {
+      case BassLine::Held:
+        note(root, 0, 8);
+        break;
+      case BassLine::Bouncy:
+        note(root, 0, 2), note(root + 7, 2, 1), note(root + 12, 3, 1), note(root, 4, 2), note(root + 7, 6, 2);
+        break;
+      case BassLine::Walking:
+        note(root, 0, 2), note(root + 4, 2, 2), note(root + 7, 4, 2), note(root + 9, 6, 2);
+        break;
+      case BassLine::Long:
+        note(root, 0, 4), note(root + 7, 4, 4);
+        break;
+    }
+  }
+
+  template <class At>
+  void RenderDrums(Groove groove, At at, double end, bool last) {
+    auto hit = [&](double eighth, double level, double decay, double highPass, uint32_t seed) {
+      Add(at(eighth), 0.4, end, NoiseHit(level, decay, highPass, seed + _seed++));
+    };
+    auto kick = [&](double eighth) { Add(at(eighth), 0.5, end, Kick()); };
+    switch (groove) {
+      case Groove::Intro:
+        kick(0);
+        for (int e = 0; e < 8; ++e) hit(e, 0.012 + 0.006 * e, 0.025, 0.9, 777u);
+        break;
+      case Groove::Full:
+      case Groove::Fill:
+        kick(0), kick(4);
+        if (groove == Groove::Full || !last) kick(5);
+        for (int e = 0; e < 8; ++e) hit(e, e % 2 ? 0.05 : 0.03, 0.025, 0.9, 777u);
+        for (int e : {2, 6}) hit(e, 0.16, 0.07, 0.6, 99u);
+        if (groove == Groove::Fill && last)  // a rising roll of sixteenths into the top of the loop
+          for (int k = 0; k < 8; ++k) hit(4 + k * 0.5, 0.04 + 0.016 * k, 0.05, 0.55, 4000u);
+        break;
+      case Groove::Gentle:
+        kick(0), kick(4), kick(7);
+        for (int e = 0; e < 16; ++e) hit(e * 0.5, e % 2 ? 0.018 : 0.03, 0.018, 0.92, 555u);
+        hit(6, 0.07, 0.03, 0.8, 321u);  // a rim on four
+        break;
+      case Groove::Half:
+        kick(0);
+        for (int e = 1; e < 8; e += 2) hit(e, 0.035, 0.03, 0.9, 888u);
+        hit(4, 0.1, 0.09, 0.6, 99u);
+        break;
+    }
+  }
+
+  Track& _track;
+  uint32_t _seed = 0;
+};
+
+// The chords, as the bass root and three strum notes.
+Bar C(std::vector<Note> m = {}) { return {48, {60, 64, 67}, std::move(m)}; }
+Bar G(std::vector<Note> m = {}) { return {43, {59, 62, 67}, std::move(m)}; }
+Bar Am(std::vector<Note> m = {}) { return {45, {57, 60, 64}, std::move(m)}; }
+Bar F(std::vector<Note> m = {}) { return {41, {57, 60, 65}, std::move(m)}; }
+Bar Dm(std::vector<Note> m = {}) { return {50, {57, 62, 65}, std::move(m)}; }
+Bar Em(std::vector<Note> m = {}) { return {40, {59, 64, 67}, std::move(m)}; }
+
+std::vector<Section> ThemeSections() {
+  return {
+      {"intro",
+       Lead::Mallet,
+       Groove::Intro,
+       BassLine::Held,
+       false,
+       true,
+       false,
+       false,
+       {G({{67, 4, 1}, {71, 5, 1}, {74, 6, 1}, {77, 7, 1}})}},
+      {"main",
+       Lead::Mallet,
+       Groove::Full,
+       BassLine::Bouncy,
+       true,
+       false,
+       false,
+       false,
+       {C({{76, 0, 1}, {79, 1, 1}, {84, 2, 2}, {83, 4, 1}, {79, 5, 1}, {76, 6, 2}}),
+        G({{74, 0, 1}, {79, 1, 1}, {83, 2, 2}, {81, 4, 1}, {79, 5, 1}, {74, 6, 2}}),
+        Am({{72, 0, 1}, {76, 1, 1}, {81, 2, 2}, {79, 4, 1}, {76, 5, 1}, {72, 6, 1}, {74, 7, 1}}),
+        F({{77, 0, 1}, {81, 1, 1}, {84, 2, 1}, {81, 3, 1}, {79, 4, 2}, {76, 6, 1}, {74, 7, 1}})}},
+      {"second",
+       Lead::Flute,
+       Groove::Gentle,
+       BassLine::Walking,
+       false,
+       true,
+       false,
+       false,
+       {F({{81, 0, 3}, {84, 3, 1}, {81, 4, 2}, {79, 6, 2}}),
+        G({{83, 0, 3}, {86, 3, 1}, {83, 4, 2}, {81, 6, 2}}),
+        Em({{79, 0, 3}, {83, 3, 1}, {79, 4, 2}, {76, 6, 2}}),
+        Am({{81, 0, 4}, {79, 4, 1}, {76, 5, 1}, {72, 6, 2}})}},
+      {"breakdown",
+       Lead::Flute,
+       Groove::Half,
+       BassLine::Long,
+       false,
+       true,
+       true,
+       false,
+       {Dm({{86, 0, 4}, {84, 4, 2}, {81, 6, 2}}), G({{83, 0, 4}, {79, 4, 2}, {74, 6, 2}})}},
+      {"turnaround",
+       Lead::Mallet,
+       Groove::Fill,
+       BassLine::Bouncy,
+       true,
+       false,
+       false,
+       true,
+       {F({{77, 0, 1}, {81, 1, 1}, {84, 2, 2}, {86, 4, 1}, {84, 5, 1}, {81, 6, 2}}),
+        G({{83, 0, 2}, {81, 2, 1}, {79, 3, 1}, {77, 4, 1}, {76, 5, 1}, {74, 6, 2}})}},
+  };
 }
+
+// The loop, as the sections of the master in playing order (the intro plays once before it).
+const char* const kLoopOrder[] = {"main", "second", "main", "breakdown", "second", "main", "turnaround"};
 
 std::vector<float> Normalised(std::vector<double>& samples, double peak) {
   double max = 0;
@@ -261,22 +462,37 @@ int main(int argc, char** argv) {
     });
   }
 
-  const Bar intro = {48, {60, 64, 67}, {{67, 0, 2}, {72, 2, 2}, {76, 4, 1}, {77, 5, 1}, {74, 6, 2}}};
-  const Bar loop[kLoopBars] = {
-      {48, {60, 64, 67}, {{76, 0, 1}, {79, 1, 1}, {84, 2, 2}, {83, 4, 1}, {79, 5, 1}, {76, 6, 2}}},
-      {43, {59, 62, 67}, {{74, 0, 1}, {79, 1, 1}, {83, 2, 2}, {81, 4, 1}, {79, 5, 1}, {74, 6, 2}}},
-      {45,
-       {57, 60, 64},
-       {{72, 0, 1}, {76, 1, 1}, {81, 2, 2}, {79, 4, 1}, {76, 5, 1}, {72, 6, 1}, {74, 7, 1}}},
-      {41,
-       {57, 60, 65},
-       {{77, 0, 1}, {81, 1, 1}, {84, 2, 1}, {81, 3, 1}, {79, 4, 2}, {76, 6, 1}, {74, 7, 1}}},
+  const std::vector<Section> sections = ThemeSections();
+  double masterEnd = 0;
+  for (const Section& section : sections) masterEnd += static_cast<double>(section.bars.size()) * kBar;
+  Track theme(masterEnd);
+  ThemeWriter writer(theme);
+  std::vector<std::pair<double, double>> at;  // each section's start and end in the master
+  double t = 0;
+  for (const Section& section : sections) {
+    writer.Render(section, t);
+    const double length = static_cast<double>(section.bars.size()) * kBar;
+    at.push_back({t, t + length});
+    t += length;
+  }
+  auto slice = [](std::pair<double, double> s) {
+    return "{ \"startTime\": " + std::to_string(s.first) + ", \"endTime\": " + std::to_string(s.second) +
+           " }";
   };
-  const double introEnd = kIntroBars * kBar;
-  const double loopEnd = introEnd + kLoopBars * kBar;
-  Track theme(loopEnd);
-  RenderBar(theme, intro, 0, introEnd, /*full*/ false);
-  for (int b = 0; b < kLoopBars; ++b) RenderBar(theme, loop[b], introEnd + b * kBar, loopEnd, true);
+  std::string loop;
+  double loopSeconds = 0;
+  for (const char* name : kLoopOrder) {
+    for (size_t k = 0; k < sections.size(); ++k)
+      if (std::string(sections[k].name) == name) {
+        loop += (loop.empty() ? "" : ", ") + slice(at[k]);
+        loopSeconds += at[k].second - at[k].first;
+      }
+  }
+  const std::string intro = slice(at[0]);
+  std::ofstream(dir + "/ThemeIntro.json")
+      << "{ \"masterClip\": \"Audio/theme_master\", \"detail\": [ " << intro << " ], \"loop\": false }\n";
+  std::ofstream(dir + "/ThemeLoop.json")
+      << "{ \"masterClip\": \"Audio/theme_master\", \"detail\": [ " << loop << " ], \"loop\": true }\n";
 
   bool ok = Write(dir + "/click.wav", Normalised(click.Samples(), 0.5)) &&
             Write(dir + "/jump.wav", Normalised(jump.Samples(), 0.45)) &&
@@ -288,6 +504,7 @@ int main(int argc, char** argv) {
             Write(dir + "/popup.wav", Normalised(popup.Samples(), 0.3)) &&
             Write(dir + "/return.wav", Normalised(back.Samples(), 0.45)) &&
             Write(dir + "/theme_master.wav", Normalised(theme.Samples(), 0.8));
-  std::printf("intro 0 - %.4f s, loop %.4f - %.4f s\n", introEnd, introEnd, loopEnd);
+  std::printf("master %.1f s: intro %.1f s, then a loop of %.1f s joined from its sections\n", masterEnd,
+              at[0].second, loopSeconds);
   return ok ? 0 : 1;
 }

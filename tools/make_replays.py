@@ -3,17 +3,21 @@
 
 Each stage is placed directly (a data folder whose saved stage number is that stage) and played by the headless
 program: for each launch a fan of pulls (angle x length) is tried from where the rabbit stands, and the pull
-that gets furthest is kept (the finish beats everything, then height and distance). The fewest launches found is
-the stage's par; a second search prefers apples and reports the most apples it could eat while still clearing
-within the life budget. The par route's first pull is then shaken (+-5 % length, +-3 degrees) to show how
-forgiving it is.
+that gets furthest is kept (the finish beats everything, then height and distance). Every pull is held still for
+HOLD frames before it is let go, as a player studies the aim, and only pulls whose aiming view (in a 9:16 and a
+9:21 view) holds the rabbit and the place where its flight first touches the ground count. The fewest launches
+found is the stage's par; a second search prefers apples, and a clearing route that eats every apple is stored
+as the stage's three-star route. The par route's first pull is then shaken (+-5 % length, +-3 degrees) to show
+how forgiving it is.
 
   tools/make_replays.py build/velmora                # every stage: routes, par table, the chained scenario
   tools/make_replays.py build/velmora --stages 3,5   # only these stages (1-based), keeping the others' routes
   tools/make_replays.py build/velmora --check        # replay the stored routes, report, rewrite the chain
-  tools/make_replays.py build/velmora --apples       # keep the routes, search only the most apples per stage
+  tools/make_replays.py build/velmora --apples       # keep the par routes, search the three-star routes again
+  tools/make_replays.py build/velmora --fan --stages 1   # how many first pulls eat an apple, show their landing
 
-Writes tests/scenarios/stage_routes.json (one route per stage, the file the route test replays) and
+Writes tests/scenarios/stage_routes.json (a par route and a three-star route per stage, which the route test
+replays) and
 tests/scenarios/clear_all_stages.jsonl (every route chained in one run, pressing the result popup's button by
 its name in the trace). With --write-par the stages' "par" fields are set to the launches found.
 """
@@ -33,13 +37,25 @@ ROUTES = os.path.join(ROOT, "tests", "scenarios", "stage_routes.json")
 CHAIN = os.path.join(ROOT, "tests", "scenarios", "clear_all_stages.jsonl")
 
 WINDOW = (180, 320)         # same aspect as the 1080 x 1920 reference; small, so runs are fast
-UNITS_PER_PIXEL = 1080 / WINDOW[0]
+TALL = (180, 420)           # the tallest view a phone gives (9:21), where the aiming view is checked too
+REFERENCE = (1080, 1920)
+
+
+def units_per_pixel(window):
+    """Drag units a window pixel is worth: the canvas scales by the mean of its width and height ratios."""
+    return 1 / math.sqrt(window[0] / REFERENCE[0] * window[1] / REFERENCE[1])
+
+
+UNITS_PER_PIXEL = units_per_pixel(WINDOW)
+HOLD = 48                   # frames a pull is held at its full length before the release
+RABBIT_RADIUS = 0.45
+RABBIT_HALF_WIDTH = 0.8     # the standing picture's half width: the aim must show all of it
 PRESS_Y = 90                # where each pull starts: the right side for forward launches, the left for backward
 FIRST_PRESS = 40            # the first launch's frame, once the stage has settled
 SETTLE = 8                  # frames between a landing and the next press
 FLIGHT = 250                # frames a launch may take before it counts as never settling
-ANGLES = [20, 30, 40, 50, 60, 70, 80, 88, 100, 115, 130, 145, 160]
-LENGTHS = [300, 420, 540, 660, 800]
+ANGLES = [20, 30, 35, 40, 45, 50, 55, 60, 65, 70, 80, 88, 100, 115, 130, 145, 160]
+LENGTHS = [300, 400, 500, 600, 700, 800]
 
 
 def config():
@@ -58,7 +74,10 @@ def stage_info(path):
     tape = next(c for c in finish["children"] if c["name"] == "FinishLineTape")["position"]
     items = next(c for c in stage["children"] if c["name"] == "Items")
     data = next(c for c in stage["components"] if c["type"] == "StageData")
-    return {"name": stage["name"], "tape": tape, "apples": len(items["children"]), "par": data.get("par", 0)}
+    rabbit = next(c for c in stage["children"] if c["name"] == "Rabbit")
+    own = next((c for c in rabbit.get("components", []) if c["type"] == "Rabbit" and "orbits" in c), None)
+    return {"name": stage["name"], "tape": tape, "apples": len(items["children"]), "par": data.get("par", 0),
+            "dots": len(own["orbits"]) if own else 12}
 
 
 def budget(cfg):
@@ -77,20 +96,27 @@ def press_point(dx):
     return (WINDOW[0] - 20 if dx < 0 else 20, PRESS_Y)
 
 
-def pull_events(frame, dx, dy, x, y):
-    """A press at (x, y), a steady pull over ten frames and a release twelve frames after the press."""
+def release_frame(frame):
+    return frame + 10 + HOLD
+
+
+def pull_events(frame, dx, dy, x, y, scale=1.0):
+    """A press at (x, y), a steady pull over ten frames, held HOLD frames and let go. `scale` converts the
+    pull to another window's pixels (the same drag in drag units)."""
+    dx, dy = dx * scale, dy * scale
     events = [{"frame": frame, "event": "down", "x": x, "y": y}]
     for i in range(1, 11):
-        events.append({"frame": frame + i, "event": "move", "x": round(x + dx * i / 10, 2),
-                       "y": round(y + dy * i / 10, 2)})
-    events.append({"frame": frame + 12, "event": "up", "x": round(x + dx, 2), "y": round(y + dy, 2)})
+        events.append({"frame": frame + i, "event": "move", "x": round(x + dx * i / 10, 4),
+                       "y": round(y + dy * i / 10, 4)})
+    events.append({"frame": release_frame(frame), "event": "up", "x": round(x + dx, 4), "y": round(y + dy, 4)})
     return events
 
 
-def route_events(pulls):
+def route_events(pulls, window=WINDOW):
+    scale = UNITS_PER_PIXEL / units_per_pixel(window)
     events = []
     for p in pulls:
-        events += pull_events(p["frame"], p["dx"], p["dy"], p["x"], p["y"])
+        events += pull_events(p["frame"], p["dx"], p["dy"], p["x"], p["y"], scale)
     return events
 
 
@@ -101,7 +127,7 @@ def save_record(stage_number):
     return {"GamePrefs": json.dumps(record, separators=(",", ":"))}
 
 
-def run(binary, events, frames, stage_number=None):
+def run(binary, events, frames, stage_number=None, window=WINDOW):
     """The trace of one headless run; with `stage_number` the run starts in that stage."""
     with tempfile.TemporaryDirectory() as tmp:
         data = os.path.join(tmp, "data")
@@ -114,7 +140,7 @@ def run(binary, events, frames, stage_number=None):
         with open(replay, "w") as f:
             for e in events:
                 f.write(json.dumps(e) + "\n")
-        subprocess.run([binary, "--headless", "--mute", "--window", f"{WINDOW[0]}x{WINDOW[1]}", "--scene",
+        subprocess.run([binary, "--headless", "--mute", "--window", f"{window[0]}x{window[1]}", "--scene",
                         "GameScene", "--assets", ASSETS, "--frames", str(frames), "--replay", replay, "--trace", trace, "--data-dir",
                         data], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
         with open(trace) as f:
@@ -141,45 +167,101 @@ def settle(lines, release, stage_number, tape_x):
     return None
 
 
+def first_touch(lines, release):
+    """Where the flight released at `release` first meets a solid collider: the rabbit's centre in the frames
+    just before and at the first change of velocity that gravity does not explain (a landing stops it dead, a
+    wall or ceiling turns it). Crossing the finish tape (a trigger) drops the rabbit, and that drop is followed
+    to its touch. None if the flight never touches anything in time."""
+    g = 9.81 * 0.02
+    start = next((i for i in range(release, min(len(lines), release + 5))
+                  if lines[i].get("rabbit", {}).get("status") == "Jump"), None)
+    if start is None:
+        return None
+    for i in range(start + 1, min(len(lines), start + FLIGHT)):
+        a, b = lines[i - 1]["rabbit"], lines[i]["rabbit"]
+        if b["status"] != "Land" and lines[i].get("status") == "Goal" and lines[i - 1].get("status") != "Goal":
+            continue  # the tape: velocity set to a drop, not a touch
+        dvx, dvy = b["vx"] - a["vx"], b["vy"] - a["vy"]
+        free = abs(dvx) < 1e-3 and min(abs(dvy + k * g) for k in (0, 1, 2)) < 2e-3
+        if not free:
+            return [(a["x"], a["y"]), (b["x"], b["y"])]
+    return None
+
+
+def aim_view(lines, frame, window):
+    """The view the player sees just before letting the pull that was pressed at `frame` go, and whether it
+    holds the whole rabbit and the first touch of that flight."""
+    release = release_frame(frame)
+    if release >= len(lines) or "camera" not in lines[release - 1]:
+        return {"ok": False, "why": "no trace at the release"}
+    cam, rabbit = lines[release - 1]["camera"], lines[release - 1]["rabbit"]
+    half_h = cam["size"]
+    half_w = half_h * window[0] / window[1]
+    def inside(x, y, margin):
+        return abs(x - cam["x"]) <= half_w - margin and abs(y - cam["y"]) <= half_h - margin
+    view = {"width": round(2 * half_w, 2), "height": round(2 * half_h, 2)}
+    if not inside(rabbit["x"], rabbit["y"], RABBIT_HALF_WIDTH):
+        return dict(view, ok=False, why="the rabbit is cut off")
+    touch = first_touch(lines, release)
+    if touch is None:
+        return dict(view, ok=False, why="the flight touches nothing")
+    if not all(inside(x, y, RABBIT_RADIUS) for x, y in touch):
+        return dict(view, ok=False, why=f"the touch at ({touch[1][0]:.1f}, {touch[1][1]:.1f}) is out of view")
+    return dict(view, ok=True, touch=touch[1])
+
+
 def try_pull(args):
     binary, stage_number, tape_x, pulls, frame, dx, dy = args
     x, y = press_point(dx)
     candidate = pulls + [{"frame": frame, "x": x, "y": y, "dx": dx, "dy": dy}]
-    lines = run(binary, route_events(candidate), frame + 12 + FLIGHT, stage_number)
-    return candidate, settle(lines, frame + 12, stage_number, tape_x)
+    lines = run(binary, route_events(candidate), release_frame(frame) + FLIGHT, stage_number)
+    result = settle(lines, release_frame(frame), stage_number, tape_x)
+    if result:
+        result["aim"] = aim_view(lines, frame, WINDOW)
+    return candidate, result
+
+
+def tall_view_ok(binary, stage_number, pulls):
+    """The last pull of `pulls`, replayed in a 9:21 view: its aiming view holds the rabbit and the touch."""
+    lines = run(binary, route_events(pulls, TALL), release_frame(pulls[-1]["frame"]) + FLIGHT, stage_number, TALL)
+    return aim_view(lines, pulls[-1]["frame"], TALL)["ok"]
 
 
 def score(result, apples_first):
-    """The finish beats everything; then apples (in the apple search) or leaving them be (in the par search, whose
-    route is the one a player takes without them); then height and distance."""
-    apples = result["apple"] * (1000 if apples_first else -4)
+    """The finish beats everything; then apples (in the apple search; the par search takes no notice of them, as
+    a player going for the finish does); then height and distance."""
+    apples = result["apple"] * 1000 if apples_first else 0
     if result["cleared"]:
         return 1e6 + apples
     return apples + result["x"] + 3 * result["y"]
 
 
-def search(pool, binary, stage_number, info, launches, apples_first, beam):
-    """Greedy (beam) search; returns (pulls, final result) of the best clearing route, or None."""
+def search(pool, binary, stage_number, info, launches, apples_first, beam, wanted_apples=None):
+    """Greedy (beam) search; returns (pulls, final result) of the best clearing route, or None. Only pulls
+    whose aiming view shows their landing are taken. With `wanted_apples` the search goes on until a clearing
+    route eats that many apples."""
     frontier = [([], FIRST_PRESS)]
     best = None
     for _ in range(launches):
         tries = [(binary, stage_number, info["tape"][0], pulls, frame, *pull(a, l))
                  for pulls, frame in frontier for a in ANGLES for l in LENGTHS]
-        results = [(p, r) for p, r in pool.map(try_pull, tries) if r and not r["dead"]]
+        results = [(p, r) for p, r in pool.map(try_pull, tries) if r and not r["dead"] and r["aim"]["ok"]]
+        results.sort(key=lambda pr: score(pr[1], apples_first), reverse=True)
         cleared = [(p, r) for p, r in results if r["cleared"]]
-        if cleared:
-            p, r = max(cleared, key=lambda pr: score(pr[1], apples_first))
-            if best is None or score(r, apples_first) > score(best[1], apples_first):
+        for p, r in cleared:
+            if best is not None and score(r, apples_first) <= score(best[1], apples_first):
+                break
+            if tall_view_ok(binary, stage_number, p):
                 best = (p, r)
-            if not apples_first:
-                return best
+                break
+        if best and (not apples_first or wanted_apples is None or best[1]["apple"] >= wanted_apples):
+            return best
         alive = [(p, r) for p, r in results if not r["cleared"] and r["life"] > 0]
-        alive.sort(key=lambda pr: score(pr[1], apples_first), reverse=True)
         # Keep distinct standing places, so the beam does not hold one spot twice.
         frontier, seen = [], set()
         for p, r in alive:
             spot = (round(r["x"]), round(r["y"]), r["apple"])
-            if spot in seen:
+            if spot in seen or not tall_view_ok(binary, stage_number, p):
                 continue
             seen.add(spot)
             frontier.append((p, r["frame"] + SETTLE))
@@ -190,11 +272,37 @@ def search(pool, binary, stage_number, info, launches, apples_first, beam):
     return best
 
 
+def fan(pool, binary, stage_number, info):
+    """The first pulls of the fan: how many eat an apple, and how many show their landing while aiming."""
+    tries = [(binary, stage_number, info["tape"][0], [], FIRST_PRESS, *pull(a, l)) for a in ANGLES if a < 90
+             for l in LENGTHS]
+    results = [r for _, r in pool.map(try_pull, tries) if r]
+    apples = sum(1 for r in results if r["apple"] > 0)
+    shown = sum(1 for r in results if r["aim"]["ok"])
+    return apples, shown, len(tries)
+
+
 def replay_route(binary, stage_number, info, pulls):
-    lines = run(binary, route_events(pulls), pulls[-1]["frame"] + 12 + FLIGHT, stage_number)
+    lines = run(binary, route_events(pulls), release_frame(pulls[-1]["frame"]) + FLIGHT, stage_number)
     # Every launch is paid for with life, so the launches are the frames where life went down.
     launches = sum(1 for a, b in zip(lines, lines[1:]) if b.get("life", 0) < a.get("life", 0))
-    return settle(lines, pulls[-1]["frame"] + 12, stage_number, info["tape"][0]), launches
+    return settle(lines, release_frame(pulls[-1]["frame"]), stage_number, info["tape"][0]), launches
+
+
+def aim_views(binary, stage_number, pulls):
+    """The aiming view of every pull of a route in both view shapes: (all shown, the 9:16 view at the route's
+    longest pull)."""
+    ok, longest = True, None
+    length = lambda p: math.hypot(p["dx"], p["dy"])
+    for window in (WINDOW, TALL):
+        lines = run(binary, route_events(pulls, window), release_frame(pulls[-1]["frame"]) + FLIGHT, stage_number,
+                    window)
+        for p in pulls:
+            view = aim_view(lines, p["frame"], window)
+            ok = ok and view["ok"]
+            if window == WINDOW and "width" in view and (longest is None or length(p) > longest[0]):
+                longest = (length(p), view)
+    return ok, longest[1] if longest else None
 
 
 def shake(args):
@@ -220,24 +328,36 @@ def chain(binary, routes):
     """Every route played in one run from the first stage, pressing the result popup's next button.
 
     A stage placed mid-run meets the fixed physics step at another phase than a stage placed at start-up, so a
-    route may land differently; each stage's route is tried from a few starting frames until it clears."""
+    route may land differently; each stage's route (then its three-star route) is tried from a few starting
+    frames until it clears."""
     events, placed = [], 0
     for n, route in enumerate(routes):
-        for delay in range(12):
+        # A fragile par route may miss at another phase; the three-star route clears the stage too.
+        tries = [(route["pulls"], delay) for delay in range(12)]
+        if "threeStar" in route:
+            tries += [(route["threeStar"]["pulls"], delay) for delay in range(12)]
+        for pulls, delay in tries:
             offset = placed + 1 + delay
-            shifted = [dict(p, frame=p["frame"] + offset) for p in route["pulls"]]
+            shifted = [dict(p, frame=p["frame"] + offset) for p in pulls]
             tried = events + route_events(shifted)
-            lines = run(binary, tried, shifted[-1]["frame"] + 600)
+            lines = run(binary, tried, release_frame(shifted[-1]["frame"]) + 600)
             opened = next((l for l in lines[shifted[-1]["frame"]:] if "ResultPopup" in l.get("popups", [])), None)
             # The popup has finished opening a second later; its next button is there only after a clear.
             at = opened["frame"] + 60 if opened else None
             button = None
             if at is not None and at < len(lines):
                 button = next((u for u in lines[at]["ui"] if u["name"] == "NextButton"), None)
+                # The last stage's clear offers the ending instead; the chain ends there, on its result.
+                last = n + 1 == len(routes) and any(u["name"] == "FinishButton" for u in lines[at]["ui"])
+                if last:
+                    events = tried
+                    break
             if button:
                 break
         else:
             sys.exit(f"{route['stage']}: its route does not clear it when the stages are played in a row")
+        if button is None:
+            break
         x, y, w, h = button["rect"]
         events = tried + [{"frame": at, "event": "down", "x": round(x + w / 2, 1), "y": round(y + h / 2, 1)},
                           {"frame": at + 2, "event": "up", "x": round(x + w / 2, 1), "y": round(y + h / 2, 1)}]
@@ -252,7 +372,7 @@ def chain(binary, routes):
 
 def write_routes(routes):
     with open(ROUTES, "w") as f:
-        f.write('{"window": [%d, %d],\n "routes": [\n' % WINDOW)
+        f.write('{"window": [%d, %d], "tallWindow": [%d, %d], "hold": %d,\n "routes": [\n' % (*WINDOW, *TALL, HOLD))
         f.write(",\n".join("  " + json.dumps(r) for r in routes))
         f.write("\n ]}\n")
 
@@ -275,9 +395,10 @@ def main():
     ap.add_argument("--check", action="store_true", help="replay the stored routes only")
     ap.add_argument("--beam", type=int, default=2, help="standing places kept after each launch")
     ap.add_argument("--write-par", action="store_true", help="store the launches found as each stage's par")
-    ap.add_argument("--no-apples", action="store_true", help="skip the search for the most apples")
     ap.add_argument("--chain", action="store_true", help="only rewrite the chained scenario from the stored routes")
-    ap.add_argument("--apples", action="store_true", help="keep the stored routes, search only the most apples")
+    ap.add_argument("--apples", action="store_true", help="keep the par routes, search the three-star routes again")
+    ap.add_argument("--fan", action="store_true", help="only report the first pulls of the fan")
+    ap.add_argument("--no-stars", action="store_true", help="search the par routes only")
     ap.add_argument("--no-chain", action="store_true", help="do not rewrite the chained scenario replay")
     ap.add_argument("--jobs", type=int, default=int(os.environ.get("JOBS", "6")))
     args = ap.parse_args()
@@ -297,17 +418,33 @@ def main():
     wanted = set(range(len(paths)))
     if args.stages:
         wanted = {int(s) - 1 for s in args.stages.split(",")}
-    searched = set() if args.check or args.apples else wanted
 
     print(f"life {cfg['_HPLimit']}, {cfg['_jumpPoint']} a launch, +{cfg['_appleAddPoint']} an apple: "
           f"{lives} launches without apples")
-    print(f"{'stage':<10}{'par':>4}{'life left':>10}{'apples':>8}{'best apples':>13}{'robust':>9}")
+    if args.fan:
+        with multiprocessing.Pool(args.jobs) as pool:
+            for n, path in enumerate(paths):
+                if n in wanted:
+                    apples, shown, total = fan(pool, args.binary, n, stage_info(path))
+                    print(f"{path}: of {total} forward first pulls {apples} eat an apple, {shown} show their landing",
+                          flush=True)
+        return
+    print(f"{'stage':<10}{'par':>4}{'life left':>10}{'apples':>8}{'3 stars in':>12}{'robust':>9}{'aim view':>14}"
+          f"{'dots':>6}")
     routes, failed = [], []
+
+    def keep():
+        write_routes(routes + [stored[q] for q in paths[len(routes):] if q in stored])
+
     with multiprocessing.Pool(args.jobs) as pool:
         for n, path in enumerate(paths):
             info = stage_info(path)
             route = stored.get(path)
-            if n in searched:
+            if n not in wanted:
+                if route:
+                    routes.append(route)
+                continue
+            if not args.check and not args.apples:
                 found = search(pool, args.binary, n, info, lives, False, args.beam)
                 if found is None:
                     print(f"{info['name']}: no route found that clears it within {lives} launches", flush=True)
@@ -315,47 +452,62 @@ def main():
                     if route:
                         routes.append(route)
                     continue
-                pulls, _ = found
-                rich = None if args.no_apples else search(pool, args.binary, n, info, lives, True, args.beam)
-                route = {"stage": path, "pulls": pulls, "bestApples": rich[1]["apple"] if rich else 0}
+                route = {"stage": path, "pulls": found[0]}
             if route is None:
                 print(f"{info['name']}: no stored route; search it with --stages {n + 1}", flush=True)
                 failed.append(info["name"])
                 continue
-            if n not in wanted:
-                routes.append(route)
-                continue
-            if args.apples:
-                rich = search(pool, args.binary, n, info, lives, True, args.beam)
-                route["bestApples"] = rich[1]["apple"] if rich else 0
-                routes.append(route)
-                write_routes(routes + [stored[q] for q in paths[len(routes):] if q in stored])
-                print(f"{info['name']:<10} most apples on a clearing route: {route['bestApples']}/{info['apples']}",
-                      flush=True)
-                continue
+            if not args.check and not args.no_stars:
+                rich = search(pool, args.binary, n, info, lives, True, args.beam, info["apples"])
+                if rich and rich[1]["apple"] == info["apples"]:
+                    route["threeStar"] = {"pulls": rich[0]}
+                else:
+                    print(f"{info['name']}: no clearing route eats all {info['apples']} apples "
+                          f"(best {rich[1]['apple'] if rich else 0})", flush=True)
+                    failed.append(info["name"] + " (three stars)")
+                    route.pop("threeStar", None)
             result, launches = replay_route(args.binary, n, info, route["pulls"])
             if not (result and result["cleared"]):
                 print(f"{info['name']}: the stored route no longer clears it", flush=True)
                 failed.append(info["name"])
                 routes.append(route)
                 continue
+            shown, widest = aim_views(args.binary, n, route["pulls"])  # the view at the longest pull
+            star = route.get("threeStar")
+            if star:
+                star_result, star_launches = replay_route(args.binary, n, info, star["pulls"])
+                star_shown, _ = aim_views(args.binary, n, star["pulls"])
+                if not (star_result and star_result["cleared"] and star_result["apple"] == info["apples"]):
+                    print(f"{info['name']}: the three-star route no longer eats every apple", flush=True)
+                    failed.append(info["name"] + " (three stars)")
+                else:
+                    star.update(launches=star_launches, lifeLeft=star_result["life"])
+                if not star_shown:
+                    print(f"{info['name']}: a pull of the three-star route hides its landing", flush=True)
+                    failed.append(info["name"] + " (three-star aim)")
+            if not shown:
+                print(f"{info['name']}: a pull of the par route hides its landing", flush=True)
+                failed.append(info["name"] + " (aim)")
             same, total = robustness(pool, args.binary, n, info, route["pulls"])
             route["launches"] = launches
             route["lifeLeft"] = result["life"]
             route["apples"] = result["apple"]
             route["robustness"] = [same, total]
+            route["aimView"] = [widest["width"], widest["height"]] if widest else None  # at the longest pull
             routes.append(route)
             if args.write_par:
                 write_par(path, launches)
             elif info["par"] != launches:
                 print(f"  note: {info['name']} says par {info['par']}, the route takes {launches}")
+            stars = f"{star['launches']}" if star and "launches" in star else "-"
+            view = f"{widest['width']:.1f}x{widest['height']:.1f}" if widest else "-"
             print(f"{info['name']:<10}{launches:>4}{result['life']:>10.0f}{result['apple']:>5}/{info['apples']}"
-                  f"{route.get('bestApples', 0):>10}/{info['apples']}{same:>6}/{total}", flush=True)
-            write_routes(routes + [stored[q] for q in paths[len(routes):] if q in stored])
+                  f"{stars:>12}{same:>6}/{total}{view:>14}{info['dots']:>6}", flush=True)
+            keep()
         write_routes(routes)
         if failed:
-            sys.exit("not cleared: " + ", ".join(failed))
-        if not args.no_chain and not args.stages and not args.apples:
+            sys.exit("not done: " + ", ".join(failed))
+        if not args.no_chain and not args.stages:
             print(f"chained scenario: {chain(args.binary, routes)} events")
 
 

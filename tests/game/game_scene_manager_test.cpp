@@ -6,6 +6,7 @@
 
 #include "camera/camera_window.h"
 #include "camera/follow_camera.h"
+#include "camera/stage_preview.h"
 #include "display/guage_viewer.h"
 #include "display/result_popup.h"
 #include "engine/core/scene_object.h"
@@ -52,7 +53,9 @@ TEST(GameStart, TheCameraShowsTheStageWidthWithItsLowerEdgeAtMinusFive) {
     auto* move = run.World().FindFirst<velmora::RabbitMove>();
     EXPECT_NEAR(move->targetOrthographicSize, c.size, 1e-4f) << c.cameraWidth;
     EXPECT_NEAR(move->targetCameraPosition.y, c.y, 1e-4f) << c.cameraWidth;
-    // The view settles where it was placed: the window and the zoom ease toward the same place.
+    // The view settles where it was placed: the window and the zoom ease toward the same place (once the
+    // opening look, which zooms out over the stage, is out of the way).
+    m.stagePreview->Skip();
     run.Frames(30);
     EXPECT_NEAR(camera.OrthographicSize(), c.size, 1e-3f) << c.cameraWidth;
     EXPECT_NEAR(camera.GetTransform().Position().y, c.y, 1e-3f) << c.cameraWidth;

@@ -5,6 +5,7 @@
 #include "audio/audio_settings.h"
 #include "audio/sonavo_manager.h"
 #include "camera/follow_camera.h"
+#include "camera/stage_preview.h"
 #include "display/result_popup.h"
 #include "engine/core/time.h"
 #include "engine/widgets/image.h"
@@ -65,6 +66,7 @@ TEST(Pause, BeforeAnyPressLeavesTheViewAsItWas) {
   game_test::GameSceneRun run;
   run.Frames(3);
   velmora::GameSceneManager& manager = run.Manager();
+  manager.stagePreview->Skip();  // a press on the pause button would end the opening look
   velmora::RabbitMove& move = *run.World().FindFirst<velmora::RabbitMove>();
   const float size = move.targetOrthographicSize;
   const engine::Vec3 at = move.targetCameraPosition;

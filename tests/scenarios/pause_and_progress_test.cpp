@@ -156,15 +156,19 @@ TEST(PauseAndProgress, LosingFocusPausesAndRetryPlacesTheStageAgainWithFullLife)
 }
 
 // The scenario replay's launches and Next press for the first stage, as they were made for a stage placed in
-// frame 0; `shift` moves them to a stage placed later.
+// frame 0; `shift` moves them to a stage placed later. The Next press is the first press released where it
+// was made (a launch moves in between).
 std::vector<json> FirstStageClear(int shift) {
   std::ifstream in(std::string(VELMORA_TEST_DIR) + "/scenarios/clear_all_stages.jsonl");
   std::vector<json> lines;
   for (std::string text; std::getline(in, text);) {
     json l = json::parse(text);
-    if (l["frame"].get<int>() >= 480) break;  // the second stage is placed after this
     l["frame"] = l["frame"].get<int>() + shift;
     lines.push_back(l);
+    const size_t n = lines.size();
+    if (n >= 2 && l["event"] == "up" && lines[n - 2]["event"] == "down" && lines[n - 2]["x"] == l["x"] &&
+        lines[n - 2]["y"] == l["y"])
+      break;
   }
   return lines;
 }
@@ -205,7 +209,8 @@ TEST(PauseAndProgress, ReplayingTheFirstStageAfterTheFourthKeepsTheNextNewStage)
 
   for (const json& l : FirstStageClear(placed + 1)) replay.lines.push_back(l);
   StoreSave(dir, save);
-  std::vector<json> run = RunWithTrace(dir, kGame + "--replay " + replay.Write(dir, "d.jsonl"), placed + 560);
+  const int next = replay.lines.back()["frame"];  // the Next press's release
+  std::vector<json> run = RunWithTrace(dir, kGame + "--replay " + replay.Write(dir, "d.jsonl"), next + 120);
   int apples = -1;  // gathered on the replayed clear, as the attempt ends at the finish tape
   for (const json& line : run)
     if (apples < 0 && line["stage"] == 0 && line["status"] == "Goal" && line["life"] > 0)
