@@ -342,7 +342,8 @@ def chain(binary, routes):
             tried = events + route_events(shifted)
             lines = run(binary, tried, release_frame(shifted[-1]["frame"]) + 600)
             opened = next((l for l in lines[shifted[-1]["frame"]:] if "ResultPopup" in l.get("popups", [])), None)
-            # The popup has finished opening a second later; its next button is there only after a clear.
+            # The popup has finished opening a second later; its next button is there only after a clear (after
+            # the last stage, Finish stands in its place).
             at = opened["frame"] + 60 if opened else None
             button = None
             if at is not None and at < len(lines):
