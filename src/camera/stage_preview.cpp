@@ -48,7 +48,10 @@ void StagePreview::Describe(engine::Fields& f) {
 }
 
 void StagePreview::Play(const StageData& stage) {
-  Skip();
+  // A look still running belongs to the stage being replaced: it lets the camera go where it stands, without
+  // taking it back to that stage's start view over the placement just made.
+  if (_phase == Phase::Moving && camera2D) camera2D->previewDriven = false;
+  _phase = Phase::Idle;
   const bool retry = stage.id == _lastStage;
   _lastStage = stage.id;
   if (retry) return;

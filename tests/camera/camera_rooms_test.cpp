@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "camera/follow_camera.h"
+#include "camera/stage_preview.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/render/camera.h"
@@ -123,6 +124,8 @@ TEST(CameraRooms, AStageWithRoomsReplacedByTheNextLeavesItsCameraAsTheNextStageP
   velmora::SaveDataManager::Instance().SetNowStage(7);
   manager.GameStart();
   ASSERT_EQ(manager.stageData()->id, 7);
+  // The new stage's opening look moves the camera on purpose; the old one's, still running, must not.
+  manager.stagePreview->Skip();
   engine::Transform& camera = manager.followCamera->GetTransform();
   const Vec3 placed = camera.Position();
   app.Frame();
