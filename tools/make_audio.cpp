@@ -6,6 +6,7 @@
 // - land.wav, bounce.wav: a soft thud on the ground, a woody tock off a wall or ceiling.
 // - fail.wav: three falling notes when the life runs out; popup.wav: a soft rising pop as a menu opens.
 // - return.wav: a soft whoosh and a pop, as a rabbit that left the stage is put back where it stood.
+// - spring.wav: a taut metal coil let go; gate.wav: a key's two-note chime and the gate's wooden rumble.
 // - theme_master.wav: a cheerful 128 bpm tune in C major, one bar of intro then a four-bar loop
 //   (C G Am F), cut into ThemeIntro and ThemeLoop by the Theme play list.
 // Effects peak at 0.45-0.5 and the music plays at 0.55 of its 0.8 peak, so an effect over the music never
@@ -165,6 +166,34 @@ bool Write(const std::string& file, const std::vector<float>& samples) {
   return true;
 }
 
+// The sounds of the things in the world that are not ground: a spring pad and a key opening its gates.
+bool WriteWorldThingSounds(const std::string& dir) {
+  // A coil let go: a low twang whose pitch overshoots upward and rings out with a fast vibrato.
+  Track spring(0.45);
+  spring.Add(0, 0.45, [](double t) {
+    double phase = 2 * kPi * (180 * t + 700 * (t + 0.05 * (std::exp(-t / 0.05) - 1)));
+    double vibrato = 1 + 0.35 * std::sin(2 * kPi * 26 * t) * std::exp(-t / 0.2);
+    return Attack(t, 0.002) * std::exp(-t / 0.14) * vibrato *
+           (std::sin(phase) + 0.3 * std::sin(3 * phase) * std::exp(-t / 0.05));
+  });
+
+  // A key: two bell notes a fourth apart, then the gate's low wooden rumble of noise.
+  Track gate(0.9);
+  for (auto [start, note] : {std::pair{0.0, 88}, std::pair{0.09, 93}}) {
+    double hz = MidiToHz(note);
+    gate.Add(start, 0.9, [hz](double t) {
+      return 0.5 * Attack(t, 0.002) * std::exp(-t / 0.25) *
+             (std::sin(2 * kPi * hz * t) + 0.25 * std::sin(2 * kPi * 2.76 * hz * t) * std::exp(-t / 0.08));
+    });
+  }
+  gate.Add(0.2, 0.9, NoiseHit(0.5, 0.18, 0.15, 2727u));
+  gate.Add(0.2, 0.9, [](double t) {
+    return 0.4 * Attack(t, 0.01) * std::exp(-t / 0.2) * std::sin(2 * kPi * (60 * t + 10 * t * t));
+  });
+  return Write(dir + "/spring.wav", Normalised(spring.Samples(), 0.45)) &&
+         Write(dir + "/gate.wav", Normalised(gate.Samples(), 0.45));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -288,6 +317,7 @@ int main(int argc, char** argv) {
             Write(dir + "/popup.wav", Normalised(popup.Samples(), 0.3)) &&
             Write(dir + "/return.wav", Normalised(back.Samples(), 0.45)) &&
             Write(dir + "/theme_master.wav", Normalised(theme.Samples(), 0.8));
+  ok = ok && WriteWorldThingSounds(dir);
   std::printf("intro 0 - %.4f s, loop %.4f - %.4f s\n", introEnd, introEnd, loopEnd);
   return ok ? 0 : 1;
 }
