@@ -110,6 +110,10 @@ void ResultPopup::ShowLaunches(int launches, int par) {
   launchText->text = text;
 }
 
+void ResultPopup::ShowOpened(const std::string& news) {
+  if (launchText) launchText->text += "\n" + news;
+}
+
 void ResultPopup::OfferEnding() {
   _ending = true;
   Show(nextButton, false);

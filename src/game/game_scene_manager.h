@@ -17,6 +17,7 @@
 namespace velmora {
 
 class CameraWindow;
+class MusicPlayer;
 class FollowCamera;
 class ResultPopup;
 class GuageViewer;
@@ -36,6 +37,8 @@ class GameSceneManager : public SceneBase {
   engine::Ref<CameraWindow> cameraWindow;
   /// Shows each new stage before its first launch; optional.
   engine::Ref<StagePreview> stagePreview;
+  /// Plays the theme of the placed stage's world; optional.
+  engine::Ref<MusicPlayer> music;
   StatusEnum status = StatusEnum::Playing;
 
   Rabbit* rabbit() const;
@@ -48,8 +51,13 @@ class GameSceneManager : public SceneBase {
   int ApplesInStage() const;
   /// Launches made in this attempt.
   int launches() const { return _launches; }
-  /// Whether the placed stage is the last configured one (its clear ends the game).
+  /// Whether the placed stage is the last main stage (its clear ends the game; bonus stages come after it in
+  /// the list but are not played in turn).
   bool IsLastStage() const;
+  /// Whether the placed stage is a world's bonus stage.
+  bool IsBonusStage() const;
+  /// The bonus stages the last clear opened (empty after any other outcome).
+  const std::vector<int>& OpenedByClear() const { return _opened; }
   /// The number of configured stages (0 before the configuration is loaded).
   int StageCount() const;
 
@@ -106,6 +114,8 @@ class GameSceneManager : public SceneBase {
   /// start, a resized window, a turned phone): the stage's camera width across the screen, a zoom in progress
   /// kept in proportion.
   void FitCamera();
+  /// Starts the theme of the placed stage's world when another is playing.
+  void PlayWorldTheme();
 
   engine::Ref<Rabbit> _rabbit;
   engine::Ref<RabbitMove> rabbitMove;
@@ -118,6 +128,7 @@ class GameSceneManager : public SceneBase {
   StageBounds _bounds;
   const VelmoraConfig* config = nullptr;
   int _launches = 0;
+  std::vector<int> _opened;
   bool _paused = false;
   StatusEnum _statusBeforePause = StatusEnum::Playing;
   int _fittedWidth = 0, _fittedHeight = 0;  // the screen the camera was last fitted to
