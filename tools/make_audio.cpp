@@ -7,6 +7,9 @@
 // - fail.wav: three falling notes when the life runs out; popup.wav: a soft rising pop as a menu opens.
 // - return.wav: a soft whoosh and a pop, as a rabbit that left the stage is put back where it stood.
 // - spring.wav: a taut metal coil let go; gate.wav: a key's two-note chime and the gate's wooden rumble.
+// - theme_forest.wav, theme_snow.wav: the second and third worlds' themes, built like the first (one bar of
+//   intro, then a four-bar loop): a wooden flute over a walking bass in A minor at 120 bpm for the forest,
+//   and bells over a soft pad in D major at 96 bpm for the snowy mountains.
 // - theme_master.wav: a cheerful 128 bpm tune in C major, one bar of intro then a four-bar loop
 //   (C G Am F), cut into ThemeIntro and ThemeLoop by the Theme play list.
 // Effects peak at 0.45-0.5 and the music plays at 0.55 of its 0.8 peak, so an effect over the music never
@@ -194,6 +197,112 @@ bool WriteWorldThingSounds(const std::string& dir) {
          Write(dir + "/gate.wav", Normalised(gate.Samples(), 0.45));
 }
 
+// A world theme: its tempo, its bars (an intro bar, then the loop) and the voice that plays the tune.
+struct WorldTheme {
+  const char* file;
+  double bpm;
+  std::vector<Bar> bars;  // bars[0] is the intro
+  bool bells;             // bells over a pad (snow); otherwise a breathy flute over a walking bass (forest)
+};
+
+// A breathy wooden flute: a sine with a slow vibrato that grows in, a little octave and some breath noise.
+auto Flute(int note, double length) {
+  double f = MidiToHz(note);
+  auto noise = std::make_shared<Noise>();
+  noise->state = 900u + static_cast<uint32_t>(note);
+  return [f, length, noise](double t) {
+    double env = Attack(t, 0.04) * (t > length ? std::exp(-(t - length) / 0.05) : 1.0) *
+                 (0.85 + 0.15 * std::exp(-t / 0.2));
+    double vib = 1 + 0.006 * std::sin(2 * kPi * 5.2 * t) * std::min(t / 0.3, 1.0);
+    double s =
+        std::sin(2 * kPi * f * vib * t) + 0.18 * std::sin(4 * kPi * f * vib * t) + 0.04 * noise->Next();
+    return 0.26 * env * s;
+  };
+}
+
+// A glassy bell: inharmonic partials that ring and fade.
+auto Bell(int note) {
+  double f = MidiToHz(note);
+  return [f](double t) {
+    double env = Attack(t, 0.002);
+    return 0.22 * env *
+           (std::sin(2 * kPi * f * t) * std::exp(-t / 0.9) +
+            0.5 * std::sin(2 * kPi * 2.76 * f * t) * std::exp(-t / 0.3) +
+            0.25 * std::sin(2 * kPi * 5.4 * f * t) * std::exp(-t / 0.12));
+  };
+}
+
+// A soft pad: three detuned sines, swelling in and out over the bar.
+auto Pad(int note, double length) {
+  double f = MidiToHz(note);
+  return [f, length](double t) {
+    double swell = std::sin(kPi * std::min(t / length, 1.0));
+    return 0.05 * swell *
+           (std::sin(2 * kPi * f * t) + std::sin(2 * kPi * f * 1.004 * t) +
+            std::sin(2 * kPi * f * 0.996 * t));
+  };
+}
+
+bool WriteWorldTheme(const std::string& dir, const WorldTheme& theme) {
+  const double beat = 60.0 / theme.bpm, eighth = beat / 2, bar = 4 * beat;
+  const double introEnd = bar, loopEnd = bar * static_cast<double>(theme.bars.size());
+  Track track(loopEnd);
+  for (size_t b = 0; b < theme.bars.size(); ++b) {
+    const Bar& notes = theme.bars[b];
+    const double start = static_cast<double>(b) * bar;
+    const double end = b == 0 ? introEnd : loopEnd;  // every note ends by its section's end
+    auto at = [&](int e) { return start + e * eighth; };
+    for (const Note& n : notes.melody) {
+      if (theme.bells)
+        track.Add(at(n.start), end, Bell(n.midi));
+      else
+        track.Add(at(n.start), end, Flute(n.midi, n.length * eighth - 0.02));
+    }
+    if (theme.bells) {
+      for (int s = 0; s < 3; ++s) track.Add(start, std::min(end, start + bar), Pad(notes.chord[s], bar));
+      track.Add(at(0), end, Bass(notes.root, 3 * eighth));
+      track.Add(at(4), end, Bass(notes.root + 7, 3 * eighth));
+      for (int e = 0; e < 8; e += 2)
+        track.Add(at(e), end, NoiseHit(0.025, 0.02, 0.95, 500u + static_cast<uint32_t>(e)));
+    } else {
+      const int walk[] = {0, 7, 12, 7, 0, 5, 7, 10};
+      for (int e = 0; e < 8; ++e) track.Add(at(e), end, Bass(notes.root + walk[e], eighth - 0.02));
+      for (int e = 1; e < 8; e += 2)
+        for (int s = 0; s < 3; ++s) track.Add(at(e) + 0.011 * s, end, Pluck(notes.chord[s]));
+      track.Add(at(0), end, Kick());
+      if (b > 0) track.Add(at(4), end, Kick());
+      for (int e : {2, 6}) track.Add(at(e), end, NoiseHit(0.08, 0.04, 0.85, 300u + static_cast<uint32_t>(e)));
+    }
+  }
+  std::printf("%s: intro 0 - %.4f s, loop %.4f - %.4f s\n", theme.file, introEnd, introEnd, loopEnd);
+  return Write(dir + "/" + theme.file, Normalised(track.Samples(), 0.8));
+}
+
+bool WriteWorldThemes(const std::string& dir) {
+  const WorldTheme forest{
+      "theme_forest.wav",
+      120,
+      {
+          {45, {57, 60, 64}, {{69, 0, 2}, {72, 2, 2}, {76, 4, 3}, {74, 7, 1}}},
+          {45, {57, 60, 64}, {{76, 0, 2}, {74, 2, 1}, {72, 3, 1}, {74, 4, 2}, {69, 6, 2}}},
+          {41, {57, 60, 65}, {{72, 0, 1}, {74, 1, 1}, {77, 2, 2}, {76, 4, 2}, {72, 6, 2}}},
+          {48, {55, 60, 64}, {{79, 0, 2}, {76, 2, 1}, {74, 3, 1}, {72, 4, 2}, {76, 6, 2}}},
+          {43, {55, 59, 62}, {{74, 0, 2}, {71, 2, 2}, {67, 4, 2}, {71, 6, 1}, {74, 7, 1}}},
+      },
+      false};
+  const WorldTheme snow{"theme_snow.wav",
+                        96,
+                        {
+                            {50, {62, 66, 69}, {{74, 0, 2}, {78, 2, 2}, {81, 4, 4}}},
+                            {50, {62, 66, 69}, {{81, 0, 1}, {78, 1, 1}, {74, 2, 2}, {76, 4, 2}, {78, 6, 2}}},
+                            {47, {59, 62, 66}, {{79, 0, 2}, {78, 2, 2}, {74, 4, 2}, {71, 6, 2}}},
+                            {43, {59, 62, 67}, {{74, 0, 1}, {76, 1, 1}, {79, 2, 2}, {83, 4, 2}, {81, 6, 2}}},
+                            {45, {61, 64, 69}, {{81, 0, 3}, {78, 3, 1}, {76, 4, 2}, {73, 6, 2}}},
+                        },
+                        true};
+  return WriteWorldTheme(dir, forest) && WriteWorldTheme(dir, snow);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -317,7 +426,7 @@ int main(int argc, char** argv) {
             Write(dir + "/popup.wav", Normalised(popup.Samples(), 0.3)) &&
             Write(dir + "/return.wav", Normalised(back.Samples(), 0.45)) &&
             Write(dir + "/theme_master.wav", Normalised(theme.Samples(), 0.8));
-  ok = ok && WriteWorldThingSounds(dir);
+  ok = ok && WriteWorldThingSounds(dir) && WriteWorldThemes(dir);
   std::printf("intro 0 - %.4f s, loop %.4f - %.4f s\n", introEnd, introEnd, loopEnd);
   return ok ? 0 : 1;
 }

@@ -184,7 +184,7 @@ void GameSceneManager::GameStart() {
   rabbitMove->targetCameraPosition = placed;
   rabbitMove->targetOrthographicSize = camera.OrthographicSize();
   if (StagePreview* preview = stagePreview.Get()) preview->Play(*_stageData);
-  PlayWorldTheme();
+  DressWorld();
 
   const int number = _stageData->id + 1;
   Report([number](IAnalytics& a) { a.SendGameStageStartEvent(number); });
@@ -232,13 +232,24 @@ bool GameSceneManager::IsBonusStage() const {
   return _stageData && config && config->worlds().IsBonus(_stageData->id);
 }
 
-void GameSceneManager::PlayWorldTheme() {
-  MusicPlayer* player = music.Get();
-  if (!player || !_stageData) return;
+void GameSceneManager::DressWorld() {
+  if (!_stageData) return;
   const WorldMap& map = config->worlds();
   const int world = map.WorldOf(_stageData->id);
   if (world < 0) return;
-  const std::string& theme = map.worlds[static_cast<size_t>(world)].theme;
+  const WorldInfo& info = map.worlds[static_cast<size_t>(world)];
+  if (FollowCamera* fc = followCamera.Get()) {
+    // The scene's own sky stays for a world that names none; it is kept to come back to from another world.
+    engine::Camera& camera = *fc->camera();
+    if (!_sceneSky) _sceneSky = camera.backgroundSprite;
+    std::shared_ptr<const engine::Sprite> sky = _sceneSky;
+    if (!info.sky.empty())
+      if (auto own = engine::Resources::Load<engine::Sprite>(info.sky)) sky = own;
+    camera.backgroundSprite = sky;
+  }
+  MusicPlayer* player = music.Get();
+  if (!player) return;
+  const std::string& theme = info.theme;
   if (theme.empty() || (player->playList && player->playList->Path() == theme)) return;
   auto list = engine::Resources::Load<SonavoPlayList>(theme);
   if (!list) return;  // the loader has named the missing play list; the music playing goes on

@@ -4,11 +4,13 @@
 // code reaches it through GameSceneManager::Instance().
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/assets/fields.h"
 #include "engine/core/math.h"
 #include "engine/core/task.h"
+#include "engine/render/sprite.h"
 #include "engine/widgets/text.h"
 #include "game/stage_bounds.h"
 #include "game/status_enum.h"
@@ -114,8 +116,8 @@ class GameSceneManager : public SceneBase {
   /// start, a resized window, a turned phone): the stage's camera width across the screen, a zoom in progress
   /// kept in proportion.
   void FitCamera();
-  /// Starts the theme of the placed stage's world when another is playing.
-  void PlayWorldTheme();
+  /// The placed stage's world: its sky behind the stage, and its theme when another is playing.
+  void DressWorld();
 
   engine::Ref<Rabbit> _rabbit;
   engine::Ref<RabbitMove> rabbitMove;
@@ -129,6 +131,7 @@ class GameSceneManager : public SceneBase {
   const VelmoraConfig* config = nullptr;
   int _launches = 0;
   std::vector<int> _opened;
+  std::shared_ptr<const engine::Sprite> _sceneSky;  // the scene's authored sky, for worlds without their own
   bool _paused = false;
   StatusEnum _statusBeforePause = StatusEnum::Playing;
   int _fittedWidth = 0, _fittedHeight = 0;  // the screen the camera was last fitted to

@@ -109,6 +109,10 @@ std::shared_ptr<VelmoraConfig> VelmoraConfig::LoadAsset(const std::string& asset
       if (!world["theme"].is_string()) return fail(at + "/theme", "expected a music play list path");
       info.theme = world["theme"].get<std::string>();
     }
+    if (world.contains("sky")) {
+      if (!world["sky"].is_string()) return fail(at + "/sky", "expected a picture path");
+      info.sky = world["sky"].get<std::string>();
+    }
     map.mainStages += info.count;
     map.worlds.push_back(std::move(info));
   }

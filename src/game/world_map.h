@@ -18,9 +18,10 @@ struct BonusDoor {
 
 struct WorldInfo {
   std::string name;
-  int first = 0;                 // index of its first main stage
-  int count = 0;                 // main stages
-  std::string theme;             // the music play list while its stages are played
+  int first = 0;      // index of its first main stage
+  int count = 0;      // main stages
+  std::string theme;  // the music play list while its stages are played
+  std::string sky;    // the picture behind its stages (sky and far hills); the scene's own when empty
   std::vector<BonusDoor> bonus;  // in the order they open
 };
 

@@ -6,6 +6,7 @@
 #include "engine/assets/template.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "game/stage_data.h"
 #include "game/velmora_config.h"
 #include "persistence/save_data_manager.h"
 #include "ui/popup_utility.h"
@@ -24,7 +25,12 @@ void StageCell::Describe(engine::Fields& f) {
 }
 
 void StageCell::Show(int index, bool open, int bestApple, int bestLaunch) {
-  if (number) number->text = std::to_string(index + 1);
+  Show(std::to_string(index + 1), open, bestApple, bestLaunch);
+}
+
+void StageCell::Show(const std::string& label, bool open, int bestApple, int bestLaunch,
+                     const std::string& toOpen) {
+  if (number) number->text = label;
   const int lit = StarsOf(bestApple);
   if (starRow) starRow->SetActive(open);
   for (size_t i = 0; i < stars.size(); ++i)
@@ -33,8 +39,8 @@ void StageCell::Show(int index, bool open, int bestApple, int bestLaunch) {
           static_cast<int>(i) < lit ? engine::Color::White() : engine::Color{0.25f, 0.2f, 0.15f, 1};
     }
   if (launches) {
-    launches->Object().SetActive(open);
-    launches->text = bestLaunch > 0 ? "Best " + std::to_string(bestLaunch) : "New";
+    launches->Object().SetActive(open || !toOpen.empty());
+    launches->text = !open ? toOpen : bestLaunch > 0 ? "Best " + std::to_string(bestLaunch) : "New";
   }
   if (lock) lock->SetActive(!open);
   if (button) button->interactable = open;
@@ -58,49 +64,107 @@ void StageSelectPopup::Initialize() {
 
   const VelmoraConfig* config = VelmoraConfig::Load();
   auto cell = engine::Resources::Load<engine::Template>(cellTemplate);
+  auto header = engine::Resources::Load<engine::Template>(headerTemplate);
   if (!config || !cell || !content) return;
   SaveDataManager& save = SaveDataManager::Instance();
+  const WorldMap& map = config->worlds();
   const int count = static_cast<int>(config->stageDatas().size());
-  // The save's next new stage, as stage placement reads it: past the end means every stage is open.
-  const int open = std::clamp(save.GetNowStage(), 0, count - 1);
+  // The save's next new stage, as stage placement reads it: past the end means every main stage is open.
+  const int open = std::clamp(save.GetNowStage(), 0, map.mainStages - 1);
   // A wide screen (landscape) fits more columns than authored: as many as the grid's width holds.
   const float across = content->Rect().width + spacing.x;
   const int fit = static_cast<int>(across / (cellSize.x + spacing.x));
   const int cols = std::clamp(fit, std::max(columns, 1), std::max(count, std::max(columns, 1)));
-  const int rows = (count + cols - 1) / cols;
-  content->sizeDelta.y = static_cast<float>(rows) * (cellSize.y + spacing.y) + spacing.y;
+  const float width = static_cast<float>(cols) * cellSize.x + static_cast<float>(cols - 1) * spacing.x;
+  auto starsOf = [&save](int stage) { return StarsOf(save.GetBestApple(stage)); };
+  auto atPar = [&](int stage) {
+    const StageData* data = config->stageDatas()[static_cast<size_t>(stage)]->RootPrototype<StageData>();
+    return save.IsCleared(stage) && data && data->par > 0 && save.GetBestLaunch(stage) <= data->par;
+  };
 
-  int stars = 0;
-  for (int i = 0; i < count; ++i) {
-    engine::SceneObject* object = GetWorld().Clone(*cell, &content->Object());
-    StageCell* c = object ? object->Get<StageCell>() : nullptr;
-    if (!c) {
-      engine::Log::Error("stage select: " + cellTemplate + " has no StageCell");
-      return;
-    }
-    object->Name("Stage" + std::to_string(i + 1));
+  float y = -spacing.y;  // the top of the next row, down from the content's top
+  auto place = [&](engine::RectTransform& rect, int col, engine::Vec2 size) {
+    rect.anchorMin = rect.anchorMax = {0.5f, 1};
+    rect.pivot = {0.5f, 1};
+    rect.sizeDelta = size;
+    rect.anchoredPosition = {
+        -width * 0.5f + size.x * 0.5f + static_cast<float>(col) * (cellSize.x + spacing.x), y};
+  };
+  auto heading = [&](const std::string& text, float height) {
+    if (!header) return;
+    engine::SceneObject* object = GetWorld().Clone(*header, &content->Object());
+    auto* label = object ? object->Get<engine::Text>() : nullptr;
+    if (!label) return;
+    label->text = text;
     if (auto* rect = object->Get<engine::RectTransform>()) {
-      const int row = i / cols, col = i % cols;
       rect->anchorMin = rect->anchorMax = {0.5f, 1};
       rect->pivot = {0.5f, 1};
-      rect->sizeDelta = cellSize;
-      const float width = static_cast<float>(cols) * cellSize.x + static_cast<float>(cols - 1) * spacing.x;
-      rect->anchoredPosition = {
-          -width * 0.5f + cellSize.x * 0.5f + static_cast<float>(col) * (cellSize.x + spacing.x),
-          -spacing.y - static_cast<float>(row) * (cellSize.y + spacing.y)};
+      rect->sizeDelta = {width, height};
+      rect->anchoredPosition = {0, y};
     }
-    const int best = save.GetBestApple(i);
-    c->Show(i, i <= open, best, save.GetBestLaunch(i));
-    stars += StarsOf(best);
-    if (c->button) {
-      engine::Ref<StageSelectPopup> self(this);
-      OnPress(c->button, [self, i] {
-        if (self) self->Choose(i);
-      });
+    _headers.emplace_back(label);
+    y -= height + spacing.y * 0.5f;
+  };
+  auto grid = [&](const std::vector<int>& stages, auto fill) {
+    for (size_t k = 0; k < stages.size(); ++k) {
+      const int i = stages[k];
+      engine::SceneObject* object = GetWorld().Clone(*cell, &content->Object());
+      StageCell* c = object ? object->Get<StageCell>() : nullptr;
+      if (!c) {
+        engine::Log::Error("stage select: " + cellTemplate + " has no StageCell");
+        return false;
+      }
+      object->Name("Stage" + std::to_string(i + 1));
+      const int col = static_cast<int>(k) % cols;
+      if (col == 0 && k > 0) y -= cellSize.y + spacing.y;
+      if (auto* rect = object->Get<engine::RectTransform>()) place(*rect, col, cellSize);
+      const bool isOpen = fill(*c, i);
+      if (c->button) {
+        engine::Ref<StageSelectPopup> self(this);
+        OnPress(c->button, [self, i] {
+          if (self) self->Choose(i);
+        });
+        c->button->interactable = isOpen;
+      }
+      _cells.emplace_back(c);
     }
-    _cells.emplace_back(c);
+    if (!stages.empty()) y -= cellSize.y + spacing.y;
+    return true;
+  };
+
+  int stars = 0, most = 0;
+  for (int w = 0; w < map.WorldCount(); ++w) {
+    const WorldInfo& world = map.worlds[static_cast<size_t>(w)];
+    const int worldStars = map.WorldStars(w, starsOf);
+    stars += worldStars;
+    most += map.WorldStarsMax(w, kStarsPerStage);
+    if (map.WorldCount() > 1 || !world.name.empty()) {
+      std::string title = (world.name.empty() ? "World " + std::to_string(w + 1) : world.name) +
+                          "   \u2605 " + std::to_string(worldStars) + " / " +
+                          std::to_string(map.WorldStarsMax(w, kStarsPerStage));
+      if (map.HasMedal(w, atPar)) title += "   \u2014 Medal!";
+      heading(title, 100);
+    }
+    std::vector<int> main;
+    for (int i = world.first; i < world.first + world.count; ++i) main.push_back(i);
+    const bool built = grid(main, [&](StageCell& c, int i) {
+      c.Show(i, i <= open, save.GetBestApple(i), save.GetBestLaunch(i));
+      return i <= open;
+    });
+    if (!built) return;
+    if (world.bonus.empty()) continue;
+    heading("Bonus stages", 80);
+    std::vector<int> bonus;
+    for (const BonusDoor& door : world.bonus) bonus.push_back(door.stage);
+    grid(bonus, [&](StageCell& c, int i) {
+      const bool isOpen = map.IsOpen(i, starsOf);
+      c.Show("B" + std::to_string(map.BonusNumber(i)), isOpen, save.GetBestApple(i), save.GetBestLaunch(i),
+             "\u2605 " + std::to_string(map.StarsToOpen(i)));
+      return isOpen;
+    });
   }
-  if (summary) summary->text = std::to_string(stars) + " / " + std::to_string(count * kStarsPerStage);
+  content->sizeDelta.y = -y;
+  if (summary) summary->text = std::to_string(stars) + " / " + std::to_string(most);
 }
 
 void StageSelectPopup::Choose(int stage) {

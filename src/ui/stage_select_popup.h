@@ -1,7 +1,10 @@
-// StageSelectPopup: every configured stage in a scrolling grid (a FastFlickScrollRect), each cell with its
-// number, its best stars and fewest launches from the save. Stages up to the save's next new stage are open;
-// later ones are locked. Pressing an open stage closes the popup and hands the stage index to whoever opened
-// it (the title loads the game there, the game places it at once).
+// StageSelectPopup: every configured stage in a scrolling list of worlds (a FastFlickScrollRect): for each
+// world a heading with its best stars (and its medal once every stage is cleared at par), the grid of its
+// main stages, and apart from them its bonus stages. Each cell shows its number, its best stars and fewest
+// launches from the save. Main stages up to the save's next new stage are open, later ones locked; a bonus
+// stage is open once its world's stars reach its count, which a locked one shows. Pressing an open stage
+// closes the popup and hands the stage index to whoever opened it (the title loads the game there, the game
+// places it at once).
 //
 // StageCell: one cell of the grid, cloned from the UI/StageCell template for each stage.
 #pragma once
@@ -34,6 +37,9 @@ class StageCell : public engine::Component {
   /// Fills the cell for stage `index` (0-based): open or locked, and its best results (0 launches: not
   /// cleared).
   void Show(int index, bool open, int bestApple, int bestLaunch);
+  /// The same with the cell's own label ("B1" for a bonus stage) and, on a locked cell, what opens it.
+  void Show(const std::string& label, bool open, int bestApple, int bestLaunch,
+            const std::string& toOpen = "");
 
   static void Describe(engine::Fields& f);
 };
@@ -47,6 +53,8 @@ class StageSelectPopup : public MenuPopup {
   /// "Stars 7 / 18": the stars gathered over all stages.
   engine::Ref<engine::Text> summary;
   std::string cellTemplate = "UI/StageCell";
+  /// A world's heading (a Text), above its stages.
+  std::string headerTemplate = "UI/WorldHeader";
   /// The fewest columns; a wider grid (landscape) takes as many as fit its width.
   int columns = 3;
   engine::Vec2 cellSize{260, 320};
@@ -57,14 +65,17 @@ class StageSelectPopup : public MenuPopup {
   void Initialize() override;
   /// Creates and opens the stage select over whatever is showing; `onChoose` hears the pick.
   static StageSelectPopup* OpenOver(std::function<void(int)> onChoose);
-  /// The built cells, one per stage in stage order.
+  /// The built cells, world by world: its main stages in order, then its bonus stages.
   const std::vector<engine::Ref<StageCell>>& Cells() const { return _cells; }
+  /// The worlds' headings, in world order.
+  const std::vector<engine::Ref<engine::Text>>& Headers() const { return _headers; }
 
   static void Describe(engine::Fields& f);
 
  private:
   void Choose(int stage);
   std::vector<engine::Ref<StageCell>> _cells;
+  std::vector<engine::Ref<engine::Text>> _headers;
 };
 
 /// Stars a stage's best clear earned: one per apple, at most the result popup's three.
