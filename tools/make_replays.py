@@ -233,7 +233,8 @@ def chain(binary, routes):
             at = opened["frame"] + 60 if opened else None
             button = None
             if at is not None and at < len(lines):
-                button = next((u for u in lines[at]["ui"] if u["name"] == "NextButton"), None)
+                # The last main stage's clear offers the ending instead of the next stage.
+                button = next((u for u in lines[at]["ui"] if u["name"] in ("NextButton", "FinishButton")), None)
             if button:
                 break
         else:

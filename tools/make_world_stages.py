@@ -163,42 +163,42 @@ FOREST = [
      "apples": [(8, 3), (17, 12.5), (26, 4)], "par": 2},
     # 19: two pads in a row across two pits.
     {"length": 44, "grounds": [(-4, 5, -2), (12, 15, -3), (22, 25, -3), (32, 48, -2)],
-     "springs": [(13.5, -3, -30, 12), (23.5, -3, -30, 12)], "apples": [(8, 4), (18, 6), (28, 6)], "par": 3},
+     "springs": [(13.5, -3, -30, 12), (23.5, -3, -30, 12)], "apples": [(8, 4), (18, 6), (28, 6)], "par": 2},
     # 20: a pad under a low roof: aim past the roof's end.
     {"length": 38, "rocks": [(8, 20, 5, 7)], "springs": [(14, -2, -35, 12)],
-     "apples": [(6, 2), (14, 3), (24, 9)], "par": 3},
+     "apples": [(6, 2), (14, 3), (24, 9)], "par": 2},
     # 21: a key at the foot of a wall opens the gate in it.
     {"length": 34, "rocks": [(18, 20, 4, 20.5)], "gate": (18, 20, -2, 4), "ledges": [(8, 5, 4)],
-     "apples": [(4, 3), (12, 8), (26, 3)], "par": 3},
+     "apples": [(4, 3), (12, 8), (26, 3)], "par": 2},
     # 22: a pad, then a gate that bars the way home.
     {"length": 38, "rocks": [(24, 26, 5, 20.5)], "gate": (24, 26, -2, 5), 
-     "springs": [(8, -2, 0, 13)], "apples": [(5, 3), (14, 7), (31, 3)], "par": 3},
+     "springs": [(8, -2, 0, 13)], "apples": [(5, 3), (14, 7), (31, 3)], "par": 2},
     # 23: up the steps: ledges and a pad.
     {"length": 40, "grounds": [(-4, 10, -2), (10, 22, 1), (22, 44, 4)], "springs": [(7, -2, -20, 12)],
-     "apples": [(6, 4), (16, 5), (30, 8)], "par": 3, "up": 22},
+     "apples": [(6, 4), (16, 5), (30, 8)], "par": 2, "up": 22},
     # 24: a gate under a roof.
     {"length": 36, "rocks": [(14, 30, 6, 8)], "gate": (20, 21, -2, 6), "ledges": [(-2, 3.5, 3)],
-     "apples": [(3, 3), (10, 6), (27, 3)], "par": 3},
+     "apples": [(3, 3), (10, 6), (27, 3)], "par": 2},
     # 25: pad to pad over a long pit.
     {"length": 46, "grounds": [(-4, 6, -2), (12, 15, -1), (26, 29, 0), (38, 50, -2)],
-     "springs": [(13.5, -1, -35, 12.5), (27.5, 0, -30, 11)], "apples": [(9, 4), (20, 8), (33, 7)], "par": 3},
+     "springs": [(13.5, -1, -35, 12.5), (27.5, 0, -30, 11)], "apples": [(9, 4), (20, 8), (33, 7)], "par": 2},
     # 26: a wall with a pad beneath a roof: the pad throws the rabbit back, so go round.
     {"length": 40, "rocks": [(10, 12, -2.5, 6), (20, 22, 3, 20.5)], "springs": [(16, -2, -15, 12)],
-     "apples": [(6, 4), (16, 1), (30, 5)], "par": 3},
-    # 27: two ledges, then a gate before the tape.
-    {"length": 42, "ledges": [(10, 3, 4), (20, 7, 4)], "rocks": [(30, 32, 6, 20.5)], "gate": (30, 32, -2, 6),
-     "apples": [(10, 5), (25, 10), (36, 3)], "par": 4},
+     "apples": [(6, 4), (16, 1), (30, 5)], "par": 2},
+    # 27: a pit, then a gate before the tape.
+    {"length": 42, "grounds": [(-4, 8, -2), (16, 46, -2)], "rocks": [(30, 32, 6, 20.5)], "gate": (30, 32, -2, 6),
+     "apples": [(10, 5), (22, 6), (36, 3)], "par": 2},
     # 28: pits, a pad and a gate.
     {"length": 46, "grounds": [(-4, 8, -2), (14, 18, -3), (26, 50, -2)], "springs": [(16, -3, -25, 13)],
      "rocks": [(34, 36, 5, 20.5)], "gate": (34, 36, -2, 5), "apples": [(11, 3), (22, 6), (40, 3)],
-     "par": 4},
+     "par": 3},
     # 29: a roofed corridor with a pad that throws the rabbit onto a high shelf.
     {"length": 44, "rocks": [(6, 24, 7, 9), (28, 30, -2.5, 10)], "ledges": [(34, 12, 6)],
-     "springs": [(26, -2, -5, 14)], "apples": [(12, 3), (26, 12), (38, 3)], "par": 4, "up": 24},
-    # 30: everything the forest has taught.
+     "springs": [(26, -2, -5, 14)], "apples": [(12, 3), (26, 12), (38, 3)], "par": 2, "up": 24},
+    # 30: everything the forest has taught: a pit with a pad in it, a low roof and a gate.
     {"length": 52, "grounds": [(-4, 8, -2), (16, 20, -3), (30, 56, -2)], "springs": [(18, -3, -30, 13)],
-     "rocks": [(38, 40, 5, 20.5), (22, 30, 8, 10)], "gate": (38, 40, -2, 5), "ledges": [(26, 3, 3)],
-     "apples": [(12, 4), (34, 6), (46, 3)], "par": 5},
+     "rocks": [(38, 40, 5, 20.5), (30, 35, 9, 11)], "gate": (38, 40, -2, 5),
+     "apples": [(12, 4), (32, 6), (46, 3)], "par": 3},
 ]
 
 # The snowy mountains teach moving platforms, then combine them with pads, keys, walls and roofs.
@@ -208,51 +208,51 @@ SNOW = [
      "apples": [(8, 2), (15, 3), (28, 3)], "par": 2},
     # 32: a lift up to a high shelf.
     {"length": 34, "grounds": [(-4, 10, -2), (14, 38, 6)], "platforms": [(12, -2, 3, (0, 7.5), 1.6)],
-     "apples": [(6, 3), (12, 9), (24, 10)], "par": 3, "up": 22},
+     "apples": [(6, 3), (12, 9), (24, 10)], "par": 2, "up": 22},
     # 33: two ferries in a row.
     {"length": 44, "grounds": [(-4, 5, -2), (20, 23, -2), (38, 48, -2)], "platforms": [(7, -2, 3, (9, 0), 2), (25, -2, 3, (9, 0), 2.2)],
-     "apples": [(10, 2), (21.5, 4), (33, 3)], "par": 3},
+     "apples": [(10, 2), (21.5, 4), (33, 3)], "par": 2},
     # 34: a ferry under a low roof.
     {"length": 40, "grounds": [(-4, 6, -2), (26, 44, -2)], "rocks": [(8, 24, 3, 5)],
-     "platforms": [(9, -2, 3, (13, 0), 1.8)], "apples": [(4, 3), (16, 1), (32, 4)], "par": 3},
+     "platforms": [(9, -2, 3, (13, 0), 1.8)], "apples": [(4, 3), (16, 1), (32, 4)], "par": 2},
     # 35: a lift between two walls.
     {"length": 36, "grounds": [(-4, 12, -2), (16, 40, 8)], "rocks": [(12, 13, -2.5, 3)],
-     "platforms": [(14.5, -2, 2.5, (0, 9.5), 2)], "apples": [(8, 4), (14.5, 10), (26, 11)], "par": 3, "up": 24},
+     "platforms": [(14.5, -2, 2.5, (0, 9.5), 2)], "apples": [(8, 4), (14.5, 10), (26, 11)], "par": 2, "up": 24},
     # 36: a platform that brings the rabbit to a spring pad.
     {"length": 42, "grounds": [(-4, 6, -2), (22, 25, -1), (34, 46, -2)], "platforms": [(8.5, -2, 3, (10, 0), 2)],
-     "springs": [(23.5, -1, -30, 12)], "apples": [(12, 3), (23.5, 6), (38, 3)], "par": 3},
+     "springs": [(23.5, -1, -30, 12)], "apples": [(12, 3), (23.5, 6), (38, 3)], "par": 2},
     # 37: a lift, then the gate by the tape.
     {"length": 38, "grounds": [(-4, 10, -2), (14, 42, -2)], "platforms": [(12, -2, 3, (0, 6), 1.5)],
      "rocks": [(28, 30, 5, 20.5)], "gate": (28, 30, -2, 5), "apples": [(6, 3), (20, 5), (33, 3)],
-     "par": 3},
+     "par": 2},
     # 38: up and across: a lift, then a ferry.
     {"length": 44, "grounds": [(-4, 8, -2), (12, 16, 5), (32, 48, 5)], "platforms": [(10, -2, 3, (0, 7), 1.6), (18.5, 5, 3, (11, 0), 2)],
-     "apples": [(6, 4), (22, 8), (38, 8)], "par": 4, "up": 24},
+     "apples": [(6, 4), (22, 8), (38, 8)], "par": 3, "up": 24},
     # 39: diagonal ferry over a deep pit with a roof.
     {"length": 42, "grounds": [(-4, 6, -2), (28, 46, 3)], "rocks": [(12, 24, 9, 11)],
-     "platforms": [(9, -2, 3, (14, 5), 1.8)], "apples": [(6, 3), (18, 6), (34, 6)], "par": 4, "up": 22},
+     "platforms": [(9, -2, 3, (14, 5), 1.8)], "apples": [(6, 3), (18, 6), (34, 6)], "par": 2, "up": 22},
     # 40: pads and platforms together.
     {"length": 46, "grounds": [(-4, 6, -2), (16, 19, -2), (36, 50, -2)], "platforms": [(8.5, -2, 3, (5, 0), 1.8), (22, -2, 3, (10, 0), 2)],
-     "springs": [(17.5, -2, -20, 11)], "apples": [(12, 5), (26, 5), (40, 3)], "par": 4},
+     "springs": [(17.5, -2, -20, 11)], "apples": [(12, 5), (26, 5), (40, 3)], "par": 2},
     # 41: a ferry to a gate.
     {"length": 46, "grounds": [(-4, 8, -2), (26, 50, -2)], "platforms": [(11, -2, 3, (12, 0), 2)],
      "rocks": [(34, 36, 5, 20.5)], "gate": (34, 36, -2, 5), "apples": [(5, 3), (20, 6), (41, 3)],
-     "par": 4},
+     "par": 3},
     # 42: lift between a roof and a shelf.
     {"length": 40, "grounds": [(-4, 10, -2), (16, 44, 7)], "rocks": [(6, 13, 11, 13)],
-     "platforms": [(13, -2, 3, (0, 8.5), 1.6)], "apples": [(6, 4), (13, 9), (28, 10)], "par": 4, "up": 24},
+     "platforms": [(13, -2, 3, (0, 8.5), 1.6)], "apples": [(6, 4), (13, 9), (28, 10)], "par": 3, "up": 24},
     # 43: three ferries.
     {"length": 52, "grounds": [(-4, 5, -2), (17, 19, -2), (31, 33, -2), (45, 56, -2)],
      "platforms": [(7, -2, 2.5, (8, 0), 2), (21, -2, 2.5, (8, 0), 2.2), (35, -2, 2.5, (8, 0), 2.4)],
-     "apples": [(11, 3), (25, 3), (39, 3)], "par": 4},
+     "apples": [(11, 3), (25, 3), (39, 3)], "par": 3},
     # 44: pad onto a lift, and a gate up on the shelf.
     {"length": 44, "grounds": [(-4, 10, -2), (18, 48, 6)], "springs": [(6, -2, -10, 12)],
      "platforms": [(14, -2, 3, (0, 8), 1.6)], "rocks": [(32, 34, 11, 20.5)], "gate": (32, 34, 6, 11),
-     "apples": [(6, 6), (24, 9), (38, 9)], "par": 5, "up": 24},
-    # 45: the summit: every idea of the game in one climb.
+     "apples": [(6, 6), (24, 9), (38, 9)], "par": 3, "up": 24},
+    # 45: the summit: steps up a pad to the top shelf and its gate.
     {"length": 52, "grounds": [(-4, 8, -2), (18, 22, 2), (34, 56, 6)], "springs": [(20, 2, -25, 12)],
-     "platforms": [(10.5, -2, 3, (0, 4), 1.6), (25, 2, 3, (6, 4), 1.8)], "rocks": [(42, 44, 11, 22.5)],
-     "gate": (42, 44, 6, 11), "apples": [(10, 5), (28, 12), (48, 9)], "par": 5, "up": 24},
+     "rocks": [(42, 44, 11, 22.5)], "gate": (42, 44, 6, 11), "apples": [(10, 5), (28, 12), (48, 9)], "par": 3,
+     "up": 24},
 ]
 
 

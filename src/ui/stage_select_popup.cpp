@@ -139,9 +139,13 @@ void StageSelectPopup::Initialize() {
     stars += worldStars;
     most += map.WorldStarsMax(w, kStarsPerStage);
     if (map.WorldCount() > 1 || !world.name.empty()) {
-      std::string title = (world.name.empty() ? "World " + std::to_string(w + 1) : world.name) +
-                          "   \u2605 " + std::to_string(worldStars) + " / " +
-                          std::to_string(map.WorldStarsMax(w, kStarsPerStage));
+      // Built by appending: GCC 12 at -O3 misreads chains of + on fresh strings (-Wrestrict).
+      std::string title = world.name.empty() ? "World " : world.name;
+      if (world.name.empty()) title += std::to_string(w + 1);
+      title += "   \u2605 ";
+      title += std::to_string(worldStars);
+      title += " / ";
+      title += std::to_string(map.WorldStarsMax(w, kStarsPerStage));
       if (map.HasMedal(w, atPar)) title += "   \u2014 Medal!";
       heading(title, 100);
     }
@@ -158,8 +162,10 @@ void StageSelectPopup::Initialize() {
     for (const BonusDoor& door : world.bonus) bonus.push_back(door.stage);
     grid(bonus, [&](StageCell& c, int i) {
       const bool isOpen = map.IsOpen(i, starsOf);
-      c.Show("B" + std::to_string(map.BonusNumber(i)), isOpen, save.GetBestApple(i), save.GetBestLaunch(i),
-             "\u2605 " + std::to_string(map.StarsToOpen(i)));
+      std::string label = "B", toOpen = "\u2605 ";
+      label += std::to_string(map.BonusNumber(i));
+      toOpen += std::to_string(map.StarsToOpen(i));
+      c.Show(label, isOpen, save.GetBestApple(i), save.GetBestLaunch(i), toOpen);
       return isOpen;
     });
   }
