@@ -70,12 +70,12 @@ def platform(i, x, y, width, travel, speed):
 
 
 def gate(x0, x1, y0, y1):
+    w, h = x1 - x0, y1 - y0
     return {"name": "Gate", "components": [{"type": "StageGate"}], "children": [
-        {"name": "Bars", "components": [
-            {"type": "PolygonCollider", "points": [[x0, y0], [x1, y0], [x1, y1], [x0, y1]], "friction": 1.0},
-            {"type": "SpriteRenderer", "sprite": "Sprites/gate", "size": [x1 - x0, y1 - y0], "pivot": [0, 0],
-             "tiled": True, "tileSize": [x1 - x0, (x1 - x0) * 2], "order": 1}],
-         "position": [0, 0]}]}
+        {"name": "Bars", "position": [x0, y0], "components": [
+            {"type": "PolygonCollider", "points": [[0, 0], [w, 0], [w, h], [0, h]], "friction": 1.0},
+            {"type": "SpriteRenderer", "sprite": "Sprites/gate", "size": [w, h], "pivot": [0, 0], "tiled": True,
+             "tileSize": [w, w * 2], "order": 1}]}]}
 
 
 def key(x, y):
