@@ -12,6 +12,10 @@
 //   and a half-time beat) and a two-bar turnaround (F G) whose drum fill leads back to the top.
 //   ThemeIntro.json and ThemeLoop.json, written beside it, cut the intro and join the sections into a loop of
 //   48 s (main, second, main, breakdown, second, main, turnaround).
+// - spring.wav: a taut metal coil let go; gate.wav: a key's two-note chime and the gate's wooden rumble.
+// - theme_forest.wav, theme_snow.wav: the second and third worlds' themes, each one bar of intro then a
+//   four-bar loop: a wooden flute over a walking bass in A minor at 120 bpm for the forest, and bells over a
+//   soft pad in D major at 96 bpm for the snowy mountains.
 // Effects peak at 0.45-0.5 and the music plays at 0.55 of its 0.8 peak, so an effect over the music never
 // clips. 24 kHz mono: half the mixer's 48 kHz, so every note and section boundary falls on a whole output
 // frame. Every note ends by its section's end, so the intro-to-loop join and the loop's own wrap never click.
@@ -366,6 +370,140 @@ bool Write(const std::string& file, const std::vector<float>& samples) {
   return true;
 }
 
+// The sounds of the things in the world that are not ground: a spring pad and a key opening its gates.
+bool WriteWorldThingSounds(const std::string& dir) {
+  // A coil let go: a low twang whose pitch overshoots upward and rings out with a fast vibrato.
+  Track spring(0.45);
+  spring.Add(0, 0.45, [](double t) {
+    double phase = 2 * kPi * (180 * t + 700 * (t + 0.05 * (std::exp(-t / 0.05) - 1)));
+    double vibrato = 1 + 0.35 * std::sin(2 * kPi * 26 * t) * std::exp(-t / 0.2);
+    return Attack(t, 0.002) * std::exp(-t / 0.14) * vibrato *
+           (std::sin(phase) + 0.3 * std::sin(3 * phase) * std::exp(-t / 0.05));
+  });
+
+  // A key: two bell notes a fourth apart, then the gate's low wooden rumble of noise.
+  Track gate(0.9);
+  for (auto [start, note] : {std::pair{0.0, 88}, std::pair{0.09, 93}}) {
+    double hz = MidiToHz(note);
+    gate.Add(start, 0.9, [hz](double t) {
+      return 0.5 * Attack(t, 0.002) * std::exp(-t / 0.25) *
+             (std::sin(2 * kPi * hz * t) + 0.25 * std::sin(2 * kPi * 2.76 * hz * t) * std::exp(-t / 0.08));
+    });
+  }
+  gate.Add(0.2, 0.9, NoiseHit(0.5, 0.18, 0.15, 2727u));
+  gate.Add(0.2, 0.9, [](double t) {
+    return 0.4 * Attack(t, 0.01) * std::exp(-t / 0.2) * std::sin(2 * kPi * (60 * t + 10 * t * t));
+  });
+  return Write(dir + "/spring.wav", Normalised(spring.Samples(), 0.45)) &&
+         Write(dir + "/gate.wav", Normalised(gate.Samples(), 0.45));
+}
+
+// A world theme: its tempo, its bars (an intro bar, then the loop) and the voice that plays the tune.
+struct WorldTheme {
+  const char* file;
+  double bpm;
+  std::vector<Bar> bars;  // bars[0] is the intro
+  bool bells;             // bells over a pad (snow); otherwise a breathy flute over a walking bass (forest)
+};
+
+// A breathy wooden flute: a sine with a slow vibrato that grows in, a little octave and some breath noise.
+auto WoodFlute(int note, double length) {
+  double f = MidiToHz(note);
+  auto noise = std::make_shared<Noise>();
+  noise->state = 900u + static_cast<uint32_t>(note);
+  return [f, length, noise](double t) {
+    double env = Attack(t, 0.04) * (t > length ? std::exp(-(t - length) / 0.05) : 1.0) *
+                 (0.85 + 0.15 * std::exp(-t / 0.2));
+    double vib = 1 + 0.006 * std::sin(2 * kPi * 5.2 * t) * std::min(t / 0.3, 1.0);
+    double s =
+        std::sin(2 * kPi * f * vib * t) + 0.18 * std::sin(4 * kPi * f * vib * t) + 0.04 * noise->Next();
+    return 0.26 * env * s;
+  };
+}
+
+// A glassy bell: inharmonic partials that ring and fade.
+auto GlassBell(int note) {
+  double f = MidiToHz(note);
+  return [f](double t) {
+    double env = Attack(t, 0.002);
+    return 0.22 * env *
+           (std::sin(2 * kPi * f * t) * std::exp(-t / 0.9) +
+            0.5 * std::sin(2 * kPi * 2.76 * f * t) * std::exp(-t / 0.3) +
+            0.25 * std::sin(2 * kPi * 5.4 * f * t) * std::exp(-t / 0.12));
+  };
+}
+
+// A soft pad: three detuned sines, swelling in and out over the bar.
+auto SnowPad(int note, double length) {
+  double f = MidiToHz(note);
+  return [f, length](double t) {
+    double swell = std::sin(kPi * std::min(t / length, 1.0));
+    return 0.05 * swell *
+           (std::sin(2 * kPi * f * t) + std::sin(2 * kPi * f * 1.004 * t) +
+            std::sin(2 * kPi * f * 0.996 * t));
+  };
+}
+
+bool WriteWorldTheme(const std::string& dir, const WorldTheme& theme) {
+  const double beat = 60.0 / theme.bpm, eighth = beat / 2, bar = 4 * beat;
+  const double introEnd = bar, loopEnd = bar * static_cast<double>(theme.bars.size());
+  Track track(loopEnd);
+  for (size_t b = 0; b < theme.bars.size(); ++b) {
+    const Bar& notes = theme.bars[b];
+    const double start = static_cast<double>(b) * bar;
+    const double end = b == 0 ? introEnd : loopEnd;  // every note ends by its section's end
+    auto at = [&](int e) { return start + e * eighth; };
+    for (const Note& n : notes.melody) {
+      if (theme.bells)
+        track.Add(at(n.start), end, GlassBell(n.midi));
+      else
+        track.Add(at(n.start), end, WoodFlute(n.midi, n.length * eighth - 0.02));
+    }
+    if (theme.bells) {
+      for (int s = 0; s < 3; ++s) track.Add(start, std::min(end, start + bar), SnowPad(notes.chord[s], bar));
+      track.Add(at(0), end, Bass(notes.root, 3 * eighth));
+      track.Add(at(4), end, Bass(notes.root + 7, 3 * eighth));
+      for (int e = 0; e < 8; e += 2)
+        track.Add(at(e), end, NoiseHit(0.025, 0.02, 0.95, 500u + static_cast<uint32_t>(e)));
+    } else {
+      const int walk[] = {0, 7, 12, 7, 0, 5, 7, 10};
+      for (int e = 0; e < 8; ++e) track.Add(at(e), end, Bass(notes.root + walk[e], eighth - 0.02));
+      for (int e = 1; e < 8; e += 2)
+        for (int s = 0; s < 3; ++s) track.Add(at(e) + 0.011 * s, end, Pluck(notes.chord[s]));
+      track.Add(at(0), end, Kick());
+      if (b > 0) track.Add(at(4), end, Kick());
+      for (int e : {2, 6}) track.Add(at(e), end, NoiseHit(0.08, 0.04, 0.85, 300u + static_cast<uint32_t>(e)));
+    }
+  }
+  std::printf("%s: intro 0 - %.4f s, loop %.4f - %.4f s\n", theme.file, introEnd, introEnd, loopEnd);
+  return Write(dir + "/" + theme.file, Normalised(track.Samples(), 0.8));
+}
+
+bool WriteWorldThemes(const std::string& dir) {
+  const WorldTheme forest{
+      "theme_forest.wav",
+      120,
+      {
+          {45, {57, 60, 64}, {{69, 0, 2}, {72, 2, 2}, {76, 4, 3}, {74, 7, 1}}},
+          {45, {57, 60, 64}, {{76, 0, 2}, {74, 2, 1}, {72, 3, 1}, {74, 4, 2}, {69, 6, 2}}},
+          {41, {57, 60, 65}, {{72, 0, 1}, {74, 1, 1}, {77, 2, 2}, {76, 4, 2}, {72, 6, 2}}},
+          {48, {55, 60, 64}, {{79, 0, 2}, {76, 2, 1}, {74, 3, 1}, {72, 4, 2}, {76, 6, 2}}},
+          {43, {55, 59, 62}, {{74, 0, 2}, {71, 2, 2}, {67, 4, 2}, {71, 6, 1}, {74, 7, 1}}},
+      },
+      false};
+  const WorldTheme snow{"theme_snow.wav",
+                        96,
+                        {
+                            {50, {62, 66, 69}, {{74, 0, 2}, {78, 2, 2}, {81, 4, 4}}},
+                            {50, {62, 66, 69}, {{81, 0, 1}, {78, 1, 1}, {74, 2, 2}, {76, 4, 2}, {78, 6, 2}}},
+                            {47, {59, 62, 66}, {{79, 0, 2}, {78, 2, 2}, {74, 4, 2}, {71, 6, 2}}},
+                            {43, {59, 62, 67}, {{74, 0, 1}, {76, 1, 1}, {79, 2, 2}, {83, 4, 2}, {81, 6, 2}}},
+                            {45, {61, 64, 69}, {{81, 0, 3}, {78, 3, 1}, {76, 4, 2}, {73, 6, 2}}},
+                        },
+                        true};
+  return WriteWorldTheme(dir, forest) && WriteWorldTheme(dir, snow);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -504,6 +642,7 @@ int main(int argc, char** argv) {
             Write(dir + "/popup.wav", Normalised(popup.Samples(), 0.3)) &&
             Write(dir + "/return.wav", Normalised(back.Samples(), 0.45)) &&
             Write(dir + "/theme_master.wav", Normalised(theme.Samples(), 0.8));
+  ok = ok && WriteWorldThingSounds(dir) && WriteWorldThemes(dir);
   std::printf("master %.1f s: intro %.1f s, then a loop of %.1f s joined from its sections\n", masterEnd,
               at[0].second, loopSeconds);
   return ok ? 0 : 1;

@@ -130,6 +130,10 @@ void ResultPopup::ShowLaunches(int launches, int par, bool clear) {
     launchText->text = count + "  \u00B7  clear in " + std::to_string(par) + " for the par badge";
 }
 
+void ResultPopup::ShowOpened(const std::string& news) {
+  if (launchText) launchText->text += "\n" + news;
+}
+
 void ResultPopup::OfferEnding() {
   _ending = true;
   Show(nextButton, false);

@@ -63,6 +63,8 @@ class ResultPopup : public PopupBase {
   static bool AtOrUnderPar(int launches, int par) { return par > 0 && launches > 0 && launches <= par; }
   /// The last stage was cleared: Finish replaces Next, and closing opens the ending instead of a new attempt.
   void OfferEnding();
+  /// Adds a line of news under the launches (a bonus stage the clear opened).
+  void ShowOpened(const std::string& news);
 
   /// Gets ahead of the frame that opens a result: starts rasterising the popup's pictures (both variants) at
   /// the sizes its opening animation draws them at and opens its fonts at the sizes its labels use. For the

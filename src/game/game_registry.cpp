@@ -23,10 +23,13 @@
 #include "game/game_scene_manager.h"
 #include "game/game_trace.h"
 #include "game/item_object.h"
+#include "game/moving_platform.h"
 #include "game/rabbit.h"
 #include "game/rabbit_move.h"
 #include "game/rabbit_rigidbody.h"
+#include "game/spring_pad.h"
 #include "game/stage_data.h"
+#include "game/stage_gate.h"
 #include "ui/button_se.h"
 #include "ui/debug_button.h"
 #include "ui/debug_object.h"
@@ -56,6 +59,10 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<Rabbit>("Rabbit");
   registry.Add<RabbitMove>("RabbitMove");
   registry.Add<RabbitRigidbody>("RabbitRigidbody");
+  registry.Add<SpringPad>("SpringPad");
+  registry.Add<MovingPlatform>("MovingPlatform");
+  registry.Add<StageGate>("StageGate");
+  registry.Add<StageKey>("StageKey");
   registry.Add<FollowCamera>("FollowCamera");
   registry.Add<CameraWindow>("CameraWindow");
   registry.Add<CameraRooms>("CameraRooms");

@@ -7,12 +7,14 @@
 #include "analytics/progression_analytics_manager.h"
 #include "analytics/tracking_consent.h"
 #include "audio/audio_settings.h"
+#include "audio/music_player.h"
 #include "audio/sound_effects.h"
 #include "camera/camera_window.h"
 #include "camera/follow_camera.h"
 #include "camera/stage_preview.h"
 #include "display/guage_viewer.h"
 #include "display/result_popup.h"
+#include "engine/assets/resources.h"
 #include "engine/core/environment.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -32,6 +34,7 @@
 #include "ui/pause_popup.h"
 #include "ui/popup_utility.h"
 #include "ui/simple_message_popup.h"
+#include "ui/stage_select_popup.h"
 #include "vibration/vibrate_plugin.h"
 
 namespace velmora {
@@ -53,6 +56,7 @@ void GameSceneManager::Describe(engine::Fields& f) {
   f("followCamera", &GameSceneManager::followCamera);
   f("cameraWindow", &GameSceneManager::cameraWindow);
   f("stagePreview", &GameSceneManager::stagePreview);
+  f("music", &GameSceneManager::music);
   f("rabbitMove", &GameSceneManager::rabbitMove);
   f("appleNum", &GameSceneManager::appleNum);
   f("guage", &GameSceneManager::guage);
@@ -129,12 +133,18 @@ void GameSceneManager::GameStart() {
   }
 
   _launches = 0;
+  _opened.clear();
   const auto& stages = config->stageDatas();
+  // The save counts main stages only: past the last one is the ending, which replays the last main stage,
+  // never the bonus stages listed after it. Only a pick in the stage select (or a retry of the stage just
+  // played) places a bonus stage.
+  const bool picked = _retryStage >= 0 || ChosenStage() >= 0;
   int n = _retryStage >= 0     ? _retryStage
           : ChosenStage() >= 0 ? ChosenStage()
                                : SaveDataManager::Instance().GetNowStage();
   _retryStage = -1;
-  if (n >= static_cast<int>(stages.size())) n = static_cast<int>(stages.size()) - 1;
+  const int last = picked ? static_cast<int>(stages.size()) - 1 : config->worlds().mainStages - 1;
+  if (n > last) n = last;
   // Only the debug popup can store a negative stage; it means "from the beginning".
   if (n < 0) n = 0;
   engine::SceneObject* stage = world.Clone(*stages[static_cast<size_t>(n)]);
@@ -182,6 +192,7 @@ void GameSceneManager::GameStart() {
   rabbitMove->targetCameraPosition = placed;
   rabbitMove->targetOrthographicSize = camera.OrthographicSize();
   if (StagePreview* preview = stagePreview.Get()) preview->Play(*_stageData);
+  DressWorld();
 
   const int number = _stageData->id + 1;
   Report([number](IAnalytics& a) { a.SendGameStageStartEvent(number); });
@@ -206,12 +217,20 @@ void GameSceneManager::Goal() {
   status = StatusEnum::Goal;
   _rabbit->rigidbody->Velocity({0, -1});
   SaveDataManager& save = SaveDataManager::Instance();
-  // Replaying an earlier stage never moves the next new stage back. The stage, the apple total and the
-  // stage's best results reach the disk together, in one save.
-  save.RecordClear(_stageData->id, _apple, _launches);
-  save.SetProgress(std::max(save.GetNowStage(), _stageData->id + 1),
-                   engine::math::SaturatingAdd(save.GetTotalApple(), _apple));
-  if (ChosenStage() >= 0) ChooseStage(std::min(_stageData->id + 1, StageCount() - 1));
+  const WorldMap& map = config->worlds();
+  const int id = _stageData->id;
+  const int world = map.WorldOf(id);
+  auto stars = [&save](int stage) { return StarsOf(save.GetBestApple(stage)); };
+  const int starsBefore = world >= 0 ? map.WorldStars(world, stars) : 0;
+  // Replaying an earlier stage never moves the next new stage back, and a bonus stage never moves it at all.
+  // The stage, the apple total and the stage's best results reach the disk together, in one save.
+  save.RecordClear(id, _apple, _launches);
+  const int next = map.IsBonus(id) ? save.GetNowStage() : std::max(save.GetNowStage(), id + 1);
+  save.SetProgress(next, engine::math::SaturatingAdd(save.GetTotalApple(), _apple));
+  if (world >= 0) _opened = map.NewlyOpened(world, starsBefore, map.WorldStars(world, stars));
+  // Playing on from a picked stage goes to the next main stage; after a bonus stage, to the save's next new
+  // one.
+  if (ChosenStage() >= 0) ChooseStage(map.IsBonus(id) ? -1 : std::min(id + 1, map.mainStages - 1));
   VibratePlugin::Instance().LongImpact();
   const int stage = _stageData->id + 1;
   Report([stage](IAnalytics& a) { a.SendGameStageClearEvent(stage); });
@@ -221,7 +240,40 @@ int GameSceneManager::StageCount() const {
   return config ? static_cast<int>(config->stageDatas().size()) : 0;
 }
 
-bool GameSceneManager::IsLastStage() const { return _stageData && _stageData->id >= StageCount() - 1; }
+bool GameSceneManager::IsLastStage() const {
+  return _stageData && config && _stageData->id == config->worlds().mainStages - 1;
+}
+
+bool GameSceneManager::IsBonusStage() const {
+  return _stageData && config && config->worlds().IsBonus(_stageData->id);
+}
+
+void GameSceneManager::DressWorld() {
+  if (!_stageData) return;
+  const WorldMap& map = config->worlds();
+  const int world = map.WorldOf(_stageData->id);
+  if (world < 0) return;
+  const WorldInfo& info = map.worlds[static_cast<size_t>(world)];
+  if (FollowCamera* fc = followCamera.Get()) {
+    // The scene's own sky stays for a world that names none; it is kept to come back to from another world.
+    engine::Camera& camera = *fc->camera();
+    if (!_sceneSky) _sceneSky = camera.backgroundSprite;
+    std::shared_ptr<const engine::Sprite> sky = _sceneSky;
+    if (!info.sky.empty())
+      if (auto own = engine::Resources::Load<engine::Sprite>(info.sky)) sky = own;
+    camera.backgroundSprite = sky;
+  }
+  MusicPlayer* player = music.Get();
+  if (!player) return;
+  const std::string& theme = info.theme;
+  if (theme.empty() || (player->playList && player->playList->Path() == theme)) return;
+  auto list = engine::Resources::Load<SonavoPlayList>(theme);
+  if (!list) return;  // the loader has named the missing play list; the music playing goes on
+  player->playList = list;
+  // A change of play list waits for the end of the current pass: the old theme stops and the new one starts.
+  player->changeAtOnce = true;
+  player->PlayMusic();
+}
 
 void GameSceneManager::CountLaunch() {
   ++_launches;
@@ -231,6 +283,12 @@ void GameSceneManager::CountLaunch() {
 
 void GameSceneManager::FillResult(ResultPopup& popup, bool clear) const {
   popup.ShowLaunches(_launches, _stageData ? _stageData->par : 0, clear);
+  if (clear && !_opened.empty()) {
+    const WorldMap& map = config->worlds();
+    popup.ShowOpened(_opened.size() == 1
+                         ? "Bonus stage B" + std::to_string(map.BonusNumber(_opened[0])) + " opened!"
+                         : std::to_string(_opened.size()) + " bonus stages opened!");
+  }
   if (clear && IsLastStage()) popup.OfferEnding();
 }
 

@@ -4,11 +4,13 @@
 // code reaches it through GameSceneManager::Instance().
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/assets/fields.h"
 #include "engine/core/math.h"
 #include "engine/core/task.h"
+#include "engine/render/sprite.h"
 #include "engine/widgets/text.h"
 #include "game/stage_bounds.h"
 #include "game/status_enum.h"
@@ -17,6 +19,7 @@
 namespace velmora {
 
 class CameraWindow;
+class MusicPlayer;
 class FollowCamera;
 class ResultPopup;
 class GuageViewer;
@@ -36,6 +39,8 @@ class GameSceneManager : public SceneBase {
   engine::Ref<CameraWindow> cameraWindow;
   /// Shows each new stage before its first launch; optional.
   engine::Ref<StagePreview> stagePreview;
+  /// Plays the theme of the placed stage's world; optional.
+  engine::Ref<MusicPlayer> music;
   StatusEnum status = StatusEnum::Playing;
 
   Rabbit* rabbit() const;
@@ -48,8 +53,13 @@ class GameSceneManager : public SceneBase {
   int ApplesInStage() const;
   /// Launches made in this attempt.
   int launches() const { return _launches; }
-  /// Whether the placed stage is the last configured one (its clear ends the game).
+  /// Whether the placed stage is the last main stage (its clear ends the game; bonus stages come after it in
+  /// the list but are not played in turn).
   bool IsLastStage() const;
+  /// Whether the placed stage is a world's bonus stage.
+  bool IsBonusStage() const;
+  /// The bonus stages the last clear opened (empty after any other outcome).
+  const std::vector<int>& OpenedByClear() const { return _opened; }
   /// The number of configured stages (0 before the configuration is loaded).
   int StageCount() const;
 
@@ -110,6 +120,8 @@ class GameSceneManager : public SceneBase {
   /// start, a resized window, a turned phone): the stage's camera width across the screen, a zoom in progress
   /// kept in proportion.
   void FitCamera();
+  /// The placed stage's world: its sky behind the stage, and its theme when another is playing.
+  void DressWorld();
 
   engine::Ref<Rabbit> _rabbit;
   engine::Ref<RabbitMove> rabbitMove;
@@ -123,6 +135,8 @@ class GameSceneManager : public SceneBase {
   const VelmoraConfig* config = nullptr;
   int _launches = 0;
   int _retryStage = -1;  // the stage the next GameStart places again, for a retry; -1 otherwise
+  std::vector<int> _opened;
+  std::shared_ptr<const engine::Sprite> _sceneSky;  // the scene's authored sky, for worlds without their own
   bool _paused = false;
   StatusEnum _statusBeforePause = StatusEnum::Playing;
   int _fittedWidth = 0, _fittedHeight = 0;  // the screen the camera was last fitted to

@@ -8,8 +8,12 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "game/game_scene_manager.h"
 #include "game/item_object.h"
+#include "game/moving_platform.h"
+#include "game/spring_pad.h"
+#include "game/stage_gate.h"
 #include "ui/popup_utility.h"
 
 namespace velmora {
@@ -56,8 +60,13 @@ void Rabbit::UpdateStatus() {
     GetTransform().LocalEulerAngles({0, 0, 0});
     animator->SetTrigger("Idle");
     _offGround = 0;
+    _springsThisFlight.clear();
+    // A platform moves on and a gate may open: a return must not put the rabbit where they were.
+    const engine::Collider* ground = _ground.Get();
+    const bool fixed = !ground || (!MovingPlatform::Of(*ground) && !StageGate::Of(*ground));
     if (const GameSceneManager* manager = GameSceneManager::Instance();
-        manager && manager->bounds().Contains({GetTransform().Position().x, GetTransform().Position().y}))
+        fixed && manager &&
+        manager->bounds().Contains({GetTransform().Position().x, GetTransform().Position().y}))
       _lastStand = GetTransform().Position();
     // The landing is the one moment an empty life ends the attempt.
     Land();
@@ -85,13 +94,58 @@ void Rabbit::ReturnToLastStand() {
   PlaySoundEffect("Audio/return");
   _offGround = 0;
   _stillBeforeStep = false;
+  _ground = nullptr;
+  _springsThisFlight.clear();
   status = RabbitStatusEnum::Land;
   animator->SetTrigger("Idle");
   Land();
 }
 
+void Rabbit::Landed(engine::Collider& ground) { _ground = &ground; }
+
+bool Rabbit::StandsOn(const MovingPlatform& platform) const {
+  const engine::Collider* ground = _ground.Get();
+  if (!ground || MovingPlatform::Of(*ground) != &platform) return false;
+  // Between the landing contact and the frame that stands it up, the rabbit already lies still on the
+  // platform and must go along with it.
+  return status == RabbitStatusEnum::Land ||
+         (status == RabbitStatusEnum::Fall && rigidbody->Velocity() == engine::Vec2{});
+}
+
+bool Rabbit::StandsOn(const StageGate& gate) const {
+  const engine::Collider* ground = _ground.Get();
+  return status == RabbitStatusEnum::Land && ground && StageGate::Of(*ground) == &gate;
+}
+
+void Rabbit::LoseGround() {
+  _ground = nullptr;
+  if (status != RabbitStatusEnum::Land) return;
+  status = RabbitStatusEnum::Fall;
+  if (GameSceneManager* manager = GameSceneManager::Instance()) manager->cameraWindow->limitY = -50;
+  // One step of free fall already: a still body would read as standing again before gravity had acted.
+  rigidbody->Velocity(engine::PhysicsWorld::Current().Gravity() * engine::Time::kFixedStep);
+}
+
+bool Rabbit::SpringFired(const SpringPad& pad) const {
+  for (const engine::Ref<SpringPad>& fired : _springsThisFlight)
+    if (fired.Get() == &pad) return true;
+  return false;
+}
+
+void Rabbit::ThrownBySpring(SpringPad& pad, engine::Vec2 velocity) {
+  _springsThisFlight.emplace_back(&pad);
+  _ground = nullptr;
+  // Rising, it must pass through Fall before it can stand again, as after a launch; thrown level or
+  // downward it is already falling.
+  status = velocity.y > 0 ? RabbitStatusEnum::Jump : RabbitStatusEnum::Fall;
+  if (status == RabbitStatusEnum::Fall)
+    if (GameSceneManager* manager = GameSceneManager::Instance()) manager->cameraWindow->limitY = -50;
+  animator->SetTrigger("Jump");
+}
+
 void Rabbit::OnTriggerEnter(engine::Collider& other) {
   engine::SceneObject& o = other.Object();
+  if (StageKey* key = o.Get<StageKey>()) key->Collect();
   if (o.CompareTag("Item")) {
     if (ItemObject* item = o.Get<ItemObject>()) {
       engine::Vec3 at = o.GetTransform().Position();

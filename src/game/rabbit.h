@@ -6,6 +6,10 @@
 // has not come to rest within kLongestFlight seconds of leaving the ground is brought back to where it last
 // stood. The launch's life stays spent, and the return counts as a landing, so with no life left it ends the
 // attempt.
+//
+// The rabbit knows what it last landed on, so that the things of the world that are not fixed ground can act
+// on a standing rabbit: a MovingPlatform carries it, a StageGate that opens drops it, and a SpringPad fires
+// at most once a flight. Where it last stood is recorded on fixed ground only.
 #pragma once
 
 #include <vector>
@@ -14,11 +18,16 @@
 #include "engine/assets/fields.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/sprite_renderer.h"
 #include "game/rabbit_status_enum.h"
 
 namespace velmora {
+
+class MovingPlatform;
+class SpringPad;
+class StageGate;
 
 class Rabbit : public engine::Component {
  public:
@@ -40,6 +49,20 @@ class Rabbit : public engine::Component {
   /// Where the rabbit last stood inside the stage's bounds: where it was placed, then each landing.
   engine::Vec3 LastStand() const { return _lastStand; }
 
+  /// A contact in the landing band of the body's response began with `ground` (RabbitRigidbody).
+  void Landed(engine::Collider& ground);
+  /// What the rabbit last landed on; null after it was brought back or lost its ground.
+  engine::Collider* Ground() const { return _ground.Get(); }
+  /// Standing (status Land) on a collider of that platform or gate.
+  bool StandsOn(const MovingPlatform& platform) const;
+  bool StandsOn(const StageGate& gate) const;
+  /// What was under the standing rabbit is gone: it falls from where it is.
+  void LoseGround();
+  /// Whether `pad` has already thrown the rabbit in its current flight.
+  bool SpringFired(const SpringPad& pad) const;
+  /// `pad` throws the rabbit at `velocity`: it flies as after a launch, with no life spent.
+  void ThrownBySpring(SpringPad& pad, engine::Vec2 velocity);
+
   /// Seconds a rabbit may spend off the ground (flying, sliding, wedged or rocking) before it is brought
   /// back. The longest full-force flight of the shipped stages lasts about 3.3 s.
   static constexpr float kLongestFlight = 6;
@@ -59,6 +82,8 @@ class Rabbit : public engine::Component {
   engine::Vec3 _lastStand;
   bool _stillBeforeStep = false;  // no velocity and no pending force as the last physics step began
   float _offGround = 0;           // seconds since the rabbit last stood
+  engine::Ref<engine::Collider> _ground;
+  std::vector<engine::Ref<SpringPad>> _springsThisFlight;
 };
 
 }  // namespace velmora

@@ -3,7 +3,12 @@
 #include <cmath>
 
 #include "audio/sound_effects.h"
+#include "engine/core/scene_object.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
+#include "game/moving_platform.h"
+#include "game/rabbit.h"
+#include "game/spring_pad.h"
 
 namespace velmora {
 
@@ -12,8 +17,12 @@ void RabbitRigidbody::Describe(engine::Fields& f) {
   f("col2D", &RabbitRigidbody::col2D);
 }
 
+bool RabbitRigidbody::IsLanding(float contactY, float objectY, float b) {
+  return contactY <= objectY - kBounce * b;
+}
+
 engine::Vec2 RabbitRigidbody::Response(float contactY, float objectY, float b, engine::Vec2 rv) {
-  if (contactY <= objectY - kBounce * b) return {0, 0};                             // the ground: land
+  if (IsLanding(contactY, objectY, b)) return {0, 0};                               // the ground: land
   if (contactY >= objectY + kBounce * b) return {-kBounce * rv.x, kBounce * rv.y};  // a ceiling
   return {kBounce * rv.x, -kBounce * rv.y};                                         // a wall
 }
@@ -29,6 +38,21 @@ void RabbitRigidbody::OnCollisionBegin(const engine::Collision& collision) {
   if (collision.otherRigidbody == rig2D.Get() && rig2D)
     objectY += collision.otherBodyPosition.y - rig2D->Position().y;
   engine::Vec2 v = Response(c.point.y, objectY, b, c.relativeVelocity);
+  if (Rabbit* rabbit = Object().Get<Rabbit>(); rabbit && collision.collider) {
+    engine::Collider& touched = *collision.collider;
+    if (IsLanding(c.point.y, objectY, b)) {
+      SpringPad* pad = SpringPad::Of(touched);
+      if (pad && pad->Fires(*rabbit))
+        v = pad->Launch(*rabbit);
+      else
+        rabbit->Landed(touched);
+    } else if (const engine::Collider* ground = rabbit->Ground();
+               ground && rabbit->status == RabbitStatusEnum::Land) {
+      // A wall or a roof met while riding: the platform turns back rather than push the rabbit into it.
+      MovingPlatform* platform = MovingPlatform::Of(*ground);
+      if (platform && MovingPlatform::Of(touched) != platform) platform->Blocked(c.normal);
+    }
+  }
   rig2D->Velocity(v);
   // Heard only for a real impact: the walk to the goal rolls over ground seams with new contacts too.
   if (c.relativeVelocity.Magnitude() > kQuietImpact)

@@ -81,6 +81,68 @@ std::shared_ptr<VelmoraConfig> VelmoraConfig::LoadAsset(const std::string& asset
                           std::to_string(i));
     config->_stageDatas.push_back(std::move(stage));
   }
+  const int count = static_cast<int>(stages.size());
+  if (!j.contains("_worlds")) {
+    config->_worlds = WorldMap::Single(count);
+    return config;
+  }
+  const auto& worlds = j["_worlds"];
+  if (!worlds.is_array() || worlds.empty()) return fail("_worlds", "expected a non-empty array of worlds");
+  WorldMap& map = config->_worlds;
+  std::vector<bool> bonusTaken(static_cast<size_t>(count), false);
+  for (size_t w = 0; w < worlds.size(); ++w) {
+    const std::string at = "_worlds/" + std::to_string(w);
+    const auto& world = worlds[w];
+    int64_t main = 0;
+    if (!world.is_object() || !world.contains("stages") || !world["stages"].is_number_integer() ||
+        !engine::JsonToInteger(world["stages"], 1, count - map.mainStages, main))
+      return fail(at + "/stages", "expected the number of the world's main stages, from 1 to the " +
+                                      std::to_string(count - map.mainStages) + " stages left in the list");
+    WorldInfo info;
+    info.first = map.mainStages;
+    info.count = static_cast<int>(main);
+    if (world.contains("name")) {
+      if (!world["name"].is_string()) return fail(at + "/name", "expected a text");
+      info.name = world["name"].get<std::string>();
+    }
+    if (world.contains("theme")) {
+      if (!world["theme"].is_string()) return fail(at + "/theme", "expected a music play list path");
+      info.theme = world["theme"].get<std::string>();
+    }
+    if (world.contains("sky")) {
+      if (!world["sky"].is_string()) return fail(at + "/sky", "expected a picture path");
+      info.sky = world["sky"].get<std::string>();
+    }
+    map.mainStages += info.count;
+    map.worlds.push_back(std::move(info));
+  }
+  // Bonus stages come after every main stage, so they are read once the main stages are all counted.
+  for (size_t w = 0; w < worlds.size(); ++w) {
+    if (!worlds[w].contains("bonus")) continue;
+    const std::string at = "_worlds/" + std::to_string(w) + "/bonus";
+    const auto& doors = worlds[w]["bonus"];
+    if (!doors.is_array()) return fail(at, "expected an array of {\"stage\", \"stars\"}");
+    for (size_t d = 0; d < doors.size(); ++d) {
+      const std::string door = at + "/" + std::to_string(d);
+      int64_t stage = 0, stars = 0;
+      if (!doors[d].is_object() || !doors[d].contains("stage") || !doors[d]["stage"].is_number_integer() ||
+          !engine::JsonToInteger(doors[d]["stage"], map.mainStages, count - 1, stage))
+        return fail(door + "/stage", "expected the index of a stage after the main stages (" +
+                                         std::to_string(map.mainStages) + " to " + std::to_string(count - 1) +
+                                         ")");
+      if (bonusTaken[static_cast<size_t>(stage)]) return fail(door + "/stage", "a stage may open only once");
+      if (!doors[d].contains("stars") || !doors[d]["stars"].is_number_integer() ||
+          !engine::JsonToInteger(doors[d]["stars"], 0, std::numeric_limits<int32_t>::max(), stars))
+        return fail(door + "/stars", "expected the world stars that open it");
+      bonusTaken[static_cast<size_t>(stage)] = true;
+      map.worlds[w].bonus.push_back({static_cast<int>(stage), static_cast<int>(stars)});
+    }
+  }
+  for (int s = map.mainStages; s < count; ++s)
+    if (!bonusTaken[static_cast<size_t>(s)])
+      return fail("_worlds", "stage " + std::to_string(s) + " (" +
+                                 stages[static_cast<size_t>(s)].get<std::string>() +
+                                 ") is past the main stages and no world's bonus stage");
   return config;
 }
 

@@ -33,8 +33,13 @@ std::string StageCell::LaunchesText(int bestLaunch) {
 }
 
 void StageCell::Show(int index, bool open, int bestApple, int bestLaunch, int par) {
+  Show(std::to_string(index + 1), open, bestApple, bestLaunch, par);
+}
+
+void StageCell::Show(const std::string& label, bool open, int bestApple, int bestLaunch, int par,
+                     const std::string& toOpen) {
   _open = open;
-  if (number) number->text = std::to_string(index + 1);
+  if (number) number->text = label;
   const int lit = StarsOf(bestApple);
   if (starRow) starRow->SetActive(open);
   for (size_t i = 0; i < stars.size(); ++i)
@@ -43,8 +48,8 @@ void StageCell::Show(int index, bool open, int bestApple, int bestLaunch, int pa
           static_cast<int>(i) < lit ? engine::Color::White() : engine::Color{0.25f, 0.2f, 0.15f, 1};
     }
   if (launches) {
-    launches->Object().SetActive(open);
-    launches->text = LaunchesText(bestLaunch);
+    launches->Object().SetActive(open || !toOpen.empty());
+    launches->text = open || toOpen.empty() ? LaunchesText(bestLaunch) : toOpen;
   }
   if (lock) lock->SetActive(!open);
   if (button) button->interactable = open;
@@ -105,61 +110,146 @@ void StageSelectPopup::Initialize() {
 
   const VelmoraConfig* config = VelmoraConfig::Load();
   auto cell = engine::Resources::Load<engine::Template>(cellTemplate);
+  auto header = engine::Resources::Load<engine::Template>(headerTemplate);
   if (!config || !cell || !content) return;
   SaveDataManager& save = SaveDataManager::Instance();
+  const WorldMap& map = config->worlds();
   const int count = static_cast<int>(config->stageDatas().size());
-  // The save's next new stage, as stage placement reads it: past the end means every stage is open.
-  const int open = std::clamp(save.GetNowStage(), 0, count - 1);
+  // The save's next new stage, as stage placement reads it: past the end means every main stage is open.
+  const int open = std::clamp(save.GetNowStage(), 0, map.mainStages - 1);
   // A wide screen (landscape) fits more columns than authored: as many as the grid's width holds.
   const float across = content->Rect().width + spacing.x;
   const int fit = static_cast<int>(across / (cellSize.x + spacing.x));
   const int cols = std::clamp(fit, std::max(columns, 1), std::max(count, std::max(columns, 1)));
-  const int rows = (count + cols - 1) / cols;
-  content->sizeDelta.y = static_cast<float>(rows) * (cellSize.y + spacing.y) + spacing.y;
+  const float width = static_cast<float>(cols) * cellSize.x + static_cast<float>(cols - 1) * spacing.x;
+  auto starsOf = [&save](int stage) { return StarsOf(save.GetBestApple(stage)); };
+  auto parOf = [&](int stage) {
+    const StageData* data = config->stageDatas()[static_cast<size_t>(stage)]->RootPrototype<StageData>();
+    return data ? data->par : 0;
+  };
+  auto atPar = [&](int stage) {
+    const int par = parOf(stage);
+    return save.IsCleared(stage) && par > 0 && save.GetBestLaunch(stage) <= par;
+  };
 
-  int stars = 0;
-  for (int i = 0; i < count; ++i) {
-    engine::SceneObject* object = GetWorld().Clone(*cell, &content->Object());
-    StageCell* c = object ? object->Get<StageCell>() : nullptr;
-    if (!c) {
-      engine::Log::Error("stage select: " + cellTemplate + " has no StageCell");
-      return;
-    }
-    object->Name("Stage" + std::to_string(i + 1));
+  float y = -spacing.y;  // the top of the next row, down from the content's top
+  auto place = [&](engine::RectTransform& rect, int col, engine::Vec2 size) {
+    rect.anchorMin = rect.anchorMax = {0.5f, 1};
+    rect.pivot = {0.5f, 1};
+    rect.sizeDelta = size;
+    rect.anchoredPosition = {
+        -width * 0.5f + size.x * 0.5f + static_cast<float>(col) * (cellSize.x + spacing.x), y};
+  };
+  auto heading = [&](const std::string& text, float height) {
+    if (!header) return;
+    engine::SceneObject* object = GetWorld().Clone(*header, &content->Object());
+    auto* label = object ? object->Get<engine::Text>() : nullptr;
+    if (!label) return;
+    label->text = text;
     if (auto* rect = object->Get<engine::RectTransform>()) {
-      const int row = i / cols, col = i % cols;
       rect->anchorMin = rect->anchorMax = {0.5f, 1};
       rect->pivot = {0.5f, 1};
-      rect->sizeDelta = cellSize;
-      const float width = static_cast<float>(cols) * cellSize.x + static_cast<float>(cols - 1) * spacing.x;
-      rect->anchoredPosition = {
-          -width * 0.5f + cellSize.x * 0.5f + static_cast<float>(col) * (cellSize.x + spacing.x),
-          -spacing.y - static_cast<float>(row) * (cellSize.y + spacing.y)};
+      rect->sizeDelta = {width, height};
+      rect->anchoredPosition = {0, y};
     }
-    const int best = save.GetBestApple(i);
-    const StageData* data = config->stageDatas()[static_cast<size_t>(i)]->RootPrototype<StageData>();
-    c->Show(i, i <= open, best, save.GetBestLaunch(i), data ? data->par : 0);
-    stars += StarsOf(best);
-    if (c->button) {
-      engine::Ref<StageSelectPopup> self(this);
-      OnPress(c->button, [self, i] {
-        if (self) self->Choose(i);
-      });
-      c->onRefused = [self, i] {
-        if (self && !self->IsClosing()) self->Refuse(i);
-      };
+    _headers.emplace_back(label);
+    y -= height + spacing.y * 0.5f;
+  };
+  auto grid = [&](const std::vector<int>& stages, auto fill) {
+    for (size_t k = 0; k < stages.size(); ++k) {
+      const int i = stages[k];
+      engine::SceneObject* object = GetWorld().Clone(*cell, &content->Object());
+      StageCell* c = object ? object->Get<StageCell>() : nullptr;
+      if (!c) {
+        engine::Log::Error("stage select: " + cellTemplate + " has no StageCell");
+        return false;
+      }
+      object->Name("Stage" + std::to_string(i + 1));
+      const int col = static_cast<int>(k) % cols;
+      if (col == 0 && k > 0) y -= cellSize.y + spacing.y;
+      if (auto* rect = object->Get<engine::RectTransform>()) place(*rect, col, cellSize);
+      const bool isOpen = fill(*c, i);
+      if (c->button) {
+        engine::Ref<StageSelectPopup> self(this);
+        OnPress(c->button, [self, i] {
+          if (self) self->Choose(i);
+        });
+        c->button->interactable = isOpen;
+        c->onRefused = [self, i] {
+          if (self && !self->IsClosing()) self->Refuse(i);
+        };
+      }
+      _cells.emplace_back(c);
+      _cellStages.push_back(i);
     }
-    _cells.emplace_back(c);
+    if (!stages.empty()) y -= cellSize.y + spacing.y;
+    return true;
+  };
+
+  int stars = 0, most = 0;
+  for (int w = 0; w < map.WorldCount(); ++w) {
+    const WorldInfo& world = map.worlds[static_cast<size_t>(w)];
+    const int worldStars = map.WorldStars(w, starsOf);
+    stars += worldStars;
+    most += map.WorldStarsMax(w, kStarsPerStage);
+    if (map.WorldCount() > 1 || !world.name.empty()) {
+      // Built by appending: GCC 12 at -O3 misreads chains of + on fresh strings (-Wrestrict).
+      std::string title = world.name.empty() ? "World " : world.name;
+      if (world.name.empty()) title += std::to_string(w + 1);
+      title += "   \u2605 ";
+      title += std::to_string(worldStars);
+      title += " / ";
+      title += std::to_string(map.WorldStarsMax(w, kStarsPerStage));
+      if (map.HasMedal(w, atPar)) title += "   \u2014 Medal!";
+      heading(title, 100);
+    }
+    std::vector<int> main;
+    for (int i = world.first; i < world.first + world.count; ++i) main.push_back(i);
+    const bool built = grid(main, [&](StageCell& c, int i) {
+      c.Show(i, i <= open, save.GetBestApple(i), save.GetBestLaunch(i), parOf(i));
+      return i <= open;
+    });
+    if (!built) return;
+    if (world.bonus.empty()) continue;
+    heading("Bonus stages", 80);
+    std::vector<int> bonus;
+    for (const BonusDoor& door : world.bonus) bonus.push_back(door.stage);
+    grid(bonus, [&](StageCell& c, int i) {
+      const bool isOpen = map.IsOpen(i, starsOf);
+      std::string label = "B", toOpen = "\u2605 ";
+      label += std::to_string(map.BonusNumber(i));
+      toOpen += std::to_string(map.StarsToOpen(i));
+      c.Show(label, isOpen, save.GetBestApple(i), save.GetBestLaunch(i), parOf(i), toOpen);
+      return isOpen;
+    });
   }
-  if (summary) summary->text = std::to_string(stars) + " / " + std::to_string(count * kStarsPerStage);
+  content->sizeDelta.y = -y;
+  if (summary) summary->text = std::to_string(stars) + " / " + std::to_string(most);
 }
 
 void StageSelectPopup::Refuse(int stage) {
-  if (stage < 0 || stage >= static_cast<int>(_cells.size())) return;
-  if (StageCell* cell = _cells[static_cast<size_t>(stage)].Get()) cell->Shake();
-  // Stages open one after another: the one before a locked stage is the clear that opens it.
-  if (hint)
-    hint->text = "Clear stage " + std::to_string(stage) + " to open stage " + std::to_string(stage + 1);
+  const auto at = std::find(_cellStages.begin(), _cellStages.end(), stage);
+  if (at == _cellStages.end()) return;
+  if (StageCell* cell = _cells[static_cast<size_t>(at - _cellStages.begin())].Get()) cell->Shake();
+  if (!hint) return;
+  const VelmoraConfig* config = VelmoraConfig::Load();
+  const WorldMap* map = config ? &config->worlds() : nullptr;
+  if (map && map->IsBonus(stage)) {
+    // A bonus stage opens on its world's stars, not on a clear.
+    const int world = map->WorldOf(stage);
+    std::string text = "Gather \u2605 ";
+    text += std::to_string(map->StarsToOpen(stage));
+    text += " in ";
+    text += world >= 0 && !map->worlds[static_cast<size_t>(world)].name.empty()
+                ? map->worlds[static_cast<size_t>(world)].name
+                : std::string("this world");
+    text += " to open B";
+    text += std::to_string(map->BonusNumber(stage));
+    hint->text = text;
+    return;
+  }
+  // Main stages open one after another: the one before a locked stage is the clear that opens it.
+  hint->text = "Clear stage " + std::to_string(stage) + " to open stage " + std::to_string(stage + 1);
 }
 
 void StageSelectPopup::Choose(int stage) {

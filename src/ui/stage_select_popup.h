@@ -1,8 +1,11 @@
-// StageSelectPopup: every configured stage in a scrolling grid (a FastFlickScrollRect), each cell with its
-// number, its best stars and fewest launches from the save, and a par badge once it was cleared in at most
-// its par launches. Stages up to the save's next new stage are open; later ones are locked, and pressing one
-// shakes it and says which stage's clear opens it. Pressing an open stage closes the popup and hands the
-// stage index to whoever opened it (the title loads the game there, the game places it at once).
+// StageSelectPopup: every configured stage in a scrolling list of worlds (a FastFlickScrollRect): for each
+// world a heading with its best stars (and its medal once every stage is cleared at par), the grid of its
+// main stages, and apart from them its bonus stages. Each cell shows its number, its best stars and fewest
+// launches from the save, and a par badge once it was cleared in at most its par launches. Main stages up to
+// the save's next new stage are open, later ones locked; a bonus stage is open once its world's stars reach
+// its count, which a locked one shows. Pressing a locked stage shakes it and says what opens it. Pressing an
+// open stage closes the popup and hands the stage index to whoever opened it (the title loads the game there,
+// the game places it at once).
 //
 // StageCell: one cell of the grid, cloned from the UI/StageCell template for each stage.
 #pragma once
@@ -39,6 +42,9 @@ class StageCell : public engine::Component, public engine::IPointerClickHandler 
   /// Fills the cell for stage `index` (0-based): open or locked, its best results (0 launches: not cleared)
   /// and its par (0: none).
   void Show(int index, bool open, int bestApple, int bestLaunch, int par = 0);
+  /// The same with the cell's own label ("B1" for a bonus stage) and, on a locked cell, what opens it.
+  void Show(const std::string& label, bool open, int bestApple, int bestLaunch, int par = 0,
+            const std::string& toOpen = "");
   bool IsOpen() const { return _open; }
   /// Hears a press on the cell while it is locked.
   std::function<void()> onRefused;
@@ -70,6 +76,8 @@ class StageSelectPopup : public MenuPopup {
   /// Says what opens a locked stage when it is pressed. May be absent.
   engine::Ref<engine::Text> hint;
   std::string cellTemplate = "UI/StageCell";
+  /// A world's heading (a Text), above its stages.
+  std::string headerTemplate = "UI/WorldHeader";
   /// The fewest columns; a wider grid (landscape) takes as many as fit its width.
   int columns = 3;
   engine::Vec2 cellSize{260, 320};
@@ -80,8 +88,10 @@ class StageSelectPopup : public MenuPopup {
   void Initialize() override;
   /// Creates and opens the stage select over whatever is showing; `onChoose` hears the pick.
   static StageSelectPopup* OpenOver(std::function<void(int)> onChoose);
-  /// The built cells, one per stage in stage order.
+  /// The built cells, world by world: its main stages in order, then its bonus stages.
   const std::vector<engine::Ref<StageCell>>& Cells() const { return _cells; }
+  /// The worlds' headings, in world order.
+  const std::vector<engine::Ref<engine::Text>>& Headers() const { return _headers; }
 
   static void Describe(engine::Fields& f);
 
@@ -89,6 +99,8 @@ class StageSelectPopup : public MenuPopup {
   void Choose(int stage);
   void Refuse(int stage);
   std::vector<engine::Ref<StageCell>> _cells;
+  std::vector<int> _cellStages;  // the stage of each cell, in the cells' order
+  std::vector<engine::Ref<engine::Text>> _headers;
 };
 
 /// Stars a stage's best clear earned: one per apple, at most the result popup's three.

@@ -125,12 +125,17 @@ void TitleSceneManager::ShowProgress() {
   engine::Text* label = startLabel.Get();
   const VelmoraConfig* config = VelmoraConfig::Load();
   if (!label || !config || config->stageDatas().empty()) return;
-  const int last = static_cast<int>(config->stageDatas().size()) - 1;
-  const int next = std::clamp(save.GetNowStage(), 0, last);
+  const WorldMap& map = config->worlds();
+  const int next = std::clamp(save.GetNowStage(), 0, map.mainStages - 1);
   if (save.GetNowStage() <= 0) return;
-  // Past the last stage: the last clear ended the game.
-  _finished = save.GetNowStage() > last;
-  label->text = _finished ? "All cleared! Play again" : "Continue \u2014 Stage " + std::to_string(next + 1);
+  // Past the last main stage: the last clear ended the game.
+  _finished = save.GetNowStage() >= map.mainStages;
+  const int world = map.WorldOf(next);
+  const std::string& name = world >= 0 ? map.worlds[static_cast<size_t>(world)].name : std::string();
+  // Named by its world when the game has worlds; the stage keeps the number the stages show everywhere.
+  label->text = _finished ? "All cleared! Play again"
+                          : "Continue \u2014 " + (name.empty() ? "" : name + ", ") + "Stage " +
+                                std::to_string(next + 1);
   // The longer caption shrinks until it fits the button.
   if (const engine::RectTransform* rect = label->Object().Get<engine::RectTransform>())
     while (label->fontSize > 40 && label->PreferredSize().x > rect->Size().x - 60) label->fontSize -= 4;

@@ -39,6 +39,7 @@ struct SceneSetup {
   int hpLimit = 10;
   float appleAddPoint = 2;
   float jumpPoint = -3;
+  std::string worlds = "";  // the configuration's "_worlds" array as JSON, when given
 };
 
 // A flat floor with its top at y = -2, the rabbit standing on it inside the camera window at x = 0, apples
@@ -84,7 +85,8 @@ class GameSceneRun {
                                "{\"_HPLimit\": " + std::to_string(setup.hpLimit) +
                                    ", \"_jumpPoint\": " + std::to_string(setup.jumpPoint) +
                                    ", \"_appleAddPoint\": " + std::to_string(setup.appleAddPoint) +
-                                   ", \"_stageDatas\": [" + list + "]}");
+                                   ", \"_stageDatas\": [" + list + "]" +
+                                   (setup.worlds.empty() ? "" : ", \"_worlds\": " + setup.worlds) + "}");
     velmora::SaveDataManager::Instance().SetNowStage(setup.storedStage);
     auto scene = engine::Resources::Load<engine::Template>("Scenes/GameScene");
     EXPECT_TRUE(scene);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/resources.h"
 #include "engine/core/environment.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/statics.h"
@@ -65,6 +66,42 @@ TEST(StageSelectPopup, ShowsTheStoredBestResultsAndLocksTheStagesAfterTheNextNew
   }
   for (size_t i = 4; i < stages; ++i) EXPECT_FALSE(popup->Cells()[i]->button->interactable) << i;
   EXPECT_EQ(popup->summary->text, "4 / " + std::to_string(3 * stages));
+  ASSERT_FALSE(popup->Headers().empty());
+  EXPECT_EQ(popup->Headers()[0]->text.rfind("Meadow   \u2605 4 / 45", 0), 0u) << popup->Headers()[0]->text;
+}
+
+// One world of the first two shipped stages, with the third as its bonus stage at 3 stars: the bonus cell is
+// shown apart, named B1, and opens with the world's stars.
+TEST(StageSelectPopup, ABonusStageIsShownApartAndOpensAtItsWorldsStars) {
+  struct Case {
+    int stage1Apples;
+    bool open;
+  };
+  for (Case c : {Case{2, false}, Case{3, true}}) {
+    TestApp app;
+    engine::Resources::AddText("Config/SettingConfig.json", R"({"_HPLimit": 100, "_jumpPoint": -17,
+      "_appleAddPoint": 17, "_stageDatas": ["Stages/Stage01", "Stages/Stage02", "Stages/Stage03"],
+      "_worlds": [{"name": "Meadow", "stages": 2, "bonus": [{"stage": 2, "stars": 3}]}]})");
+    engine::PreferenceStore store(engine::Statics<engine::Environment>().dataDir);
+    store.SetString(
+        "GamePrefs",
+        R"({"intValues":{"keys":["last_clear_stage","best_apple_0","best_launch_0"],"values":[1,)" +
+            std::to_string(c.stage1Apples) +
+            R"(,2]},"floatValues":{"keys":[],"values":[]},"boolValues":{"keys":[],"values":[]},"stringValues":{"keys":[],"values":[]}})");
+    ASSERT_TRUE(store.Save());
+    StageSelectPopup* popup = StageSelectPopup::OpenOver(nullptr);
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->Cells().size(), 3u);
+    const StageCell& bonus = *popup->Cells()[2];
+    EXPECT_EQ(bonus.number->text, "B1") << c.stage1Apples;
+    EXPECT_EQ(bonus.button->interactable, c.open) << c.stage1Apples;
+    if (!c.open) {
+      EXPECT_EQ(bonus.launches->text, "\u2605 3") << "a locked bonus stage shows what opens it";
+    }
+    ASSERT_EQ(popup->Headers().size(), 2u) << "the world's heading and its bonus heading";
+    EXPECT_EQ(popup->Headers()[1]->text, "Bonus stages");
+    EXPECT_EQ(popup->summary->text, std::to_string(c.stage1Apples) + " / 6") << "main stages' stars";
+  }
 }
 
 TEST(StageSelectPopup, PressingALockedStageShakesItAndSaysWhichClearOpensIt) {

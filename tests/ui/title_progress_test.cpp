@@ -28,8 +28,8 @@ TEST(TitleProgress, StartContinuesAtTheNextNewStageOnceThereIsProgress) {
   };
   const Case cases[] = {
       {"", 0, 0, "Start", "0"},
-      {"saved", 3, 17, "Continue \u2014 Stage 4", "17"},
-      {"saved", 99, 40, "All cleared! Play again", "40"},  // past the end: every stage cleared
+      {"saved", 3, 17, "Continue \u2014 Meadow, Stage 4", "17"},
+      {"saved", 99, 40, "All cleared! Play again", "40"},  // past the end: every main stage cleared
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nextStage);
@@ -43,8 +43,7 @@ TEST(TitleProgress, StartContinuesAtTheNextNewStageOnceThereIsProgress) {
     app.Frames(3);
     velmora::TitleSceneManager* title = app.World().FindFirst<velmora::TitleSceneManager>();
     ASSERT_NE(title, nullptr);
-    const std::string last = std::to_string(velmora::VelmoraConfig::Load()->stageDatas().size());
-    EXPECT_EQ(title->startLabel->text, c.start.empty() ? "Continue \u2014 Stage " + last : c.start);
+    EXPECT_EQ(title->startLabel->text, c.start);
     EXPECT_EQ(title->appleTotal->text, c.total);
     EXPECT_TRUE(title->stagesButton && title->settingsButton);
   }
