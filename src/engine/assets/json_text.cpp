@@ -98,6 +98,13 @@ std::string DescribeJson(const nlohmann::json& value) {
   return s;
 }
 
+std::string Excerpt(std::string_view text, size_t limit) {
+  if (text.size() <= limit) return std::string(text);
+  size_t cut = limit;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+  return std::string(text.substr(0, cut)) + "...";
+}
+
 bool JsonToFloat(const nlohmann::json& j, float& out) {
   if (!j.is_number()) return false;
   double d = j.get<double>();
