@@ -70,15 +70,7 @@ engine::Task GameSceneManager::InitializeTask() {
   IsInitialized(true);
   GameSettings::Apply();
   config = VelmoraConfig::Load();
-  if (!config) {
-    // A broken configuration ends the run with its own message; an absent one leaves the player a message.
-    if (engine::Statics<engine::Environment>().exitRequest) co_return;
-    engine::Log::Error("the game cannot start: no usable configuration at " +
-                       std::string(VelmoraConfig::path));
-    SimpleMessagePopup::Show("Cannot start",
-                             "The game's settings are missing or damaged. Please reinstall Velmora.");
-    co_return;
-  }
+  if (!config) co_return;  // missing or broken: the run ends with the configuration's own message
   GameStart();
   co_await Setup();
 }

@@ -23,14 +23,12 @@ const VelmoraConfig* VelmoraConfig::Load() {
   ConfigCache& cache = engine::Statics<ConfigCache>();
   if (cache.tried) return cache.instance.get();
   cache.tried = true;
-  // An absent record is silently empty. A record that is there but broken is authored data the game cannot
-  // run without: the run ends with its message, as a broken file at start-up does.
-  if (engine::Resources::Exists(path, ".json")) {
-    std::string error;
-    cache.instance = engine::Resources::TryLoad<VelmoraConfig>(path, error);
-    if (!cache.instance)
-      engine::Statics<engine::Environment>().exitRequest = engine::Environment::ExitRequest{1, error};
-  }
+  // Absent or broken, it is authored data the game cannot run without: the run ends with its one message,
+  // as a broken file at start-up does.
+  std::string error;
+  cache.instance = engine::Resources::TryLoad<VelmoraConfig>(path, error);
+  if (!cache.instance)
+    engine::Statics<engine::Environment>().exitRequest = engine::Environment::ExitRequest{1, error};
   return cache.instance.get();
 }
 

@@ -98,17 +98,20 @@ TEST(Program, TheTerminalShowsInformationOnlyWhenVerboseAndTheTraceAlways) {
   EXPECT_NE(verbose.output.find("[info] AppEvent:True"), std::string::npos) << verbose.output;
 }
 
-// A copy of the shipped assets with one file replaced, for runs against broken authored data.
-std::string AssetsWith(const testing_support::TempFolder& dir, const std::string& file,
-                       const std::string& text) {
+// A copy of the shipped assets with one file replaced (removed when `text` is null), for runs against broken
+// authored data.
+std::string AssetsWith(const testing_support::TempFolder& dir, const std::string& file, const char* text) {
   namespace fs = std::filesystem;
   std::string assets = dir / "assets";
   fs::copy(VELMORA_SOURCE_ASSETS, assets, fs::copy_options::recursive);
-  std::ofstream(fs::path(assets) / file, std::ios::trunc) << text;
+  if (text)
+    std::ofstream(fs::path(assets) / file, std::ios::trunc) << text;
+  else
+    fs::remove(fs::path(assets) / file);
   return assets;
 }
 
-TEST(Program, ABrokenConfigurationEndsTheGameSceneWithOneAndOneMessage) {
+TEST(Program, AMissingOrBrokenConfigurationEndsTheGameSceneWithOneAndOneMessage) {
   struct Case {
     const char* config;
     const char* message;
@@ -123,7 +126,8 @@ TEST(Program, ABrokenConfigurationEndsTheGameSceneWithOneAndOneMessage) {
            "Config/SettingConfig.json: number out of range"},
        Case{
            R"({"_HPLimit": 100, "_jumpPoint": -20, "_appleAddPoint": 3.5e38, "_stageDatas": ["Stages/Stage01"]})",
-           "Config/SettingConfig.json: /_appleAddPoint: expected a number"}}) {
+           "Config/SettingConfig.json: /_appleAddPoint: expected a number"},
+       Case{nullptr, "Config/SettingConfig.json: not found in "}}) {
     testing_support::TempFolder dir;
     std::string assets = AssetsWith(dir, "Config/SettingConfig.json", c.config);
     Result r = RunProgram("--headless --mute --frames 120 --scene GameScene --assets " + assets +
@@ -139,33 +143,50 @@ TEST(Program, ABrokenConfigurationEndsTheGameSceneWithOneAndOneMessage) {
   }
 }
 
-TEST(Program, SigtermOrSigintEndsAHeadlessRunCleanlyWithZero) {
-  for (int signal : {SIGTERM, SIGINT}) {
+TEST(Program, AStopSignalEndsAHeadlessRunCleanlyWithZeroEvenWhenRepeatedDuringShutDown) {
+  struct Case {
+    int signal;
+    bool repeated;  // sent again every few milliseconds until the process has gone
+  };
+  for (Case c : {Case{SIGTERM, false}, Case{SIGINT, false}, Case{SIGHUP, false}, Case{SIGTERM, true},
+                 Case{SIGINT, true}}) {
+    SCOPED_TRACE(::testing::Message() << "signal " << c.signal << (c.repeated ? ", repeated" : ""));
     testing_support::TempFolder dir;
-    std::string data = dir / "data";
+    std::string data = dir / "data", trace = dir / "trace.jsonl";
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       // No frame limit: only the signal can end this run.
       execl(VELMORA_BINARY, VELMORA_BINARY, "--headless", "--mute", "--window", "90x160", "--scene",
-            "GameScene", "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+            "GameScene", "--data-dir", data.c_str(), "--trace", trace.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_EQ(kill(child, signal), 0);
+    // Frames are running (the trace has lines) before the signal comes.
+    auto traced = [&] {
+      std::error_code ec;
+      auto bytes = std::filesystem::file_size(trace, ec);
+      return ec ? 0 : bytes;
+    };
+    for (int i = 0; i < 400 && traced() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
     int status = 0;
     pid_t done = 0;
-    for (int i = 0; i < 200 && done == 0; ++i) {
+    ASSERT_EQ(kill(child, c.signal), 0);
+    for (int i = 0; i < 5000 && done == 0; ++i) {
       done = waitpid(child, &status, WNOHANG);
-      if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (done != 0) break;
+      if (c.repeated) kill(child, c.signal);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (done == 0) {
       kill(child, SIGKILL);
       waitpid(child, &status, 0);
-      FAIL() << "signal " << signal << " did not end the run within 10 s";
+      FAIL() << "the signal did not end the run within 10 s";
     }
-    ASSERT_TRUE(WIFEXITED(status)) << "signal " << signal << " killed the run instead of ending it";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "signal " << signal;
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(data, ec))
+      EXPECT_FALSE(e.path().string().ends_with(".tmp")) << "a save was cut short: " << e.path();
   }
 }
 

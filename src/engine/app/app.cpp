@@ -27,30 +27,21 @@ namespace engine {
 namespace {
 const Color kBackground = Color::Hex(0x87C8F0);  // what shows while a scene has no camera
 
-// Raised by SIGTERM or SIGINT; the frame loop reads it once a frame and ends the run cleanly.
+// Raised by SIGTERM, SIGINT or SIGHUP (the terminal closed); the frame loop reads it once a frame and ends
+// the run cleanly, saving on the way out.
 volatile std::sig_atomic_t gStopSignal = 0;
 extern "C" void OnStopSignal(int signal) { gStopSignal = signal; }
 
-// Installs the stop handlers for the life of a Run and puts the previous ones back afterwards.
-class StopSignals {
- public:
-  StopSignals() {
-    gStopSignal = 0;
-    struct sigaction action = {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, &_term);
-    sigaction(SIGINT, &action, &_int);
-  }
-  ~StopSignals() {
-    sigaction(SIGTERM, &_term, nullptr);
-    sigaction(SIGINT, &_int, nullptr);
-  }
-
- private:
-  struct sigaction _term = {};
-  struct sigaction _int = {};
-};
+// Installed when the run starts and never put back: a second signal while the run saves and shuts down, or
+// while the process exits, must find the same handler, not the default that kills the process mid-save.
+void CatchStopSignals() {
+  gStopSignal = 0;
+  struct sigaction action = {};
+  action.sa_handler = OnStopSignal;
+  action.sa_flags = SA_RESTART;  // file writes and waits go on; the frame loop sees the flag
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+}
 }  // namespace
 
 std::string DefaultAssetsFolder(const char* argv0) {
@@ -128,7 +119,7 @@ bool App::Start(int& exitCode, std::string& error) {
 }
 
 int App::Run() {
-  StopSignals signals;
+  CatchStopSignals();
   int code = 0;
   std::string error;
   try {

@@ -26,8 +26,8 @@ class SdlLibraries {
  public:
   static std::unique_ptr<SdlLibraries> Start(bool headless, std::string& error) {
     if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    // SIGTERM and SIGINT belong to App::Run: SDL would turn them into a quit event that a headless run never
-    // reads, so that nothing could stop it.
+    // SIGTERM, SIGINT and SIGHUP belong to App::Run: SDL would turn them into a quit event that a headless
+    // run never reads, so that nothing could stop it.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(headless ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       error = headless ? std::string("cannot start SDL: ") + SDL_GetError()
