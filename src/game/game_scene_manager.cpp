@@ -118,6 +118,7 @@ void GameSceneManager::GameStart() {
   }
 
   _launches = 0;
+  NewSoundEffectStage();
   const auto& stages = config->stageDatas();
   int n = ChosenStage() >= 0 ? ChosenStage() : SaveDataManager::Instance().GetNowStage();
   if (n >= static_cast<int>(stages.size())) n = static_cast<int>(stages.size()) - 1;
