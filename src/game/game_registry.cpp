@@ -36,6 +36,7 @@
 #include "ui/now_loading_popup.h"
 #include "ui/pause_button.h"
 #include "ui/pause_popup.h"
+#include "ui/popup_utility.h"
 #include "ui/settings_popup.h"
 #include "ui/simple_message_popup.h"
 #include "ui/simple_popup.h"
@@ -103,6 +104,17 @@ const engine::ComponentRegistry& GameRegistry() {
   return registry;
 }
 
+namespace {
+
+// Every popup the game opens by class; one missing would otherwise show only when the player reached it.
+bool CheckGameData(std::string& error) {
+  return PopupUtility::CheckTemplates<DebugPopup, EndingPopup, NowLoadingPopup, PausePopup, ResultPopup,
+                                      SettingsPopup, SimpleMessagePopup, SimplePopup, SimpleTwoSelectPopup,
+                                      StageSelectPopup>(error);
+}
+
+}  // namespace
+
 engine::GameHooks MakeGameHooks() {
   // A portrait phone game: from a tall phone's 9:21 to 9:16, with the rest of any window in the game's
   // colours.
@@ -110,7 +122,8 @@ engine::GameHooks MakeGameHooks() {
           .view = {.narrowest = 9.0f / 21.0f,
                    .widest = 9.0f / 16.0f,
                    .backdrop = "Sprites/letterbox",
-                   .barColor = engine::Color::Hex(0x4E93CC)}};
+                   .barColor = engine::Color::Hex(0x4E93CC)},
+          .checkData = CheckGameData};
 }
 
 }  // namespace velmora

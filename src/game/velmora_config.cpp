@@ -33,14 +33,9 @@ const VelmoraConfig* VelmoraConfig::Load() {
 }
 
 std::shared_ptr<VelmoraConfig> VelmoraConfig::LoadAsset(const std::string& assetPath, std::string& error) {
-  std::string text;
-  if (!engine::Resources::ReadText(assetPath, ".json", text, error)) return nullptr;
-  std::string file = engine::Resources::FileName(assetPath, ".json");
   nlohmann::json j;
-  if (std::string why; !engine::ParseJson(text, j, why)) {
-    error = file + ": " + why;
-    return nullptr;
-  }
+  if (!engine::Resources::ReadJson(assetPath, ".json", j, error)) return nullptr;
+  std::string file = engine::Resources::FileName(assetPath, ".json");
   if (!j.is_object()) {
     error = file + ": expected a JSON object";
     return nullptr;

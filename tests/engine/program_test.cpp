@@ -111,35 +111,48 @@ std::string AssetsWith(const testing_support::TempFolder& dir, const std::string
   return assets;
 }
 
-TEST(Program, AMissingOrBrokenConfigurationEndsTheGameSceneWithOneAndOneMessage) {
+TEST(Program, MissingOrBrokenAuthoredDataEndsTheRunWithOneAndOneLineNamingTheFile) {
   struct Case {
-    const char* config;
+    const char* file;
+    const char* text;  // null: the file is missing
     const char* message;
+    bool beforeTheFirstFrame;
   };
   for (
-      Case c :
-      {Case{
-           R"({"_HPLimit": 4294967396, "_jumpPoint": -20, "_appleAddPoint": 15, "_stageDatas": ["Stages/Stage01"]})",
-           "Config/SettingConfig.json: /_HPLimit: expected a whole number from 1 to 2147483647"},
-       Case{
-           R"({"_HPLimit": 100, "_jumpPoint": -1e999, "_appleAddPoint": 15, "_stageDatas": ["Stages/Stage01"]})",
-           "Config/SettingConfig.json: number out of range"},
-       Case{
-           R"({"_HPLimit": 100, "_jumpPoint": -20, "_appleAddPoint": 3.5e38, "_stageDatas": ["Stages/Stage01"]})",
-           "Config/SettingConfig.json: /_appleAddPoint: expected a number"},
-       Case{nullptr, "Config/SettingConfig.json: not found in "}}) {
+      Case c : {
+          Case{
+              "Config/SettingConfig.json",
+              R"({"_HPLimit": 4294967396, "_jumpPoint": -20, "_appleAddPoint": 15, "_stageDatas": ["Stages/Stage01"]})",
+              "Config/SettingConfig.json: /_HPLimit: expected a whole number from 1 to 2147483647", false},
+          Case{
+              "Config/SettingConfig.json",
+              R"({"_HPLimit": 100, "_jumpPoint": -1e999, "_appleAddPoint": 15, "_stageDatas": ["Stages/Stage01"]})",
+              "Config/SettingConfig.json: number out of range", false},
+          Case{
+              "Config/SettingConfig.json",
+              R"({"_HPLimit": 100, "_jumpPoint": -20, "_appleAddPoint": 3.5e38, "_stageDatas": ["Stages/Stage01"]})",
+              "Config/SettingConfig.json: /_appleAddPoint: expected a number", false},
+          Case{"Config/SettingConfig.json", nullptr, "Config/SettingConfig.json: not found in ", false},
+          // Popups are checked at start-up, however long it would take the player to open one.
+          Case{"Popup/PausePopup.json", nullptr, "Popup/PausePopup.json: not found in ", true},
+          Case{"Popup/ResultPopup.json", R"({"name": "ResultPopup"})",
+               "Popup/ResultPopup.json: the root object has no ResultPopup", true},
+          Case{"Popup/PopupRoot.json", "{", "Popup/PopupRoot.json: malformed JSON", true},
+      }) {
+    SCOPED_TRACE(c.file);
     testing_support::TempFolder dir;
-    std::string assets = AssetsWith(dir, "Config/SettingConfig.json", c.config);
+    std::string assets = AssetsWith(dir, c.file, c.text);
+    const std::string trace = dir / "trace.jsonl";
     Result r = RunProgram("--headless --mute --frames 120 --scene GameScene --assets " + assets +
-                          " --data-dir " + (dir / "data"));
+                          " --data-dir " + (dir / "data") + " --trace " + trace);
     EXPECT_EQ(r.code, 1) << r.output;
     EXPECT_NE(r.output.find("velmora: " + std::string(c.message)), std::string::npos) << r.output;
-    // Reported once, not at every frame that asks for the configuration.
+    // Reported once, not at every frame that asks for the file.
     size_t mentions = 0;
-    for (size_t at = r.output.find("SettingConfig"); at != std::string::npos;
-         at = r.output.find("SettingConfig", at + 1))
+    for (size_t at = r.output.find(c.file); at != std::string::npos; at = r.output.find(c.file, at + 1))
       ++mentions;
     EXPECT_EQ(mentions, 1u) << r.output;
+    EXPECT_EQ(testing_support::ReadWholeFile(trace).empty(), c.beforeTheFirstFrame);
   }
 }
 

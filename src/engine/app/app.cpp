@@ -90,6 +90,7 @@ bool App::Start(int& exitCode, std::string& error) {
 
   exitCode = 1;
   if (!FontLibrary::Locate(error)) return false;
+  if (_hooks.checkData && !_hooks.checkData(error)) return false;
   // Sound: the sound card for a windowed, unmuted run; otherwise the offline device the frame clock advances.
   if (!AudioSystem::Get().Open(
           {!env.headless && !env.mute ? _platform->SoundCard() : nullptr, _options.audioOut}, error))

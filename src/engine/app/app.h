@@ -29,6 +29,9 @@ struct GameHooks {
   /// The shapes the game's view may take in the window and what fills the rest; by default the view is the
   /// whole window.
   ViewShape view;
+  /// Checks, before the first frame, the authored data the game cannot run without (templates it creates
+  /// later by name). False ends the run with exit code 1 and `error`, one line naming the file.
+  std::function<bool(std::string& error)> checkData;
 };
 
 class App {

@@ -90,6 +90,15 @@ bool ParseJson(std::string_view text, nlohmann::json& out, std::string& error) {
   return false;
 }
 
+bool ParseJsonFile(std::string_view text, const std::string& fileName, nlohmann::json& out,
+                   std::string& error) {
+  if (std::string why; !ParseJson(text, out, why)) {
+    error = fileName + ": " + why;
+    return false;
+  }
+  return true;
+}
+
 std::string DescribeJson(const nlohmann::json& value) {
   constexpr size_t kMax = 40;
   std::string s;

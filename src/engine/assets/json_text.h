@@ -20,6 +20,10 @@ inline constexpr int kMaxJsonDepth = 128;
 /// to what is wrong and where: "malformed JSON at line 3, column 7", "number out of range at line 1, column
 /// 9", "nested deeper than 128 levels at line 1, column 129".
 bool ParseJson(std::string_view text, nlohmann::json& out, std::string& error);
+/// ParseJson for the whole text of a file: `error` then starts with its name ("Stages/Stage03.json: malformed
+/// JSON at line 3, column 7").
+bool ParseJsonFile(std::string_view text, const std::string& fileName, nlohmann::json& out,
+                   std::string& error);
 
 /// A short rendering of a value for a message (at most about 40 characters); it looks only a few levels deep,
 /// so it is safe on any value.
