@@ -169,7 +169,7 @@ void World::DestroyComponent(Component& c) {
   }
   if (c._created) c.OnDestroy();
   for (auto& [task, handle] : c._tasks) {
-    if (handle.Record()) handle.Record()->cancelled = true;
+    if (handle.Record()) handle.Record()->End(OperationStatus::Cancelled);
     _retiredTasks.push_back(std::move(task));  // the frame may be the one running right now
   }
   c._tasks.clear();
@@ -340,7 +340,7 @@ void World::ScheduleWhenDone(std::coroutine_handle<> h, const std::shared_ptr<de
 
 void World::ResumeTasks(detail::TaskQueue queue) {
   auto resume = [](const Waiting& w) {
-    if (!w.record->cancelled && !w.record->done) w.handle.resume();
+    if (!IsFinished(w.record->status)) w.handle.resume();
   };
   if (queue == detail::TaskQueue::EndOfFrame) {
     auto batch = std::move(_endOfFrame);
@@ -355,8 +355,8 @@ void World::ResumeTasks(detail::TaskQueue queue) {
   auto waits = std::move(_whenDone);
   _whenDone.clear();
   for (Waiting& w : waits) {
-    if (w.record->cancelled) continue;
-    if (!w.awaited || w.awaited->done || w.awaited->cancelled)
+    if (IsFinished(w.record->status)) continue;
+    if (!w.awaited || IsFinished(w.awaited->status))
       resume(w);
     else
       _whenDone.push_back(std::move(w));
