@@ -130,13 +130,11 @@ bool SvgSize(const std::string& svg, Vec2& size) {
 
 #ifndef __EMSCRIPTEN__
 // Threads that rasterise vector pictures: pure CPU work on their own copy of the SVG text, handing back RGBA
-// pixels; only the main thread touches devices and textures. Jobs still queued at exit are dropped.
+// pixels; only the main thread touches devices and textures. The current World owns them (Statics), started
+// at its first picture and joined when it ends; jobs still queued then are dropped.
 class RasterWorkers {
  public:
-  static RasterWorkers& Get() {
-    static RasterWorkers workers;
-    return workers;
-  }
+  static RasterWorkers& Get() { return Statics<RasterWorkers>(); }
   void Run(std::function<void()> work) {
     {
       std::lock_guard lock(_mutex);
@@ -152,13 +150,16 @@ class RasterWorkers {
     _wake.notify_all();
     for (std::thread& t : _threads) t.join();
   }
+  RasterWorkers(const RasterWorkers&) = delete;
+  RasterWorkers& operator=(const RasterWorkers&) = delete;
 
- private:
   RasterWorkers() {
     // Leave a core to the main thread; a few workers are enough for one scene's pictures.
     const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1;
     for (unsigned i = 0; i < workers; ++i) _threads.emplace_back([this] { Loop(); });
   }
+
+ private:
   void Loop() {
     for (;;) {
       std::function<void()> work;
