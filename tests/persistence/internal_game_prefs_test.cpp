@@ -388,9 +388,11 @@ TEST_F(InternalGamePrefsTest, AHugeDamagedRecordIsQuotedInAShortLine) {
   EXPECT_EQ(prefs.GetInt("total_apple_num", 7), 7);
   engine::Log::EchoToStderr(true);
   ASSERT_EQ(PrefsWorld::Lines(LogLevel::Exception), 1);
-  for (const auto& line : engine::Log::Lines())
-    if (line.level == LogLevel::Exception)
+  for (const auto& line : engine::Log::Lines()) {
+    if (line.level == LogLevel::Exception) {
       EXPECT_LT(line.text.size(), 200u + 300u) << line.text.substr(0, 400);
+    }
+  }
 }
 
 }  // namespace
