@@ -104,7 +104,7 @@ void World::Awaken(SceneObject& root) {
 
 void World::OnComponentAdded(Component& c) {
   Register(c);
-  if (dynamic_cast<Transform*>(&c)) return;  // transforms have no hooks
+  if (As<Transform>(&c)) return;  // transforms have no hooks
   c._hookIndex = _components.size();
   _components.push_back(&c);
   _pendingStart.emplace_back(&c);
@@ -148,7 +148,7 @@ void World::Destroy(SceneObject& object) {
 
 void World::Destroy(Component& component) {
   if (component._destroying) return;
-  assert(!dynamic_cast<Transform*>(&component) && "a transform goes with its object: destroy the object");
+  assert(!As<Transform>(&component) && "a transform goes with its object: destroy the object");
   _pendingDestroyComponents.emplace_back(&component);
 }
 
@@ -173,7 +173,7 @@ void World::DestroyComponent(Component& c) {
     _retiredTasks.push_back(std::move(task));  // the frame may be the one running right now
   }
   c._tasks.clear();
-  if (!dynamic_cast<Transform*>(&c)) {
+  if (!As<Transform>(&c)) {
     _components[c._hookIndex] = nullptr;
     _holes = true;
   }
