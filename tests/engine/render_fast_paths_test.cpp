@@ -660,6 +660,7 @@ TEST(Rasterising, APicturePreparedAheadIsHandedToTheDeviceOnlyOnceItsLeadHasPass
 
 TEST(Rasterising, APreparedPictureThatCannotBeRasterisedIsReportedWhereItIsDrawn) {
   TestApp app;
+  engine::Rasterising::CheckAtLoad(false);  // as in a window, where every frame draws
   engine::Resources::AddText("Tests/unclosed.svg", "<svg width=\"10\" height=\"10\"");  // no closing '>'
   std::string error;
   auto broken = engine::Sprite::LoadAsset("Tests/unclosed", error);

@@ -1,4 +1,12 @@
 // SDL_Renderer implementation of RenderDevice, for windows and off-screen surfaces alike.
+//
+// Index of this file:
+// [SECTION] Textures
+// [SECTION] Quads the software renderer copies or fills
+// [SECTION] Blending straight into a surface (SDL's arithmetic, faster)
+// [SECTION] The device: the RenderDevice verbs over one SDL_Renderer
+// [SECTION] Screenshots
+// [SECTION] Making devices: off-screen and window
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #ifdef __SSE2__
@@ -21,6 +29,10 @@ namespace engine {
 
 namespace {
 
+//------------------------------------------------------------------------------------------------------------
+// [SECTION] Textures
+//------------------------------------------------------------------------------------------------------------
+
 class SdlTexture final : public Texture {
  public:
   SdlTexture(SDL_Texture* t, int w, int h, bool opaque, uint64_t serial)
@@ -30,6 +42,10 @@ class SdlTexture final : public Texture {
   uint64_t serial;  // never reused, unlike the address: a texture made where a freed one was is another key
   bool nearest = false;  // its sampling now (GL): nearest for 1:1 draws, linear otherwise
 };
+
+//------------------------------------------------------------------------------------------------------------
+// [SECTION] Quads the software renderer copies or fills
+//------------------------------------------------------------------------------------------------------------
 
 // A quad of two triangles that SDL's software renderer turns into a rectangle copy or fill: level and plumb,
 // corners on whole pixels, one colour, the two triangles sharing the diagonal from the top-left to the
@@ -81,6 +97,10 @@ std::optional<PixelQuad> AsPixelQuad(const SDL_Vertex* v, int count, const SDL_R
                             static_cast<int>(y1 - y0)},
                    v[0].color};
 }
+
+//------------------------------------------------------------------------------------------------------------
+// [SECTION] Blending straight into a surface (SDL's arithmetic, faster)
+//------------------------------------------------------------------------------------------------------------
 
 // Multiplies two bytes as SDL's blending does.
 inline unsigned MulByte(unsigned a, unsigned b) { return a * b / 255; }
@@ -203,6 +223,10 @@ bool BlendTexels(SDL_Surface* surface, const TexelRun& run, SDL_Color mod, bool 
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   return true;
 }
+
+//------------------------------------------------------------------------------------------------------------
+// [SECTION] The device: the RenderDevice verbs over one SDL_Renderer
+//------------------------------------------------------------------------------------------------------------
 
 class SdlRenderDevice final : public RenderDevice {
  public:
@@ -594,6 +618,10 @@ class SdlRenderDevice final : public RenderDevice {
 
 }  // namespace
 
+//------------------------------------------------------------------------------------------------------------
+// [SECTION] Screenshots
+//------------------------------------------------------------------------------------------------------------
+
 bool RenderDevice::SavePng(const std::string& file) {
   std::vector<uint8_t> rgba;
   if (!ReadPixels(rgba)) {
@@ -615,6 +643,10 @@ bool SavePngFile(const std::string& file, int width, int height, const std::vect
   SDL_FreeSurface(s);
   return ok;
 }
+
+//------------------------------------------------------------------------------------------------------------
+// [SECTION] Making devices: off-screen and window
+//------------------------------------------------------------------------------------------------------------
 
 std::unique_ptr<RenderDevice> CreateOffscreenDevice(int width, int height) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888);
