@@ -689,6 +689,7 @@ TEST(Rasterising, ThePictureWorkersBelongToTheirWorldAndEndWithIt) {
 
 TEST(Rasterising, APreparedPictureThatCannotBeRasterisedIsReportedWhereItIsDrawn) {
   TestApp app;
+  engine::Rasterising::CheckAtLoad(false);  // as in a window, where every frame draws
   engine::Resources::AddText("Tests/unclosed.svg", "<svg width=\"10\" height=\"10\"");  // no closing '>'
   std::string error;
   auto broken = engine::Sprite::LoadAsset("Tests/unclosed", error);

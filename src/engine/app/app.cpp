@@ -15,7 +15,6 @@
 #include "engine/device/device_callbacks.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
-#include "engine/render/null_render_device.h"
 #include "engine/render/sprite.h"
 #include "engine/storage/preference_store.h"
 #include "engine/widgets/canvas.h"
@@ -26,6 +25,7 @@ namespace engine {
 
 namespace {
 const Color kBackground = Color::Hex(0x87C8F0);  // what shows while a scene has no camera
+constexpr int kFontCheckPixels = 16;
 
 // Raised by SIGTERM, SIGINT or SIGHUP (the terminal closed); the frame loop reads it once a frame and ends
 // the run cleanly, saving on the way out.
@@ -63,7 +63,6 @@ App::App(AppOptions options, const ComponentRegistry& registry, GameHooks hooks)
 
 App::~App() {
   _world.reset();  // objects (and their textures, sounds) before the platform that made them
-  _unseen.reset();
   _platform.reset();
 }
 
@@ -77,7 +76,6 @@ bool App::Start(int& exitCode, std::string& error) {
       exitCode = 1;  // no window can open here: the user's setup, not a fault of the program
     return false;
   }
-  _unseen = std::make_unique<NullRenderDevice>(_platform->Device());
   _platform->Title(_options.windowTitle);
 
   _world = std::make_unique<World>(_registry);
@@ -91,6 +89,14 @@ bool App::Start(int& exitCode, std::string& error) {
   exitCode = 1;
   if (!FontLibrary::Locate(error)) return false;
   if (_hooks.checkData && !_hooks.checkData(error)) return false;
+  if (_options.headless) {
+    // Frames nobody looks at are not drawn: what only drawing would find wrong is looked for as things
+    // load instead (pictures as they are read, shapes as they start, and here the fonts, which open at
+    // any size or at none).
+    Rasterising::CheckAtLoad(true);
+    FontLibrary::Opens(kFontCheckPixels, false);
+    FontLibrary::Opens(kFontCheckPixels, true);
+  }
   // Sound: the sound card for a windowed, unmuted run; otherwise the offline device the frame clock advances.
   if (!AudioSystem::Get().Open(
           {!env.headless && !env.mute ? _platform->SoundCard() : nullptr, _options.audioOut}, error))
@@ -247,16 +253,14 @@ void App::RunFrame() {
   // 6. Late hooks (cameras follow what moved this frame).
   world.RunLateFrameHooks();
 
-  // 7-8. Draw, capture, then tasks waiting for the end of the frame. A frame nobody looks at walks the same
-  // drawing into a device that draws nothing, so what drawing finds wrong is still reported at this frame.
+  // 7-8. Draw, capture, then tasks waiting for the end of the frame. A frame nobody looks at is not drawn
+  // at all; what drawing would find wrong was reported as it loaded (Start).
   if (LookedAt()) {
     Draw(_platform->Device());
     TakeScreenshots();
     _platform->Device().Present();
     // Pictures prepared ahead reach the device in a frame of their own, not in the one that first shows them.
     Rasterising::HandOver(_platform->Device());
-  } else {
-    Draw(*_unseen);
   }
   world.ResumeTasks(detail::TaskQueue::EndOfFrame);
 

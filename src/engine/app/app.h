@@ -71,7 +71,6 @@ class App {
   const ComponentRegistry& _registry;
   GameHooks _hooks;
   std::unique_ptr<Platform> _platform;
-  std::unique_ptr<RenderDevice> _unseen;  // walks the drawing of frames nobody looks at
   SceneFiles _scenes;
   std::unique_ptr<World> _world;
   Replay _replay;

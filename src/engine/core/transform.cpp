@@ -1,8 +1,27 @@
 #include "engine/core/transform.h"
 
+#include <algorithm>
+
 #include "engine/core/scene_object.h"
 
 namespace engine {
+
+namespace {
+uint64_t gChangeClock = 0;  // stamps of transform changes; only ever compared, so one clock serves every World
+}
+
+Transform::Transform() : _stamp(++gChangeClock) {}
+
+void Transform::Changed() {
+  ++_version;
+  _stamp = ++gChangeClock;
+}
+
+uint64_t Transform::Newest() const {
+  uint64_t newest = 0;
+  for (const Transform* t = this; t; t = t->Parent()) newest = std::max(newest, t->_stamp);
+  return newest;
+}
 
 Transform* Transform::Parent() const {
   SceneObject* p = Object().Parent();
@@ -17,23 +36,26 @@ uint64_t Transform::Version() const {
 
 void Transform::LocalPosition(Vec3 p) {
   _localPosition = p;
-  ++_version;
+  Changed();
 }
 
 void Transform::LocalRotation(Quat q) {
   _localRotation = q.Normalized();
-  ++_version;
+  Changed();
 }
 
 void Transform::LocalScale(Vec3 s) {
   _localScale = s;
-  ++_version;
+  Changed();
 }
 
 Mat4 Transform::LocalToWorld() const {
+  if (_toWorldAt != 0 && Newest() <= _toWorldAt) return _toWorld;
   Mat4 local = Mat4::TRS(_localPosition, _localRotation, _localScale);
   const Transform* p = Parent();
-  return p ? p->LocalToWorld() * local : local;
+  _toWorld = p ? p->LocalToWorld() * local : local;
+  _toWorldAt = gChangeClock;
+  return _toWorld;
 }
 
 Vec3 Transform::Position() const {
@@ -48,7 +70,11 @@ void Transform::Position(Vec3 world) {
 
 Quat Transform::Rotation() const {
   const Transform* p = Parent();
-  return p ? p->Rotation() * _localRotation : _localRotation;
+  if (!p) return _localRotation;
+  if (_rotationAt != 0 && Newest() <= _rotationAt) return _rotation;
+  _rotation = p->Rotation() * _localRotation;
+  _rotationAt = gChangeClock;
+  return _rotation;
 }
 
 void Transform::Rotation(Quat world) {

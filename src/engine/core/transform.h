@@ -13,6 +13,8 @@ namespace engine {
 
 class Transform final : public Component {
  public:
+  Transform();
+
   Vec3 LocalPosition() const { return _localPosition; }
   void LocalPosition(Vec3 p);
   Quat LocalRotation() const { return _localRotation; }
@@ -47,10 +49,22 @@ class Transform final : public Component {
   static void Describe(Fields& f);
 
  private:
+  /// The newest change stamp along the chain to the root.
+  uint64_t Newest() const;
+  void Changed();
+
   Vec3 _localPosition{};
   Quat _localRotation{};
   Vec3 _localScale{1, 1, 1};
   uint64_t _version = 0;
+  // World values are kept until this transform or a parent changes: drawing, physics and the camera ask for
+  // them many times a frame, and each answer would otherwise multiply through the whole chain. Every change
+  // takes a stamp from one clock shared by all transforms, so a kept value is good while no stamp along the
+  // chain is newer than it (a re-parented object changes too, so a new chain counts as newer).
+  uint64_t _stamp;
+  mutable uint64_t _toWorldAt = 0, _rotationAt = 0;  // 0: not kept
+  mutable Mat4 _toWorld;
+  mutable Quat _rotation;
 };
 
 }  // namespace engine

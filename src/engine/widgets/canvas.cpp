@@ -44,7 +44,7 @@ void CollectTree(const SceneObject& object, const UiFrame& frame, Inherited in,
   // under it.
   const bool raycastable = in.raycastable && in.alpha > 0;
   for (const auto& c : object.Components())
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled())
+    if (auto* g = As<Graphic>(c.get()); g && g->Enabled())
       out.push_back({g, frame, in.clipped, in.clip, in.alpha, raycastable});
   for (const SceneObject* child : object.Children()) {
     if (!child->ActiveSelf()) continue;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/component_cast.h"
 #include "engine/core/input.h"
 #include "engine/core/scene_object.h"
 #include "engine/widgets/pointer_events.h"
@@ -45,7 +46,7 @@ class EventSystem {
   static SceneObject* FindHandler(SceneObject* start) {
     for (SceneObject* o = start; o; o = o->Parent())
       for (const auto& c : o->Components())
-        if (dynamic_cast<H*>(c.get()) && c->IsActiveAndEnabled()) return o;
+        if (As<H>(c.get()) && c->IsActiveAndEnabled()) return o;
     return nullptr;
   }
   /// Calls `fn(handler)` on every active, enabled H of `target`; false when it had none.
@@ -54,10 +55,10 @@ class EventSystem {
     if (!target) return false;
     std::vector<Ref<Component>> handlers;
     for (const auto& c : target->Components())
-      if (dynamic_cast<H*>(c.get()) && c->IsActiveAndEnabled()) handlers.emplace_back(c.get());
+      if (As<H>(c.get()) && c->IsActiveAndEnabled()) handlers.emplace_back(c.get());
     // A handler may destroy its neighbours; the Refs skip them.
     for (const Ref<Component>& r : handlers)
-      if (Component* c = r.Get(); c && c->IsActiveAndEnabled()) fn(*dynamic_cast<H*>(c));
+      if (Component* c = r.Get(); c && c->IsActiveAndEnabled()) fn(*As<H>(c));
     return !handlers.empty();
   }
 
