@@ -1,0 +1,154 @@
+#include "collector/sql_store.h"
+
+#include <map>
+#include <utility>
+
+#include "collector/store_sql.h"
+
+namespace collector {
+
+namespace {
+
+double Real(const std::optional<std::string>& v) { return v ? std::stod(*v) : 0; }
+int64_t Whole(const std::optional<std::string>& v) { return v ? std::stoll(*v) : 0; }
+nlohmann::json RealOrNull(const std::optional<std::string>& v) {
+  return v ? nlohmann::json(std::stod(*v)) : nlohmann::json(nullptr);
+}
+std::string Text(double v) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.17g", v);
+  return buffer;
+}
+
+}  // namespace
+
+const char* SqlStore::StatementText(Statement s) {
+  switch (s) {
+    case kInsertEvent:
+      return sql::kInsertEvent;
+    case kInsertAttempt:
+      return sql::kInsertAttempt;
+    case kInsertStart:
+      return sql::kInsertStart;
+    case kUpsertInstall:
+    case kStatementCount:
+      break;
+  }
+  return sql::kUpsertInstall;
+}
+
+bool SqlStore::Ingest(const Batch& batch, IngestResult& result, std::string& error) {
+  std::lock_guard<std::mutex> lock(_mutex);
+  result = {};
+  if (!Command("BEGIN", error)) return false;
+  auto fail = [&] {
+    std::string ignored;
+    Command("ROLLBACK", ignored);
+    result = {};
+    return false;
+  };
+  for (const Event& e : batch.events) {
+    const std::string seq = std::to_string(e.seq);
+    const int added = Run(
+        kInsertEvent,
+        {batch.install, seq, e.session, e.time, e.day, batch.build, batch.platform, e.name, e.params}, error);
+    if (added < 0) return fail();
+    if (added == 0) {
+      ++result.duplicates;
+      continue;
+    }
+    ++result.accepted;
+    if (!e.attempt) continue;
+    const AttemptRecord& a = *e.attempt;
+    int done = 0;
+    if (e.name == "attempt_start") {
+      done = Run(kInsertStart, {batch.install, seq, e.day, std::to_string(a.area), std::to_string(a.stage)},
+                 error);
+    } else {
+      Value x, y;
+      if (!a.landings.empty()) {
+        x = Text(a.landings.back().first);
+        y = Text(a.landings.back().second);
+      }
+      done =
+          Run(kInsertAttempt,
+              {batch.install, seq, e.day, std::to_string(a.area), std::to_string(a.stage), a.result, a.quit,
+               std::to_string(a.launches), std::to_string(a.apples), Text(a.life), Text(a.seconds), x, y},
+              error);
+    }
+    if (done < 0) return fail();
+  }
+  if (Run(kUpsertInstall, {batch.install, std::to_string(batch.dropped), batch.build, batch.platform},
+          error) < 0)
+    return fail();
+  if (!Command("COMMIT", error)) return fail();
+  return true;
+}
+
+nlohmann::json SqlStore::Stages() {
+  std::lock_guard<std::mutex> lock(_mutex);
+  std::map<std::pair<int64_t, int64_t>, nlohmann::json> stages;
+  auto at = [&](const Row& r) -> nlohmann::json& {
+    nlohmann::json& s = stages[{Whole(r[0]), Whole(r[1])}];
+    if (s.is_null())
+      s = {{"area", Whole(r[0])},
+           {"stage", Whole(r[1])},
+           {"starts", 0},
+           {"clears", 0},
+           {"failures", 0},
+           {"quits", 0},
+           {"quitBy", {{"title", 0}, {"stages", 0}, {"retry", 0}, {"closed", 0}}},
+           {"retriesBeforeFirstClear", nullptr},
+           {"launchesPerClear", nullptr},
+           {"secondsPerClear", nullptr},
+           {"starsPerClear", nullptr},
+           {"stoppedHere", 0}};
+    return s;
+  };
+  for (const Row& r : Query(sql::kStarts, {})) at(r)["starts"] = Whole(r[2]);
+  for (const Row& r : Query(sql::kResults, {})) {
+    nlohmann::json& s = at(r);
+    s["clears"] = Whole(r[2]);
+    s["failures"] = Whole(r[3]);
+    s["quitBy"] = {
+        {"title", Whole(r[4])}, {"stages", Whole(r[5])}, {"retry", Whole(r[6])}, {"closed", Whole(r[7])}};
+    s["quits"] = Whole(r[4]) + Whole(r[5]) + Whole(r[6]) + Whole(r[7]);
+    s["launchesPerClear"] = RealOrNull(r[8]);
+    s["secondsPerClear"] = RealOrNull(r[9]);
+    s["starsPerClear"] = RealOrNull(r[10]);
+  }
+  for (const Row& r : Query(sql::kRetries, {})) at(r)["retriesBeforeFirstClear"] = RealOrNull(r[2]);
+  for (const Row& r : Query(sql::kStops, {})) at(r)["stoppedHere"] = Whole(r[2]);
+  nlohmann::json out = nlohmann::json::array();
+  for (auto& [key, s] : stages) out.push_back(std::move(s));
+  return out;
+}
+
+nlohmann::json SqlStore::Days() {
+  std::lock_guard<std::mutex> lock(_mutex);
+  nlohmann::json out = nlohmann::json::array();
+  for (const Row& r : Query(sql::kDays, {}))
+    out.push_back({{"day", r[0].value_or("")},
+                   {"attempts", Whole(r[1])},
+                   {"clears", Whole(r[2])},
+                   {"failures", Whole(r[3])},
+                   {"quits", Whole(r[4])},
+                   {"installs", Whole(r[5])}});
+  return out;
+}
+
+nlohmann::json SqlStore::FailedLandings(int area, int stage) {
+  std::lock_guard<std::mutex> lock(_mutex);
+  nlohmann::json out = nlohmann::json::array();
+  for (const Row& r : Query(sql::kFailedLandings, {std::to_string(area), std::to_string(stage)}))
+    out.push_back({Real(r[0]), Real(r[1]), Whole(r[2])});
+  return out;
+}
+
+int64_t SqlStore::EventCount() {
+  std::lock_guard<std::mutex> lock(_mutex);
+  std::vector<Row> rows = Query(sql::kEventCount, {});
+  return rows.empty() ? 0 : Whole(rows[0][0]);
+}
+
+}  // namespace collector

@@ -1,0 +1,75 @@
+// The schema and queries both stores run. Placeholders are written $1, $2, …, which SQLite and PostgreSQL
+// both accept.
+#pragma once
+
+namespace collector::sql {
+
+inline constexpr const char* kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS events (install TEXT NOT NULL, seq BIGINT NOT NULL, session TEXT NOT NULL, "
+    "time TEXT NOT NULL, day TEXT NOT NULL, build TEXT NOT NULL, platform TEXT NOT NULL, name TEXT NOT NULL, "
+    "params TEXT NOT NULL, PRIMARY KEY (install, seq))",
+    "CREATE TABLE IF NOT EXISTS attempts (install TEXT NOT NULL, seq BIGINT NOT NULL, day TEXT NOT NULL, "
+    "area INTEGER NOT NULL, stage INTEGER NOT NULL, result TEXT NOT NULL, quit TEXT NOT NULL, "
+    "launches INTEGER NOT NULL, apples INTEGER NOT NULL, life DOUBLE PRECISION NOT NULL, "
+    "seconds DOUBLE PRECISION NOT NULL, last_x DOUBLE PRECISION, last_y DOUBLE PRECISION, "
+    "PRIMARY KEY (install, seq))",
+    "CREATE TABLE IF NOT EXISTS starts (install TEXT NOT NULL, seq BIGINT NOT NULL, day TEXT NOT NULL, "
+    "area INTEGER NOT NULL, stage INTEGER NOT NULL, PRIMARY KEY (install, seq))",
+    "CREATE TABLE IF NOT EXISTS installs (install TEXT PRIMARY KEY, dropped BIGINT NOT NULL, "
+    "build TEXT NOT NULL, platform TEXT NOT NULL)",
+    "CREATE INDEX IF NOT EXISTS attempts_stage ON attempts (area, stage, result)",
+    "CREATE INDEX IF NOT EXISTS attempts_install ON attempts (install, area, stage, seq)",
+    "CREATE INDEX IF NOT EXISTS starts_stage ON starts (area, stage)",
+};
+
+inline constexpr const char* kInsertEvent =
+    "INSERT INTO events (install, seq, session, time, day, build, platform, name, params) "
+    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT DO NOTHING";
+inline constexpr const char* kInsertAttempt =
+    "INSERT INTO attempts (install, seq, day, area, stage, result, quit, launches, apples, life, seconds, "
+    "last_x, last_y) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13) ON CONFLICT DO NOTHING";
+inline constexpr const char* kInsertStart =
+    "INSERT INTO starts (install, seq, day, area, stage) VALUES ($1, $2, $3, $4, $5) ON CONFLICT DO NOTHING";
+inline constexpr const char* kUpsertInstall =
+    "INSERT INTO installs (install, dropped, build, platform) VALUES ($1, $2, $3, $4) "
+    "ON CONFLICT (install) DO UPDATE SET dropped = excluded.dropped, build = excluded.build, "
+    "platform = excluded.platform";
+
+// area, stage, starts
+inline constexpr const char* kStarts = "SELECT area, stage, COUNT(*) FROM starts GROUP BY area, stage";
+// area, stage, clears, failures, quits by title, stages, retry, closed, launches and seconds per clear, stars
+inline constexpr const char* kResults =
+    "SELECT area, stage, "
+    "SUM(CASE WHEN result = 'clear' THEN 1 ELSE 0 END), "
+    "SUM(CASE WHEN result = 'failure' THEN 1 ELSE 0 END), "
+    "SUM(CASE WHEN quit = 'title' THEN 1 ELSE 0 END), "
+    "SUM(CASE WHEN quit = 'stages' THEN 1 ELSE 0 END), "
+    "SUM(CASE WHEN quit = 'retry' THEN 1 ELSE 0 END), "
+    "SUM(CASE WHEN quit = 'closed' THEN 1 ELSE 0 END), "
+    "AVG(CASE WHEN result = 'clear' THEN launches END), "
+    "AVG(CASE WHEN result = 'clear' THEN seconds END), "
+    "AVG(CASE WHEN result = 'clear' THEN (CASE WHEN apples > 3 THEN 3 ELSE apples END) END) "
+    "FROM attempts GROUP BY area, stage";
+// area, stage, attempts before the first clear per player who cleared
+inline constexpr const char* kRetries =
+    "WITH firsts AS (SELECT install, area, stage, MIN(seq) AS first FROM attempts WHERE result = 'clear' "
+    "GROUP BY install, area, stage) "
+    "SELECT f.area, f.stage, CAST(COUNT(a.seq) AS DOUBLE PRECISION) / COUNT(DISTINCT f.install) "
+    "FROM firsts f LEFT JOIN attempts a ON a.install = f.install AND a.area = f.area AND a.stage = f.stage "
+    "AND a.seq < f.first GROUP BY f.area, f.stage";
+// area, stage, players whose latest attempt is there and did not clear it
+inline constexpr const char* kStops =
+    "SELECT a.area, a.stage, COUNT(*) FROM attempts a JOIN (SELECT install, MAX(seq) AS last FROM attempts "
+    "GROUP BY install) l ON a.install = l.install AND a.seq = l.last WHERE a.result <> 'clear' "
+    "GROUP BY a.area, a.stage";
+inline constexpr const char* kDays =
+    "SELECT day, COUNT(*), SUM(CASE WHEN result = 'clear' THEN 1 ELSE 0 END), "
+    "SUM(CASE WHEN result = 'failure' THEN 1 ELSE 0 END), SUM(CASE WHEN result = 'quit' THEN 1 ELSE 0 END), "
+    "COUNT(DISTINCT install) FROM attempts GROUP BY day ORDER BY day";
+inline constexpr const char* kFailedLandings =
+    "SELECT ROUND(last_x * 2) / 2, ROUND(last_y * 2) / 2, COUNT(*) FROM attempts "
+    "WHERE area = $1 AND stage = $2 AND result = 'failure' AND last_x IS NOT NULL "
+    "GROUP BY ROUND(last_x * 2) / 2, ROUND(last_y * 2) / 2";
+inline constexpr const char* kEventCount = "SELECT COUNT(*) FROM events";
+
+}  // namespace collector::sql
