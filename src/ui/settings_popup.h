@@ -1,5 +1,5 @@
-// SettingsPopup: the music, sound-effect, vibration and play-data switches, opened from the title and the pause popup.
-// A switch applies and is saved the moment it is flipped.
+// SettingsPopup: the music, sound-effect, vibration and play-data switches, opened from the title and the
+// pause popup. A switch applies and is saved the moment it is flipped.
 #pragma once
 
 #include "engine/assets/fields.h"
