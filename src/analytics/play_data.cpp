@@ -141,13 +141,14 @@ std::string InstallId() {
 }
 
 // The outbox, and the upload when a collector is named; made on the first use while sharing.
+std::filesystem::path OutboxFolder() {
+  const std::string& dataDir = engine::Statics<engine::Environment>().dataDir;
+  return std::filesystem::path(dataDir.empty() ? "." : dataDir) / "analytics";
+}
+
 PlayDataOutbox& Ready() {
   PlayDataState& s = State();
-  if (!s.outbox) {
-    const std::string& dataDir = engine::Statics<engine::Environment>().dataDir;
-    s.outbox = std::make_unique<PlayDataOutbox>(std::filesystem::path(dataDir.empty() ? "." : dataDir) /
-                                                "analytics");
-  }
+  if (!s.outbox) s.outbox = std::make_unique<PlayDataOutbox>(OutboxFolder());
   if (!s.uploadChecked) {
     s.uploadChecked = true;
     const std::string url = CollectorUrl();
@@ -191,8 +192,12 @@ void PlayData::Share(bool on) {
     return;
   }
   // A player who says no expects nothing more to leave, not even what was kept before.
-  State().attempt.reset();
-  Ready().Acknowledge(INT64_MAX);
+  PlayDataState& s = State();
+  s.attempt.reset();
+  if (s.outbox)
+    s.outbox->Acknowledge(INT64_MAX);
+  else
+    PlayDataOutbox(OutboxFolder()).Acknowledge(INT64_MAX);
 }
 
 void PlayData::AskOnce() {

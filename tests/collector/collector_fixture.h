@@ -2,7 +2,6 @@
 // choosing, a throwaway PostgreSQL cluster started the way scripts/collector starts one, and game batches.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <atomic>
