@@ -108,6 +108,7 @@ void Load(benchmark::State& state, const std::string& kind) {
       senders.emplace_back([&] {
         httplib::Client client("127.0.0.1", server.Port());
         client.set_keep_alive(true);
+        client.set_tcp_nodelay(true);
         for (int i = next++; i < installs; i = next++) {
           httplib::Result r = client.Post("/v1/events", InstallBatch(i), "application/json");
           if (!r || r->status != 200) ++refused;
@@ -117,7 +118,7 @@ void Load(benchmark::State& state, const std::string& kind) {
     const double seconds = Ms(std::chrono::steady_clock::now() - start) / 1000;
     state.counters["events_per_s"] = static_cast<double>(store->EventCount()) / seconds;
     state.counters["events"] = static_cast<double>(store->EventCount());
-    state.counters["refused"] = refused;
+    state.counters["refused"] = refused.load();
 
     httplib::Client reader("127.0.0.1", server.Port());
     const httplib::Headers token{{"Authorization", "Bearer bench"}};

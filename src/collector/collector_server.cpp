@@ -66,6 +66,7 @@ void CollectorServer::Routes() {
   s.set_read_timeout(10, 0);
   s.set_write_timeout(10, 0);
   s.set_keep_alive_max_count(100);
+  s.set_tcp_nodelay(true);  // an answer is one small write: never held back for a delayed ACK
 
   auto allowOrigin = [this](const httplib::Request& req, httplib::Response& res) {
     const std::string origin = req.get_header_value("Origin");

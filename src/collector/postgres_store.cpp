@@ -2,6 +2,8 @@
 // prepared once on the connection and run with their values passed apart from the text.
 #include <libpq-fe.h>
 
+#include <unordered_map>
+
 #include "collector/sql_store.h"
 #include "collector/store_sql.h"
 
@@ -27,13 +29,6 @@ class PostgresStore : public SqlStore {
     Command("SET client_min_messages = warning", ignored);  // "already exists" notices on every start
     for (const char* statement : sql::kSchema)
       if (!Command(statement, error)) return false;
-    for (int s = 0; s < kStatementCount; ++s) {
-      PGresult* r = PQprepare(_conn, Name(s).c_str(), StatementText(static_cast<Statement>(s)), 0, nullptr);
-      const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
-      if (!ok) error = std::string("cannot prepare a statement: ") + PQerrorMessage(_conn);
-      PQclear(r);
-      if (!ok) return false;
-    }
     return true;
   }
 
@@ -46,17 +41,31 @@ class PostgresStore : public SqlStore {
     return ok;
   }
 
-  int Run(Statement s, const std::vector<Value>& values, std::string& error) override {
+  int Run(const std::string& sql, const std::vector<Value>& values, std::string& error) override {
+    // A statement is prepared once per text (a few sizes of batch) and then only run.
+    auto [it, added] = _prepared.try_emplace(sql, "velmora_" + std::to_string(_prepared.size()));
+    if (added) {
+      PGresult* r = PQprepare(_conn, it->second.c_str(), sql.c_str(), 0, nullptr);
+      const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+      if (!ok) error = std::string("cannot prepare a statement: ") + PQerrorMessage(_conn);
+      PQclear(r);
+      if (!ok) {
+        _prepared.erase(it);
+        return -1;
+      }
+    }
     std::vector<const char*> params = Params(values);
-    PGresult* r = PQexecPrepared(_conn, Name(s).c_str(), static_cast<int>(params.size()), params.data(),
+    PGresult* r = PQexecPrepared(_conn, it->second.c_str(), static_cast<int>(params.size()), params.data(),
                                  nullptr, nullptr, 0);
-    int changed = -1;
-    if (PQresultStatus(r) == PGRES_COMMAND_OK)
-      changed = std::atoi(PQcmdTuples(r));
+    int rows = -1;
+    if (PQresultStatus(r) == PGRES_TUPLES_OK)
+      rows = PQntuples(r);
+    else if (PQresultStatus(r) == PGRES_COMMAND_OK)
+      rows = std::atoi(PQcmdTuples(r));
     else
       error = PQerrorMessage(_conn);
     PQclear(r);
-    return changed;
+    return rows;
   }
 
   std::vector<Row> Query(const char* sql, const std::vector<Value>& values) override {
@@ -81,7 +90,6 @@ class PostgresStore : public SqlStore {
   }
 
  private:
-  static std::string Name(int s) { return "velmora_" + std::to_string(s); }
   static std::vector<const char*> Params(const std::vector<Value>& values) {
     std::vector<const char*> params;
     for (const Value& v : values) params.push_back(v ? v->c_str() : nullptr);
@@ -89,6 +97,7 @@ class PostgresStore : public SqlStore {
   }
 
   PGconn* _conn = nullptr;
+  std::unordered_map<std::string, std::string> _prepared;  // text → statement name
 };
 
 }  // namespace

@@ -22,22 +22,52 @@ std::string Text(double v) {
 
 }  // namespace
 
-const char* SqlStore::StatementText(Statement s) {
-  switch (s) {
-    case kInsertEvent:
-      return sql::kInsertEvent;
-    case kInsertAttempt:
-      return sql::kInsertAttempt;
-    case kInsertStart:
-      return sql::kInsertStart;
-    case kUpsertInstall:
-    case kStatementCount:
-      break;
+namespace {
+
+// "head ($1, $2), ($3, $4) tail" for `rows` rows of `columns` values.
+std::string Rows(const char* head, int columns, size_t rows, const char* tail) {
+  std::string sql = head;
+  int n = 0;
+  for (size_t r = 0; r < rows; ++r) {
+    sql += r ? ", (" : "(";
+    for (int c = 0; c < columns; ++c) sql += (c ? ", $" : "$") + std::to_string(++n);
+    sql += ')';
   }
-  return sql::kUpsertInstall;
+  return sql + tail;
 }
 
+}  // namespace
+
 bool SqlStore::Ingest(const Batch& batch, IngestResult& result, std::string& error) {
+  std::vector<Value> events, starts, attempts;
+  size_t startRows = 0, attemptRows = 0;
+  for (const Event& e : batch.events) {
+    const std::string seq = std::to_string(e.seq);
+    for (const Value& v : {Value(batch.install), Value(seq), Value(e.session), Value(e.time), Value(e.day),
+                           Value(batch.build), Value(batch.platform), Value(e.name), Value(e.params)})
+      events.push_back(v);
+    if (!e.attempt) continue;
+    const AttemptRecord& a = *e.attempt;
+    if (e.name == "attempt_start") {
+      ++startRows;
+      for (const Value& v : {Value(batch.install), Value(seq), Value(e.day), Value(std::to_string(a.area)),
+                             Value(std::to_string(a.stage))})
+        starts.push_back(v);
+      continue;
+    }
+    ++attemptRows;
+    Value x, y;
+    if (!a.landings.empty()) {
+      x = Text(a.landings.back().first);
+      y = Text(a.landings.back().second);
+    }
+    for (const Value& v :
+         {Value(batch.install), Value(seq), Value(e.day), Value(std::to_string(a.area)),
+          Value(std::to_string(a.stage)), Value(a.result), Value(a.quit), Value(std::to_string(a.launches)),
+          Value(std::to_string(a.apples)), Value(Text(a.life)), Value(Text(a.seconds)), x, y})
+      attempts.push_back(v);
+  }
+
   std::lock_guard<std::mutex> lock(_mutex);
   result = {};
   if (!Command("BEGIN", error)) return false;
@@ -47,41 +77,23 @@ bool SqlStore::Ingest(const Batch& batch, IngestResult& result, std::string& err
     result = {};
     return false;
   };
-  for (const Event& e : batch.events) {
-    const std::string seq = std::to_string(e.seq);
-    const int added = Run(
-        kInsertEvent,
-        {batch.install, seq, e.session, e.time, e.day, batch.build, batch.platform, e.name, e.params}, error);
-    if (added < 0) return fail();
-    if (added == 0) {
-      ++result.duplicates;
-      continue;
-    }
-    ++result.accepted;
-    if (!e.attempt) continue;
-    const AttemptRecord& a = *e.attempt;
-    int done = 0;
-    if (e.name == "attempt_start") {
-      done = Run(kInsertStart, {batch.install, seq, e.day, std::to_string(a.area), std::to_string(a.stage)},
-                 error);
-    } else {
-      Value x, y;
-      if (!a.landings.empty()) {
-        x = Text(a.landings.back().first);
-        y = Text(a.landings.back().second);
-      }
-      done =
-          Run(kInsertAttempt,
-              {batch.install, seq, e.day, std::to_string(a.area), std::to_string(a.stage), a.result, a.quit,
-               std::to_string(a.launches), std::to_string(a.apples), Text(a.life), Text(a.seconds), x, y},
-              error);
-    }
-    if (done < 0) return fail();
-  }
-  if (Run(kUpsertInstall, {batch.install, std::to_string(batch.dropped), batch.build, batch.platform},
+  // A duplicate event is a duplicate attempt too (same install and number), so those tables keep their
+  // first row the same way.
+  const int added =
+      Run(Rows(sql::kInsertEvents, sql::kEventColumns, batch.events.size(), sql::kReturnNew), events, error);
+  if (added < 0) return fail();
+  if (startRows &&
+      Run(Rows(sql::kInsertStarts, sql::kStartColumns, startRows, sql::kKeepFirst), starts, error) < 0)
+    return fail();
+  if (attemptRows && Run(Rows(sql::kInsertAttempts, sql::kAttemptColumns, attemptRows, sql::kKeepFirst),
+                         attempts, error) < 0)
+    return fail();
+  if (Run(sql::kUpsertInstall, {batch.install, std::to_string(batch.dropped), batch.build, batch.platform},
           error) < 0)
     return fail();
   if (!Command("COMMIT", error)) return fail();
+  result.accepted = added;
+  result.duplicates = static_cast<int>(batch.events.size()) - added;
   return true;
 }
 

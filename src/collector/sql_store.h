@@ -22,13 +22,11 @@ class SqlStore : public Store {
  protected:
   using Value = std::optional<std::string>;  // none is NULL
   using Row = std::vector<Value>;
-  enum Statement { kInsertEvent, kInsertAttempt, kInsertStart, kUpsertInstall, kStatementCount };
-  static const char* StatementText(Statement s);
-
   /// BEGIN, COMMIT, ROLLBACK.
   virtual bool Command(const char* sql, std::string& error) = 0;
-  /// Runs a prepared insert; the rows it changed, or -1 with `error`.
-  virtual int Run(Statement s, const std::vector<Value>& values, std::string& error) = 0;
+  /// Runs a write with its values bound (the text holds only placeholders, and its statement is kept for
+  /// the next batch of the same size); the rows it returned, or -1 with `error`.
+  virtual int Run(const std::string& sql, const std::vector<Value>& values, std::string& error) = 0;
   /// Runs a read-only query with bound values; every cell as text.
   virtual std::vector<Row> Query(const char* sql, const std::vector<Value>& values) = 0;
 

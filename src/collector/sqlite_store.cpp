@@ -3,6 +3,8 @@
 // leaves.
 #include <sqlite3.h>
 
+#include <unordered_map>
+
 #include "collector/sql_store.h"
 #include "collector/store_sql.h"
 
@@ -13,7 +15,7 @@ namespace {
 class SqliteStore : public SqlStore {
  public:
   ~SqliteStore() override {
-    for (sqlite3_stmt* s : _statements) sqlite3_finalize(s);
+    for (auto& [sql, s] : _statements) sqlite3_finalize(s);
     if (_db) sqlite3_close(_db);
   }
 
@@ -29,12 +31,6 @@ class SqliteStore : public SqlStore {
       if (!Command(pragma, error)) return false;
     for (const char* statement : sql::kSchema)
       if (!Command(statement, error)) return false;
-    for (int s = 0; s < kStatementCount; ++s)
-      if (sqlite3_prepare_v2(_db, StatementText(static_cast<Statement>(s)), -1, &_statements[s], nullptr) !=
-          SQLITE_OK) {
-        error = std::string("cannot prepare a statement: ") + sqlite3_errmsg(_db);
-        return false;
-      }
     return true;
   }
 
@@ -47,18 +43,25 @@ class SqliteStore : public SqlStore {
     return false;
   }
 
-  int Run(Statement s, const std::vector<Value>& values, std::string& error) override {
-    sqlite3_stmt* st = _statements[s];
-    sqlite3_reset(st);
-    sqlite3_clear_bindings(st);
-    Bind(st, values);
-    if (sqlite3_step(st) != SQLITE_DONE) {
-      error = sqlite3_errmsg(_db);
-      sqlite3_reset(st);
+  int Run(const std::string& sql, const std::vector<Value>& values, std::string& error) override {
+    sqlite3_stmt*& st = _statements[sql];
+    if (!st &&
+        sqlite3_prepare_v2(_db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK) {
+      error = std::string("cannot prepare a statement: ") + sqlite3_errmsg(_db);
+      _statements.erase(sql);
       return -1;
     }
     sqlite3_reset(st);
-    return sqlite3_changes(_db);
+    sqlite3_clear_bindings(st);
+    Bind(st, values);
+    int rows = 0, step = 0;
+    while ((step = sqlite3_step(st)) == SQLITE_ROW) ++rows;
+    sqlite3_reset(st);
+    if (step != SQLITE_DONE) {
+      error = sqlite3_errmsg(_db);
+      return -1;
+    }
+    return rows;
   }
 
   std::vector<Row> Query(const char* sql, const std::vector<Value>& values) override {
@@ -92,7 +95,7 @@ class SqliteStore : public SqlStore {
   }
 
   sqlite3* _db = nullptr;
-  sqlite3_stmt* _statements[kStatementCount] = {};
+  std::unordered_map<std::string, sqlite3_stmt*> _statements;  // by text: a few sizes of batch
 };
 
 }  // namespace

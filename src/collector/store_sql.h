@@ -22,14 +22,19 @@ inline constexpr const char* kSchema[] = {
     "CREATE INDEX IF NOT EXISTS starts_stage ON starts (area, stage)",
 };
 
-inline constexpr const char* kInsertEvent =
-    "INSERT INTO events (install, seq, session, time, day, build, platform, name, params) "
-    "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) ON CONFLICT DO NOTHING";
-inline constexpr const char* kInsertAttempt =
+// Each batch's rows go in with one statement per table: the head, then one "($1, …)" group per row.
+inline constexpr const char* kInsertEvents =
+    "INSERT INTO events (install, seq, session, time, day, build, platform, name, params) VALUES ";
+inline constexpr int kEventColumns = 9;
+inline constexpr const char* kInsertAttempts =
     "INSERT INTO attempts (install, seq, day, area, stage, result, quit, launches, apples, life, seconds, "
-    "last_x, last_y) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13) ON CONFLICT DO NOTHING";
-inline constexpr const char* kInsertStart =
-    "INSERT INTO starts (install, seq, day, area, stage) VALUES ($1, $2, $3, $4, $5) ON CONFLICT DO NOTHING";
+    "last_x, last_y) VALUES ";
+inline constexpr int kAttemptColumns = 13;
+inline constexpr const char* kInsertStarts = "INSERT INTO starts (install, seq, day, area, stage) VALUES ";
+inline constexpr int kStartColumns = 5;
+// A row already held (same install and sequence number) is left as it was; RETURNING tells which were new.
+inline constexpr const char* kKeepFirst = " ON CONFLICT DO NOTHING";
+inline constexpr const char* kReturnNew = " ON CONFLICT DO NOTHING RETURNING seq";
 inline constexpr const char* kUpsertInstall =
     "INSERT INTO installs (install, dropped, build, platform) VALUES ($1, $2, $3, $4) "
     "ON CONFLICT (install) DO UPDATE SET dropped = excluded.dropped, build = excluded.build, "
@@ -50,13 +55,14 @@ inline constexpr const char* kResults =
     "AVG(CASE WHEN result = 'clear' THEN seconds END), "
     "AVG(CASE WHEN result = 'clear' THEN (CASE WHEN apples > 3 THEN 3 ELSE apples END) END) "
     "FROM attempts GROUP BY area, stage";
-// area, stage, attempts before the first clear per player who cleared
+// area, stage, attempts before the first clear per player who cleared (one pass: a window finds each
+// player's first clear on the stage)
 inline constexpr const char* kRetries =
-    "WITH firsts AS (SELECT install, area, stage, MIN(seq) AS first FROM attempts WHERE result = 'clear' "
-    "GROUP BY install, area, stage) "
-    "SELECT f.area, f.stage, CAST(COUNT(a.seq) AS DOUBLE PRECISION) / COUNT(DISTINCT f.install) "
-    "FROM firsts f LEFT JOIN attempts a ON a.install = f.install AND a.area = f.area AND a.stage = f.stage "
-    "AND a.seq < f.first GROUP BY f.area, f.stage";
+    "SELECT area, stage, CAST(SUM(before) AS DOUBLE PRECISION) / COUNT(*) FROM ("
+    "SELECT area, stage, SUM(CASE WHEN seq < first THEN 1 ELSE 0 END) AS before FROM ("
+    "SELECT install, area, stage, seq, MIN(CASE WHEN result = 'clear' THEN seq END) "
+    "OVER (PARTITION BY install, area, stage) AS first FROM attempts) w "
+    "WHERE first IS NOT NULL GROUP BY install, area, stage) p GROUP BY area, stage";
 // area, stage, players whose latest attempt is there and did not clear it
 inline constexpr const char* kStops =
     "SELECT a.area, a.stage, COUNT(*) FROM attempts a JOIN (SELECT install, MAX(seq) AS last FROM attempts "
