@@ -202,7 +202,7 @@ void PlayData::Share(bool on) {
 
 void PlayData::AskOnce() {
   const engine::Environment& env = engine::Statics<engine::Environment>();
-  if (Answered() || env.headless || env.replaying || env.shareAnalytics) return;
+  if (Answered() || env.headless || env.scripted || env.shareAnalytics) return;
   auto* question = PopupUtility::CreatePopup<SimpleTwoSelectPopup>();
   if (!question) return;
   if (engine::Text* heading = question->title.Get()) heading->text = "Play data";

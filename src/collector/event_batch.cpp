@@ -81,6 +81,18 @@ bool IsPlainValue(const json& v, int depth) {
   return false;
 }
 
+// A text member that passes `check`; otherwise the reason, after `at`.
+bool Text(const json& object, const char* key, bool (*check)(const std::string&), const std::string& at,
+          std::string& into, std::string& error) {
+  auto it = object.find(key);
+  if (it == object.end() || !it->is_string() || !check(it->get_ref<const std::string&>())) {
+    error = at + "\"" + key + "\" is missing or not a valid text";
+    return false;
+  }
+  into = it->get<std::string>();
+  return true;
+}
+
 bool ReadAttempt(const std::string& name, const json& p, AttemptRecord& a, std::string& why) {
   if (!Int(p, "area", 1, 999, a.area) || !Int(p, "stage", 1, 999, a.stage)) {
     why = "area and stage must be whole numbers from 1 to 999";
@@ -140,17 +152,8 @@ bool ReadBatch(std::string_view body, Batch& out, std::string& error) {
     error = "the body is not a JSON object";
     return false;
   }
-  auto text = [&](const char* key, std::string& into, bool (*check)(const std::string&)) {
-    auto it = j.find(key);
-    if (it == j.end() || !it->is_string() || !check(it->get_ref<const std::string&>())) {
-      error = std::string("\"") + key + "\" is missing or not a valid text";
-      return false;
-    }
-    into = it->get<std::string>();
-    return true;
-  };
-  if (!text("install", out.install, IsId) || !text("build", out.build, IsLabel) ||
-      !text("platform", out.platform, IsLabel))
+  if (!Text(j, "install", IsId, "", out.install, error) || !Text(j, "build", IsLabel, "", out.build, error) ||
+      !Text(j, "platform", IsLabel, "", out.platform, error))
     return false;
   if (auto d = j.find("dropped"); d != j.end()) {
     if (!d->is_number_integer() || d->get<int64_t>() < 0) {
@@ -182,17 +185,8 @@ bool ReadBatch(std::string_view body, Batch& out, std::string& error) {
       return false;
     }
     ev.seq = seq->get<int64_t>();
-    auto str = [&](const char* key, std::string& into, bool (*check)(const std::string&)) {
-      auto it = e.find(key);
-      if (it == e.end() || !it->is_string() || !check(it->get_ref<const std::string&>())) {
-        error = at + "\"" + key + "\" is missing or not a valid text";
-        return false;
-      }
-      into = it->get<std::string>();
-      return true;
-    };
-    if (!str("time", ev.time, IsUtcTime) || !str("session", ev.session, IsId) ||
-        !str("name", ev.name, IsName))
+    if (!Text(e, "time", IsUtcTime, at, ev.time, error) || !Text(e, "session", IsId, at, ev.session, error) ||
+        !Text(e, "name", IsName, at, ev.name, error))
       return false;
     ev.day = ev.time.substr(0, 10);
     auto params = e.find("params");
