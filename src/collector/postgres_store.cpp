@@ -41,7 +41,8 @@ class PostgresStore : public SqlStore {
     return ok;
   }
 
-  int Run(const std::string& sql, const std::vector<Value>& values, std::string& error) override {
+  int Run(const std::string& sql, const std::vector<Value>& values, std::string& error,
+          std::vector<std::string>* returned) override {
     // A statement is prepared once per text (a few sizes of batch) and then only run.
     auto [it, added] = _prepared.try_emplace(sql, "velmora_" + std::to_string(_prepared.size()));
     if (added) {
@@ -58,9 +59,10 @@ class PostgresStore : public SqlStore {
     PGresult* r = PQexecPrepared(_conn, it->second.c_str(), static_cast<int>(params.size()), params.data(),
                                  nullptr, nullptr, 0);
     int rows = -1;
-    if (PQresultStatus(r) == PGRES_TUPLES_OK)
+    if (PQresultStatus(r) == PGRES_TUPLES_OK) {
       rows = PQntuples(r);
-    else if (PQresultStatus(r) == PGRES_COMMAND_OK)
+      for (int i = 0; returned && i < rows; ++i) returned->emplace_back(PQgetvalue(r, i, 0));
+    } else if (PQresultStatus(r) == PGRES_COMMAND_OK)
       rows = std::atoi(PQcmdTuples(r));
     else
       error = PQerrorMessage(_conn);

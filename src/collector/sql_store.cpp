@@ -1,6 +1,7 @@
 #include "collector/sql_store.h"
 
 #include <map>
+#include <set>
 #include <utility>
 
 #include "collector/store_sql.h"
@@ -79,8 +80,9 @@ bool SqlStore::Ingest(const Batch& batch, IngestResult& result, std::string& err
   };
   // A duplicate event is a duplicate attempt too (same install and number), so those tables keep their
   // first row the same way.
-  const int added =
-      Run(Rows(sql::kInsertEvents, sql::kEventColumns, batch.events.size(), sql::kReturnNew), events, error);
+  std::vector<std::string> fresh;
+  const int added = Run(Rows(sql::kInsertEvents, sql::kEventColumns, batch.events.size(), sql::kReturnNew),
+                        events, error, &fresh);
   if (added < 0) return fail();
   if (startRows &&
       Run(Rows(sql::kInsertStarts, sql::kStartColumns, startRows, sql::kKeepFirst), starts, error) < 0)
@@ -88,7 +90,39 @@ bool SqlStore::Ingest(const Batch& batch, IngestResult& result, std::string& err
   if (attemptRows && Run(Rows(sql::kInsertAttempts, sql::kAttemptColumns, attemptRows, sql::kKeepFirst),
                          attempts, error) < 0)
     return fail();
-  if (Run(sql::kUpsertInstall, {batch.install, std::to_string(batch.dropped), batch.build, batch.platform},
+  // The summaries learn only from attempts new to the store, in the order the game made them.
+  const std::set<std::string> isNew(fresh.begin(), fresh.end());
+  std::map<std::pair<int, int>, std::pair<int, bool>> progress;  // stage -> (before the first clear, cleared)
+  const Event* latest = nullptr;
+  for (const Event& e : batch.events) {
+    if (e.name != "attempt_end" || !e.attempt || !isNew.count(std::to_string(e.seq))) continue;
+    auto& [before, cleared] = progress[{e.attempt->area, e.attempt->stage}];
+    if (!cleared && e.attempt->result == "clear")
+      cleared = true;
+    else if (!cleared)
+      ++before;
+    if (!latest || e.seq > latest->seq) latest = &e;
+  }
+  if (!progress.empty()) {
+    std::vector<Value> rows;
+    for (const auto& [stage, p] : progress)
+      for (const Value& v :
+           {Value(batch.install), Value(std::to_string(stage.first)), Value(std::to_string(stage.second)),
+            Value(std::to_string(p.first)), Value(p.second ? "1" : "0")})
+        rows.push_back(v);
+    if (Run(Rows(sql::kUpsertProgress, sql::kProgressColumns, progress.size(), sql::kProgressTail), rows,
+            error) < 0)
+      return fail();
+  }
+  Value area, stage, outcome;
+  if (latest) {
+    area = std::to_string(latest->attempt->area);
+    stage = std::to_string(latest->attempt->stage);
+    outcome = latest->attempt->result;
+  }
+  if (Run(sql::kUpsertInstall,
+          {batch.install, std::to_string(batch.dropped), batch.build, batch.platform,
+           std::to_string(latest ? latest->seq : 0), area, stage, outcome},
           error) < 0)
     return fail();
   if (!Command("COMMIT", error)) return fail();

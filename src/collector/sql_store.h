@@ -26,7 +26,9 @@ class SqlStore : public Store {
   virtual bool Command(const char* sql, std::string& error) = 0;
   /// Runs a write with its values bound (the text holds only placeholders, and its statement is kept for
   /// the next batch of the same size); the rows it returned, or -1 with `error`.
-  virtual int Run(const std::string& sql, const std::vector<Value>& values, std::string& error) = 0;
+  /// `returned` (if given) gets the first column of each returned row.
+  virtual int Run(const std::string& sql, const std::vector<Value>& values, std::string& error,
+                  std::vector<std::string>* returned = nullptr) = 0;
   /// Runs a read-only query with bound values; every cell as text.
   virtual std::vector<Row> Query(const char* sql, const std::vector<Value>& values) = 0;
 

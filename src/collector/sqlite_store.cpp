@@ -43,7 +43,8 @@ class SqliteStore : public SqlStore {
     return false;
   }
 
-  int Run(const std::string& sql, const std::vector<Value>& values, std::string& error) override {
+  int Run(const std::string& sql, const std::vector<Value>& values, std::string& error,
+          std::vector<std::string>* returned) override {
     sqlite3_stmt*& st = _statements[sql];
     if (!st &&
         sqlite3_prepare_v2(_db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK) {
@@ -55,7 +56,10 @@ class SqliteStore : public SqlStore {
     sqlite3_clear_bindings(st);
     Bind(st, values);
     int rows = 0, step = 0;
-    while ((step = sqlite3_step(st)) == SQLITE_ROW) ++rows;
+    while ((step = sqlite3_step(st)) == SQLITE_ROW) {
+      ++rows;
+      if (returned) returned->emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
     sqlite3_reset(st);
     if (step != SQLITE_DONE) {
       error = sqlite3_errmsg(_db);

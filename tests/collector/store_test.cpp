@@ -61,11 +61,12 @@ class Stores : public ::testing::TestWithParam<const char*> {
 TEST_P(Stores, AttemptsBecomeTheStageFunnel) {
   // A fails stage 1 twice, clears it, then leaves stage 2 by the title. B clears stage 1 at once, then fails
   // stage 2 on the next day and plays no more.
-  Ingest(Batch(kA, {Start(1, 1), Attempt(2, 1, "failure", 2, 0, {{3.0, -1.0}, {5.2, -1.0}}), Start(3, 1),
-                    Attempt(4, 1, "failure", 3, 1, {{5.0, -1.1}}), Start(5, 1),
+  // A's attempts come in two batches, as a game sends them.
+  Ingest(Batch(kA, {Start(1, 1), Attempt(2, 1, "failure", 2, 0, {{3.0, -1.0}, {5.2, -1.0}})}), 2, 0);
+  Ingest(Batch(kA, {Start(3, 1), Attempt(4, 1, "failure", 3, 1, {{5.0, -1.1}}), Start(5, 1),
                     Attempt(6, 1, "clear", 3, 2, {{9.0, 0.0}}), Start(7, 2),
                     Attempt(8, 2, "quit", 1, 0, json::array(), "title")}),
-         8, 0);
+         6, 0);
   Ingest(
       Batch(kB, {Start(1, 1), Attempt(2, 1, "clear", 5, 4, {{9.0, 0.0}}), Start(3, 2, "2027-01-03T09:00:00Z"),
                  Attempt(4, 2, "failure", 6, 0, {{1.0, 2.0}}, "", "2027-01-03T09:05:00Z")}),
@@ -118,6 +119,9 @@ TEST_P(Stores, ABatchSentAgainIsStoredOnce) {
   EXPECT_EQ(one["starts"], 3);
   EXPECT_EQ(one["clears"], 2);
   EXPECT_EQ(one["failures"], 1);
+  // Nor do the summaries count the resent attempts again: both cleared at once, and A stopped at its failure.
+  EXPECT_DOUBLE_EQ(one["retriesBeforeFirstClear"].get<double>(), 0.0);
+  EXPECT_EQ(one["stoppedHere"], 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Collector, Stores, ::testing::Values("sqlite", "postgresql"),
