@@ -133,6 +133,8 @@ void CollectorServer::Routes() {
     Json(res, 200,
          {{"area", area}, {"stage", stage}, {"failedLandings", _store.FailedLandings(area, stage)}});
   });
+  // Browsers ask for an icon the dashboard does not have.
+  s.Get("/favicon.ico", [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
   s.Get("/healthz",
         [](const httplib::Request&, httplib::Response& res) { res.set_content("ok\n", "text/plain"); });
 

@@ -79,8 +79,9 @@ TEST(EventBatch, WhatIsNotAGameBatchIsRefusedWithTheReason) {
       {"an oversized event",
        [](json& b) {
          b["events"][1]["params"]["stage"] = std::string(250, 'x');
-         for (int i = 0; i < 31; ++i)
-           b["events"][1]["params"]["p" + std::to_string(i)] = std::string(250, 'y');
+         // Names made by appending: GCC 12 at -O3 misreads "p" + std::to_string(i) as overlapping copies.
+         for (char c = 'a'; c < 'a' + 31; ++c)
+           b["events"][1]["params"][std::string("p").append(1, c)] = std::string(250, 'y');
        },
        "larger than"},
   };
