@@ -4,6 +4,7 @@
 #include <string>
 
 #include "analytics/app_event_analytics_manager.h"
+#include "analytics/play_data.h"
 #include "analytics/progression_analytics_manager.h"
 #include "analytics/tracking_consent.h"
 #include "audio/audio_settings.h"
@@ -104,6 +105,7 @@ void GameSceneManager::Report(Send send) {
 
 void GameSceneManager::GameStart() {
   if (!config) return;
+  if (PlayData::AttemptOpen()) PlayData::AttemptEnd(PlayData::Result::Quit, _apple, _life, "retry");
   const float limit = static_cast<float>(config->HPLimit());
   // The gauge learns its maximum before the first fraction is written, so the bar is right from the first
   // frame.
@@ -171,6 +173,7 @@ void GameSceneManager::GameStart() {
   if (StagePreview* preview = stagePreview.Get()) preview->Play(*_stageData);
 
   const int number = _stageData->id + 1;
+  PlayData::AttemptStart(1, number);  // the game has one area
   Report([number](IAnalytics& a) { a.SendGameStageStartEvent(number); });
 }
 
@@ -192,6 +195,7 @@ void GameSceneManager::Goal() {
                    engine::math::SaturatingAdd(save.GetTotalApple(), _apple));
   if (ChosenStage() >= 0) ChooseStage(std::min(_stageData->id + 1, StageCount() - 1));
   VibratePlugin::Instance().LongImpact();
+  PlayData::AttemptEnd(PlayData::Result::Clear, _apple, _life);
   const int stage = _stageData->id + 1;
   Report([stage](IAnalytics& a) { a.SendGameStageClearEvent(stage); });
 }
@@ -204,6 +208,7 @@ bool GameSceneManager::IsLastStage() const { return _stageData && _stageData->id
 
 void GameSceneManager::CountLaunch() {
   ++_launches;
+  PlayData::Launch();
   SaveDataManager::Instance().AddLaunch();
   VibratePlugin::Instance().Short();
 }
@@ -291,12 +296,15 @@ void GameSceneManager::Resume() {
 void GameSceneManager::OnDestroy() {
   // Leaving the scene from the pause popup: the next scene runs at full speed with the music at its level.
   Resume();
+  // An attempt still open here was left by Title (or the game was closed) before it ended.
+  PlayData::AttemptEnd(PlayData::Result::Quit, _apple, _life);
 }
 
 void GameSceneManager::GameOver() {
   if (status == StatusEnum::Goal) return;
   status = StatusEnum::Goal;
   _rabbit->rigidbody->Velocity({0, -1});
+  PlayData::AttemptEnd(PlayData::Result::Failure, _apple, _life);
   const int stage = _stageData->id + 1;
   Report([stage](IAnalytics& a) { a.SendGameStageOverEvent(stage); });
   PlaySoundEffect("Audio/fail");

@@ -1,5 +1,6 @@
 #include "ui/settings_popup.h"
 
+#include "analytics/play_data.h"
 #include "ui/game_settings.h"
 #include "ui/popup_utility.h"
 #include "vibration/vibrate_plugin.h"
@@ -11,6 +12,7 @@ void SettingsPopup::Describe(engine::Fields& f) {
   f("musicToggle", &SettingsPopup::musicToggle);
   f("soundToggle", &SettingsPopup::soundToggle);
   f("vibrationToggle", &SettingsPopup::vibrationToggle);
+  f("playDataToggle", &SettingsPopup::playDataToggle);
   f("closeButton", &SettingsPopup::closeButton);
 }
 
@@ -28,6 +30,10 @@ void SettingsPopup::Initialize() {
   bind(musicToggle, Switch::Music);
   bind(soundToggle, Switch::Sound);
   bind(vibrationToggle, Switch::Vibration);
+  if (engine::Toggle* share = playDataToggle.Get()) {
+    share->SetIsOnWithoutNotify(PlayData::IsSharing());
+    share->onValueChanged.AddListener([](bool on) { PlayData::Share(on); });
+  }
   OnPress(closeButton, [this] { CloseThen(nullptr); });
   IsInitialized(true);
 }

@@ -1,5 +1,5 @@
-// SettingsPopup: the music, sound-effect and vibration switches, opened from the title and the pause popup.
-// A switch applies and is saved the moment it is flipped.
+// SettingsPopup: the music, sound-effect, vibration and play-data switches, opened from the title and the
+// pause popup. A switch applies and is saved the moment it is flipped.
 #pragma once
 
 #include "engine/assets/fields.h"
@@ -13,6 +13,8 @@ class SettingsPopup : public MenuPopup {
   engine::Ref<engine::Toggle> musicToggle;
   engine::Ref<engine::Toggle> soundToggle;
   engine::Ref<engine::Toggle> vibrationToggle;
+  /// Whether anonymous play data goes to the studio (optional in a template).
+  engine::Ref<engine::Toggle> playDataToggle;
   engine::Ref<engine::Button> closeButton;
 
   void Initialize() override;

@@ -31,7 +31,9 @@ struct AppOptions {
   std::string trace;
   std::vector<ScreenshotRequest> screenshots;
   bool mute = false;
-  bool verbose = false;  // information lines on stderr too
+  bool shareAnalytics = false;  // send play data this run, whatever the player chose
+  std::string collector;        // the collector's URL, over the configuration's
+  bool verbose = false;         // information lines on stderr too
   std::string audioOut;
   std::optional<Rect> safeArea;  // window pixels from the top-left: x, y, width, height
 };

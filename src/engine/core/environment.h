@@ -11,6 +11,12 @@ struct Environment {
   std::string dataDir;  // the user's data folder (preferences, analytics logs); created on first write
   bool headless = false;
   bool mute = false;
+  /// A replay drives the run or a trace records it: a test or a tool, with no player there to ask anything.
+  bool scripted = false;
+  /// Play data: sent for this run whatever the player chose (tests, studio builds), and where to (empty: the
+  /// configuration's collector, if any).
+  bool shareAnalytics = false;
+  std::string collectorUrl;
   /// Set by code that finds authored data it cannot run without (a broken configuration): the App ends the
   /// run after the current frame, prints the message as its one line and exits with the code (1 for bad
   /// data). A player's quit sets code 0 and no message.

@@ -1,8 +1,8 @@
 // The page's side of the browser build: checks that the browser has what the game needs, sizes the canvas,
 // downloads the program and its data with a real progress bar, starts it, and shows a clear message if anything
 // goes wrong. URL options for tests and authors: ?trace (trace lines to window.velmoraTrace), ?replay=FILE,
-// ?scene=NAME, ?frames=N, ?mute, ?fixed (1/60 s a frame), ?screenshot=FRAME (the game's capture of that
-// frame, in /screenshot.png of its file system).
+// ?scene=NAME, ?frames=N, ?mute, ?share-analytics and ?collector=URL (play data), ?fixed (1/60 s a frame),
+// ?screenshot=FRAME (the game's capture of that frame, in /screenshot.png of its file system).
 (function () {
   'use strict';
   var SIZES = @VELMORA_SIZES@;  // bytes of each file, written in by the build
@@ -115,6 +115,8 @@
     if (params.get('scene')) args.push('--scene', params.get('scene'));
     if (params.get('frames')) args.push('--frames', params.get('frames'));
     if (params.has('mute')) args.push('--mute');
+    if (params.has('share-analytics')) args.push('--share-analytics');
+    if (params.get('collector')) args.push('--collector', params.get('collector'));
     if (params.get('screenshot')) args.push('--screenshot', '/screenshot.png@' + params.get('screenshot'));
     // A replay holds only with the clock it was made with: 1/60 s a frame, whatever the display's rate.
     if (replay !== null) args.push('--replay', '/replay.jsonl', '--fixed-frame-time');
