@@ -70,6 +70,7 @@ class FetchHttpPoster : public HttpPoster {
     return answer;
   }
   bool Busy() const override { return _id != 0; }
+  bool SendsOnLeave() const override { return true; }
   void SendOnLeave(const std::string& url, const std::string& body) override {
     if (body.empty())
       velmora_leave_set(nullptr, nullptr);

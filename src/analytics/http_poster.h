@@ -25,6 +25,8 @@ class HttpPoster {
   /// Moves the request on without blocking; the answer once, when it has ended.
   virtual std::optional<HttpAnswer> Poll() = 0;
   virtual bool Busy() const = 0;
+  /// Whether SendOnLeave does anything here (the browser), so the batch is made only where it can go.
+  virtual bool SendsOnLeave() const { return false; }
   /// The request to send if the page is hidden before the next frame (the browser only); empty clears it.
   virtual void SendOnLeave(const std::string& /*url*/, const std::string& /*body*/) {}
   /// The answer to a request sent on leaving, once it has come back (the browser only).

@@ -16,6 +16,7 @@ nlohmann::json PlayDataUploader::Batch(const std::vector<nlohmann::json>& events
 }
 
 void PlayDataUploader::PrepareLeave() {
+  if (!_poster.SendsOnLeave()) return;
   std::vector<nlohmann::json> events = _outbox.Oldest(kBatchSize);
   _leaveThrough = events.empty() ? -1 : events.back()["seq"].get<int64_t>();
   _poster.SendOnLeave(_url, events.empty() ? std::string() : Batch(events).dump());

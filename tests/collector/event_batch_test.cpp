@@ -80,8 +80,9 @@ TEST(EventBatch, WhatIsNotAGameBatchIsRefusedWithTheReason) {
        [](json& b) {
          b["events"][1]["params"]["stage"] = std::string(250, 'x');
          // Names made by appending: GCC 12 at -O3 misreads "p" + std::to_string(i) as overlapping copies.
-         for (char c = 'a'; c < 'a' + 31; ++c)
-           b["events"][1]["params"][std::string("p").append(1, c)] = std::string(250, 'y');
+         for (int i = 0; i < 31; ++i)
+           b["events"][1]["params"][std::string("p").append(1, static_cast<char>('A' + i))] =
+               std::string(250, 'y');
        },
        "larger than"},
   };

@@ -84,7 +84,8 @@ bool App::Start(int& exitCode, std::string& error) {
   env.dataDir = _options.dataDir.empty() ? DefaultDataFolder(_options.programName) : _options.dataDir;
   env.headless = _options.headless;
   env.mute = _options.mute;
-  env.scripted = !_options.replay.empty() || !_options.trace.empty();
+  env.scripted = !_options.replay.empty() || !_options.trace.empty() || !_options.screenshots.empty() ||
+                 _options.frames >= 0;
   env.shareAnalytics = _options.shareAnalytics;
   env.collectorUrl = _options.collector;
   Resources::Root(_options.assets.empty() ? DefaultAssetsFolder(nullptr) : _options.assets);

@@ -11,7 +11,8 @@ struct Environment {
   std::string dataDir;  // the user's data folder (preferences, analytics logs); created on first write
   bool headless = false;
   bool mute = false;
-  /// A replay drives the run or a trace records it: a test or a tool, with no player there to ask anything.
+  /// A replay drives the run, a trace or screenshots record it, or it stops itself after a number of frames:
+  /// a test or a tool, with no player there to ask anything.
   bool scripted = false;
   /// Play data: sent for this run whatever the player chose (tests, studio builds), and where to (empty: the
   /// configuration's collector, if any).
