@@ -95,6 +95,7 @@ bool App::Start(int& exitCode, std::string& error) {
   env.dataDir = _options.dataDir.empty() ? DefaultDataFolder(_options.programName) : _options.dataDir;
   env.headless = _options.headless;
   env.mute = _options.mute;
+  env.startStage = _options.stage;
   Resources::Root(_options.assets.empty() ? DefaultAssetsFolder(nullptr) : _options.assets);
 
   exitCode = 1;
