@@ -92,7 +92,7 @@ describe('in Chromium', () => {
       const box = await canvasBox(page);
       assert.deepEqual([box.width, box.height], [390, 844], 'the canvas fills an upright phone');
       const pixels = await page.evaluate(() => [canvas.width, canvas.height]);
-      assert.deepEqual(pixels, [1170, 2532], 'drawn at the device pixel ratio');
+      assert.deepEqual(pixels, [780, 1688], 'drawn at the device pixel ratio, capped at 2');
 
       const title = await waitForTrace(page, `l.ui && l.ui.some(u => u.name === 'StartButton' && u.interactable)`);
       const audio = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
@@ -265,10 +265,10 @@ describe('in Chromium', () => {
     const browser = await launchChromium(path.join(scratch, 'picture-profile'));
     try {
       const frame = 60;
-      // The phone's 1170 x 2532 picture is compared at 390 x 844: the native program's software renderer draws
-      // large triangles wrongly at the full size.
+      // The phone's 780 x 1688 picture (3x, capped at 2x) is compared at 390 x 844: the native program's
+      // software renderer draws large triangles wrongly at the full size.
       for (const [name, viewport, query, args, factor] of [
-        ['title', phone, '', ['--window', '390x844'], 3],
+        ['title', phone, '', ['--window', '390x844'], 2],
         ['game', desktop, '?scene=GameScene', ['--window', '720x1280', '--scene', 'GameScene'], 1],
       ]) {
         // The game's own capture of that frame (what it drew through WebGL), and the page as a person sees it.
