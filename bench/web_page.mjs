@@ -76,7 +76,7 @@ try {
       const fps = (stamps.length - 1) / ((stamps[stamps.length - 1] - stamps[0]) / 1000);
       const work = s.work.slice(-counted);
       const p90 = [...work].sort((a, b) => a - b)[Math.floor(work.length * 0.9)];
-      console.log(`${label.padEnd(30)} ${scene.padEnd(10)} game work per frame: median ${median(work).toFixed(2)} ms, ` +
+      console.log(`${label.padEnd(42)} ${scene.padEnd(10)} game work per frame: median ${median(work).toFixed(2)} ms, ` +
                   `90th percentile ${p90.toFixed(2)} ms; ${fps.toFixed(1)} frames a second; heap ${(s.heap / 1048576).toFixed(0)} MiB`);
       await context.close();
     }

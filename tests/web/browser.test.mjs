@@ -2,14 +2,15 @@
 // a desktop, a touch tap starts the game and a touch drag launches the rabbit, a replayed route clears a stage,
 // progress outlives a reload and a browser restart, and the pictures match the native program's.
 import assert from 'node:assert/strict';
-import {existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
 import {
-  buildWeb, canvasBox, chromiumPath, collectTrace, decodePng, downscale, firefoxPath, lastTrace, launchChromium,
-  launchFirefox, nativePicture, pictureDistance, repo, serve, waitForFrames, waitForTrace, watchErrors
+  buildWeb, canvasBox, chromiumPath, collectTrace, decodePng, downscale, dragDownAndBack, firefoxPath,
+  firstStageReplay, lastTrace, launchChromium, launchFirefox, nativePicture, pictureDistance, repo, serve,
+  waitForFrames, waitForTrace, watchErrors
 } from './support.mjs';
 
 const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
@@ -25,23 +26,10 @@ mkdirSync(shots, {recursive: true});
 const nativeProgram = [process.env.VELMORA_NATIVE, path.join(repo, 'build-test', 'velmora'),
                        path.join(repo, 'build', 'velmora')].find(p => p && existsSync(p));
 
-/// The first stage's part of the scenario replay (its launches and the result popup's button), scaled to the
-/// desktop column.
-function firstStageReplay() {
-  const lines = readFileSync(path.join(repo, 'tests', 'scenarios', 'clear_all_stages.jsonl'), 'utf8')
-                    .split('\n').filter(Boolean).map(l => JSON.parse(l));
-  // The button is a press and a release at one place; a launch moves in between.
-  const button = lines.findIndex((l, i) => l.event === 'down' && lines[i + 1] && lines[i + 1].event === 'up' &&
-                                           lines[i + 1].x === l.x && lines[i + 1].y === l.y);
-  assert.ok(button > 0, 'the scenario replay presses the result popup\'s button');
-  return lines.slice(0, button + 2)
-      .map(l => JSON.stringify({...l, x: l.x * kReplayScale, y: l.y * kReplayScale})).join('\n') + '\n';
-}
-
 let server;
 before(async () => {
   assert.ok(existsSync(path.join(buildWeb, 'index.html')), `no browser build in ${buildWeb} (run scripts/web)`);
-  server = await serve({'/test/stage1.jsonl': firstStageReplay()});
+  server = await serve({'/test/stage1.jsonl': firstStageReplay(kReplayScale)});
 });
 after(async () => {
   if (server) await server.close();
@@ -72,16 +60,6 @@ async function savedClearedStages(page) {
       return null;
     }
   });
-}
-
-/// A touch pull down and back from `from`, let go after ten moves a frame apart: a launch in play.
-async function dragDownAndBack(page, from) {
-  await page.touchscreen.touchStart(from.x, from.y);
-  for (let i = 1; i <= 10; ++i) {
-    await page.touchscreen.touchMove(from.x - 7 * i, from.y + 12 * i);
-    await new Promise(r => setTimeout(r, 16));
-  }
-  await page.touchscreen.touchEnd();
 }
 
 describe('in Chromium', () => {

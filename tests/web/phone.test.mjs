@@ -2,13 +2,15 @@
 // IndexedDB or refusing writes, progress codes, sound after an interruption and while hidden, the screen wake
 // lock, the sideways prompt, vibration, a lost WebGL context, the drawing's pixel ratio and the memory ceiling.
 import assert from 'node:assert/strict';
-import {mkdtempSync, readFileSync, rmSync} from 'node:fs';
+import {existsSync, mkdirSync, mkdtempSync, rmSync} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
-import {canvasBox, collectTrace, lastTrace, launchChromium, repo, serve, waitForFrames, waitForTrace, watchErrors}
-  from './support.mjs';
+import {
+  canvasBox, collectTrace, dragDownAndBack, firefoxPath, firstStageReplay, lastTrace, launchChromium,
+  launchFirefox, serve, waitForFrames, waitForTrace, watchErrors
+} from './support.mjs';
 
 const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
 const phoneSideways = {...phone, width: 844, height: 390};
@@ -19,16 +21,10 @@ const kReplayScale = 4;
 const kMemoryCeiling = 256 * 1024 * 1024;
 
 const scratch = mkdtempSync(path.join(os.tmpdir(), 'velmora-phone-'));
+// VELMORA_WEB_SHOTS=DIR keeps the pictures (the sideways prompt, the install offers) to look at.
+const shots = process.env.VELMORA_WEB_SHOTS || scratch;
+mkdirSync(shots, {recursive: true});
 
-/// The first stage's launches and the result popup's button from the scenario replay, scaled to the column.
-function firstStageReplay(scale) {
-  const lines = readFileSync(path.join(repo, 'tests', 'scenarios', 'clear_all_stages.jsonl'), 'utf8')
-                    .split('\n').filter(Boolean).map(l => JSON.parse(l));
-  const button = lines.findIndex((l, i) => l.event === 'down' && lines[i + 1] && lines[i + 1].event === 'up' &&
-                                           lines[i + 1].x === l.x && lines[i + 1].y === l.y);
-  return lines.slice(0, button + 2)
-      .map(l => JSON.stringify({...l, x: l.x * scale, y: l.y * scale})).join('\n') + '\n';
-}
 const clearStage = '?scene=GameScene&trace&replay=test/stage1.jsonl';
 // The replays' own window, for the many tries of one test: a 180 x 320 column is cheap to draw.
 const small = {width: 360, height: 320, deviceScaleFactor: 1};
@@ -235,9 +231,7 @@ describe('on a phone', () => {
       assert.deepEqual(await big.page.evaluate(() => [canvas.width, canvas.height]), [1170, 2532]);
       const box = await canvasBox(big.page);
       await waitForTrace(big.page, playing, 30000);
-      await big.page.touchscreen.touchStart(box.x + 195, box.y + 300);
-      for (let i = 1; i <= 10; ++i) await big.page.touchscreen.touchMove(box.x + 195 - 7 * i, box.y + 300 + 12 * i);
-      await big.page.touchscreen.touchEnd();
+      await dragDownAndBack(big.page, {x: box.x + 195, y: box.y + 300}, 0);
       await waitForTrace(big.page, `l.rabbit === 'Jump'`, 10000);
       await waitForFrames(big.page, (await big.page.evaluate(() => velmoraStats.frames)) + 60);
       const heap = await big.page.evaluate(() => wasmMemory.buffer.byteLength);
@@ -359,7 +353,7 @@ describe('on a phone', () => {
       await page.setViewport(phoneSideways);
       await page.waitForSelector('#turn:not([hidden])', {timeout: 5000});
       await waitForTrace(page, paused, 10000);
-      await page.screenshot({path: path.join(scratch, 'sideways.png')});
+      await page.screenshot({path: path.join(shots, 'phone-sideways.png')});
       await page.setViewport(phone);
       await page.waitForSelector('#turn[hidden]', {timeout: 5000});
       await waitForFrames(page, (await page.evaluate(() => velmoraStats.frames)) + 30);
@@ -372,6 +366,56 @@ describe('on a phone', () => {
       await waitForFrames(wide.page, 30);
       assert.equal(await wide.page.$eval('#turn', t => t.hidden), true);
     });
+  });
+
+  test('the title offers installing: the browser\'s prompt where it has one, the Share hint on iOS Safari',
+       async () => {
+    const iPhone = 'Mozilla/5.0 (iPhone; CPU iPhone OS 17_5 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) ' +
+                   'Version/17.5 Mobile/15E148 Safari/604.1';
+    // Chromium offers no installing in a private context: the browser's own one here.
+    await (async context => {
+      for (const [name, userAgent] of [['chromium', null], ['ios', iPhone]]) {
+        const page = await context.newPage();
+        const errors = watchErrors(page);
+        await collectTrace(page);
+        if (userAgent) await page.setUserAgent(userAgent);
+        // Chromium fires the install prompt for this page itself (manifest, service worker, loopback); on
+        // iOS no browser does, so the spy stays unused there.
+        await page.evaluateOnNewDocument(() => {
+          window.prompted = 0;
+          if (window.BeforeInstallPromptEvent) {
+            BeforeInstallPromptEvent.prototype.prompt = function () {
+              window.prompted++;
+              return Promise.resolve();
+            };
+          }
+          if (/iPhone/.test(navigator.userAgent)) delete window.BeforeInstallPromptEvent;
+          window.addEventListener('beforeinstallprompt', e => {
+            if (/iPhone/.test(navigator.userAgent)) e.stopImmediatePropagation();
+          }, true);
+        });
+        await page.setViewport(phone);
+        await page.goto(server.url + '?trace');
+        await waitForTrace(page, `l.ui && l.ui.some(u => u.name === 'StartButton' && u.interactable)`);
+        await page.waitForSelector('#install:not([hidden])', {timeout: 15000});
+        assert.equal(await page.$eval('#tools', t => t.hidden), false, `${name}: shown on the title`);
+        await page.click('#install');
+        if (name === 'ios') {
+          await page.waitForSelector('#ios-hint:not([hidden])', {timeout: 5000});
+          assert.match(await page.$eval('#ios-hint', h => h.textContent), /Share.*Add to Home Screen/s);
+        } else {
+          await page.waitForFunction(() => window.prompted === 1, {timeout: 5000});
+        }
+        await page.screenshot({path: path.join(shots, `phone-install-${name}.png`)});
+        assert.deepEqual(errors, [], 'no console errors');
+        await page.close();
+      }
+      // In play the title's offers are gone.
+      const {page} = await open(context, phone, '?scene=GameScene&trace');
+      await waitForTrace(page, playing, 30000);
+      assert.equal(await page.$eval('#tools', t => t.hidden), true);
+      await page.close();
+    })(browser.defaultBrowserContext());
   });
 
   test('a launch and a clear vibrate through navigator.vibrate; without it Settings has no vibration switch',
@@ -426,11 +470,34 @@ describe('on a phone', () => {
       const after = await waitForTrace(page, playing, 30000);
       assert.equal(after.stage, 2, 'the same stage');
       const box = await canvasBox(page);
-      await page.touchscreen.touchStart(box.x + 195, box.y + 300);
-      for (let i = 1; i <= 10; ++i) await page.touchscreen.touchMove(box.x + 195 - 7 * i, box.y + 300 + 12 * i);
-      await page.touchscreen.touchEnd();
+      await dragDownAndBack(page, {x: box.x + 195, y: box.y + 300}, 0);
       await waitForTrace(page, `l.rabbit === 'Jump'`, 10000);
       assert.deepEqual(errors.filter(e => !/CONTEXT_LOST_WEBGL/.test(e)), [], 'no console errors');
     });
+  });
+});
+
+describe('in Firefox', {skip: !existsSync(firefoxPath) && 'firefox-esr is not installed'}, () => {
+  // Firefox's private windows long had no IndexedDB: the copy alone must carry a clear through a reload.
+  test('without IndexedDB a clear is kept through a reload', async () => {
+    const firefox = await launchFirefox(path.join(scratch, 'firefox-profile'));
+    try {
+      const page = await firefox.newPage();
+      const errors = watchErrors(page);
+      await collectTrace(page);
+      await page.evaluateOnNewDocument(() => {
+        Object.defineProperty(window, 'indexedDB', {value: undefined, configurable: true});
+      });
+      await page.setViewport(small);
+      await page.goto(server.url + '?scene=GameScene&trace&replay=test/stage1-small.jsonl');
+      await waitForTrace(page, `l.stage === 1`, 90000);
+      assert.equal(await page.evaluate(() => Module.velmoraSaveStores.indexedDB), false);
+      await page.goto(server.url + '?scene=GameScene&trace');
+      const placed = await waitForTrace(page, `l.stage !== undefined`, 60000);
+      assert.equal(placed.stage, 1, 'the reloaded page places the next stage');
+      assert.deepEqual(errors, [], 'no console errors');
+    } finally {
+      await firefox.close();
+    }
   });
 });
