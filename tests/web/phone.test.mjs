@@ -368,6 +368,25 @@ describe('on a phone', () => {
     });
   });
 
+  test('the safe area is read again when the screen changes shape', async () => {
+    await inContext(async context => {
+      const {page, errors} = await open(context, phone, '?scene=GameScene&trace');
+      const pauseButton = async () => {
+        await waitForFrames(page, (await page.evaluate(() => velmoraStats.frames)) + 10);
+        return (await lastTrace(page)).ui.find(u => u.name === 'PauseButton').rect;
+      };
+      await waitForTrace(page, `l.ui && l.ui.some(u => u.name === 'PauseButton')`);
+      const before = await pauseButton();
+      // A notch appears at the top, as after turning a phone back upright; the browser reports a resize.
+      const cdp = await page.createCDPSession();
+      await cdp.send('Emulation.setSafeAreaInsetsOverride', {insets: {top: 47, bottom: 34, left: 0, right: 0}});
+      await page.setViewport({...phone, height: phone.height - 1});
+      const after = await pauseButton();
+      assert.ok(Math.abs(after[1] - before[1] - 47) < 1, `the pause button moves below the notch (${before} -> ${after})`);
+      assert.deepEqual(errors, [], 'no console errors');
+    });
+  });
+
   test('the title offers installing: the browser\'s prompt where it has one, the Share hint on iOS Safari',
        async () => {
     const iPhone = 'Mozilla/5.0 (iPhone; CPU iPhone OS 17_5 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) ' +
