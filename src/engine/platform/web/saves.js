@@ -256,6 +256,8 @@
       done(decoded.error);
       return;
     }
+    // The game's record in memory is the old one: no frame may save it over the new one before the reload.
+    if (Module.pauseMainLoop) Module.pauseMainLoop();
     FS.writeFile(recordPath, decoded.record);
     saved();
     if (!stores.indexedDB || stores.lastIndexedDB === false) {
