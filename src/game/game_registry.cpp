@@ -45,6 +45,7 @@
 #include "ui/title_scene_manager.h"
 #include "vibration/vibrate_plugin_android.h"
 #include "vibration/vibrate_plugin_dummy.h"
+#include "vibration/vibrate_plugin_web.h"
 
 namespace velmora {
 
@@ -82,6 +83,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<MusicPlayer>("MusicPlayer");
   registry.Add<VibratePluginAndroid>("VibratePluginAndroid");
   registry.Add<VibratePluginDummy>("VibratePluginDummy");
+  registry.Add<VibratePluginWeb>("VibratePluginWeb");
   registry.Add<BackendManager>("BackendManager");
   registry.Add<ProgressionAnalyticsManager>("ProgressionAnalyticsManager");
   registry.Add<AppEventAnalyticsManager>("AppEventAnalyticsManager");

@@ -122,6 +122,12 @@ void GameSceneManager::GameStart() {
   _launches = 0;
   NewSoundEffectStage();
   const auto& stages = config->stageDatas();
+  // A page that reloaded itself mid-stage asks for that stage back, once.
+  int& startStage = engine::Statics<engine::Environment>().startStage;
+  if (startStage >= 0) {
+    ChooseStage(startStage);
+    startStage = -1;
+  }
   int n = ChosenStage() >= 0 ? ChosenStage() : SaveDataManager::Instance().GetNowStage();
   if (n >= static_cast<int>(stages.size())) n = static_cast<int>(stages.size()) - 1;
   // Only the debug popup can store a negative stage; it means "from the beginning".
@@ -254,7 +260,10 @@ void GameSceneManager::OnFrame() {
   // A result is due once the rabbit is walking to its burrow, or flying on its last life (a landing with none
   // left ends the attempt): its popup's pictures are made meanwhile, not in the frame that opens it.
   if (status == StatusEnum::Goal || (status == StatusEnum::Playing && _life <= 0)) ResultPopup::Prepare();
-  engine::Statics<engine::Environment>().backLeaves = false;  // back pauses, resumes or closes a menu
+  engine::Environment& env = engine::Statics<engine::Environment>();
+  env.backLeaves = false;  // back pauses, resumes or closes a menu
+  env.inPlay = status == StatusEnum::Playing && !_paused && _stageData;
+  env.stageShown = _stageData ? _stageData->id : -1;
   for (const engine::InputEvent& e : engine::Input::Events()) {
     if (e.type == engine::InputEvent::Type::FocusLost) {
       Pause();
@@ -298,6 +307,9 @@ void GameSceneManager::OnDestroy() {
   Resume();
   // An attempt still open here was left by Title (or the game was closed) before it ended.
   PlayData::AttemptEnd(PlayData::Result::Quit, _apple, _life);
+  engine::Environment& env = engine::Statics<engine::Environment>();
+  env.inPlay = false;
+  env.stageShown = -1;
 }
 
 void GameSceneManager::GameOver() {

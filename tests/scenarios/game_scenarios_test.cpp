@@ -237,3 +237,22 @@ TEST(GameScenarios, TheDebugPopupOfADevelopmentBuildPlacesTheStageSubmitted) {
 }
 
 }  // namespace
+
+namespace {
+
+// --stage (what a page that reloads itself mid-stage passes) places that stage, whatever is saved, and leaves
+// the saved progress alone: the next run without it places the saved stage again. A number past the last
+// stage places the last one.
+TEST(GameScenarios, TheStageOptionPlacesThatStageInsteadOfTheSavedOne) {
+  for (const auto& [option, placed] : {std::pair{"--stage 2", 2}, {"--stage 999", kStages - 1}}) {
+    TempFolder dir;
+    std::vector<json> trace = RunWithTrace(dir, kWindow + option, 5);
+    ASSERT_FALSE(trace.empty()) << option;
+    EXPECT_EQ(trace.back()["stage"], placed) << option;
+    std::vector<json> again = RunWithTrace(dir, kWindow, 5);
+    ASSERT_FALSE(again.empty()) << option;
+    EXPECT_EQ(again.back()["stage"], 0) << option << ": the saved progress is untouched";
+  }
+}
+
+}  // namespace

@@ -88,6 +88,7 @@ bool App::Start(int& exitCode, std::string& error) {
                  _options.frames >= 0;
   env.shareAnalytics = _options.shareAnalytics;
   env.collectorUrl = _options.collector;
+  env.startStage = _options.stage;
   Resources::Root(_options.assets.empty() ? DefaultAssetsFolder(nullptr) : _options.assets);
 
   exitCode = 1;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 // Only the name of the trace line's type; the App and the game's trace writer include the library.
@@ -59,6 +60,9 @@ class App {
   World& GetWorld() { return *_world; }
   RenderDevice& Device() { return _platform->Device(); }
   const AppOptions& Options() const { return _options; }
+  /// The safe area from the next frame on (window pixels from the top-left; none: the whole view), for a
+  /// host whose screen changes shape while the game runs (a phone turned, a page resized).
+  void SafeArea(std::optional<Rect> area) { _options.safeArea = area; }
 
  private:
   void BeginFrame();

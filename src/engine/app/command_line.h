@@ -25,6 +25,7 @@ struct AppOptions {
   int width = 540;
   int height = 960;
   std::string scene;    // the first scene, from assets/Scenes; empty starts with an empty world
+  int stage = -1;       // the stage (from 0) the game scene places first instead of the saved one; -1: saved
   std::string assets;   // empty: the source tree's assets/ or the one beside the program
   std::string dataDir;  // empty: $XDG_DATA_HOME/<programName>
   std::string replay;

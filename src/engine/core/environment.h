@@ -29,6 +29,15 @@ struct Environment {
   /// Raised by the game while a back press has nothing to close or pause (its title with nothing open): a
   /// page lets the browser's back leave it then, and turns it into Escape otherwise.
   bool backLeaves = false;
+  /// Raised by the game while an attempt is being played (not paused, no result yet): a page keeps the screen
+  /// awake then.
+  bool inPlay = false;
+  /// The stage the game scene holds (counted from 0), or -1 outside it: a page that has to reload itself
+  /// returns to it.
+  int stageShown = -1;
+  /// Set before the first scene (--stage): the game scene's first attempt places this stage instead of the
+  /// saved one. -1: none.
+  int startStage = -1;
   /// Whether the program may end itself at the player's request (code 0 and no message in exitRequest). A
   /// page cannot: it ends when its tab is closed.
 #ifdef __EMSCRIPTEN__

@@ -296,3 +296,17 @@ std::unique_ptr<Platform> CreateWindowPlatform(int width, int height, std::strin
 }
 
 }  // namespace engine
+
+#ifdef __EMSCRIPTEN__
+extern "C" {
+
+/// The page covers the game (a phone turned sideways) although the tab stays visible: the game hears it as
+/// being sent to the background, so it cancels a drag and pauses as it does for a hidden tab.
+EMSCRIPTEN_KEEPALIVE void velmora_page_covered() {
+  SDL_Event e{};
+  e.type = SDL_APP_WILLENTERBACKGROUND;
+  SDL_PushEvent(&e);
+}
+
+}  // extern "C"
+#endif
