@@ -84,7 +84,10 @@ std::vector<std::string> UnknownMembers(const std::string& text) {
   std::string ignored;
   if (!engine::ParseJson(text, root, ignored) || !root.is_object()) return unknown;
   InternalPrefsData known;
-  for (const auto& [name, value] : root.items()) {
+  for (const auto& item : root.items()) {
+    // Named copies, not a structured binding: the page's compiler cannot capture a binding in a lambda.
+    const std::string& name = item.key();
+    const nlohmann::json& value = item.value();
     bool map = false;
     auto visit = [&](const char* member, auto&) { map |= name == member; };
     known.DescribeRecord(visit);
