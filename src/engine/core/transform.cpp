@@ -5,7 +5,8 @@
 namespace engine {
 
 namespace {
-uint64_t gChangeClock = 0;  // stamps of transform changes; only ever compared, so one clock serves every World
+uint64_t gChangeClock =
+    0;  // stamps of transform changes; only ever compared, so one clock serves every World
 }
 
 Transform::Transform() : _stamp(++gChangeClock) {}
