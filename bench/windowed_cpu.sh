@@ -132,4 +132,4 @@ echo "B: $b"
 echo "median CPU per frame: A $(median "${as[@]}") ms, B $(median "${bs[@]}") ms; median A/B $(median "${ratios[@]}")" \
   "(range $(printf '%s\n' "${ratios[@]}" | sort -g | head -n1)–$(printf '%s\n' "${ratios[@]}" | sort -g | tail -n1))"
 echo "median peak memory: A $(median "${mas[@]}") MB, B $(median "${mbs[@]}") MB;" \
-  "median first frame (start to the end of a one-frame run): A $(median "${fas[@]}") ms, B $(median "${fbs[@]}") ms"
+  "median first frame (from the start to the first frame presented): A $(median "${fas[@]}") ms, B $(median "${fbs[@]}") ms"

@@ -40,13 +40,24 @@ TEST(Transform, KeptWorldPlacementFollowsEveryChangeInTheChain) {
   };
   const Step steps[] = {
       {"nothing changed", [](auto&, auto&, auto&) {}},
-      {"the root moves", [](auto& a, auto&, auto&) { a.GetTransform().LocalPosition({3, 3, 0}); }},
-      {"the middle turns", [](auto&, auto&, auto& mid) { mid.GetTransform().LocalEulerAngles({0, 0, 30}); }},
+      {"the root moves",
+       [](auto& a, auto&, auto&) {
+         a.GetTransform().LocalPosition({3, 3, 0});
+       }},
+      {"the middle turns",
+       [](auto&, auto&, auto& mid) {
+         mid.GetTransform().LocalEulerAngles({0, 0, 30});
+       }},
       {"the middle moves to another root, keeping its local values",
        [](auto&, auto& b, auto& mid) { mid.SetParent(&b, /*keepWorldPlacement=*/false); }},
       {"the old root moves (no longer in the chain)",
-       [](auto& a, auto&, auto&) { a.GetTransform().LocalPosition({100, 0, 0}); }},
-      {"the new root turns", [](auto&, auto& b, auto&) { b.GetTransform().LocalEulerAngles({0, 0, -45}); }},
+       [](auto& a, auto&, auto&) {
+         a.GetTransform().LocalPosition({100, 0, 0});
+       }},
+      {"the new root turns",
+       [](auto&, auto& b, auto&) {
+         b.GetTransform().LocalEulerAngles({0, 0, -45});
+       }},
       {"the middle becomes a root", [](auto&, auto&, auto& mid) { mid.SetParent(nullptr, false); }},
   };
   for (const Step& step : steps) {
@@ -60,7 +71,8 @@ TEST(Transform, KeptWorldPlacementFollowsEveryChangeInTheChain) {
     EXPECT_EQ(t.TransformPoint({0, 0, 0}), fresh);
     const Quat r = t.Rotation();
     Quat expected = t.LocalRotation();
-    for (const engine::Transform* q = t.Parent(); q; q = q->Parent()) expected = q->LocalRotation() * expected;
+    for (const engine::Transform* q = t.Parent(); q; q = q->Parent())
+      expected = q->LocalRotation() * expected;
     EXPECT_TRUE(r == expected);
   }
 }

@@ -48,8 +48,9 @@ std::pair<int, int> PngSize(const std::string& file) {
 TEST(Program, HeadlessRunWritesAScreenshotOfTheWindowSize) {
   std::string png = ::testing::TempDir() + "velmora-shot.png";
   std::remove(png.c_str());
+  // A data folder of its own: tests run side by side, and two runs saving into one folder collide.
   Result r = RunProgram("--headless --frames 30 --window 360x640 --screenshot " + png + "@10 --data-dir " +
-                        ::testing::TempDir() + "velmora-program");
+                        ::testing::TempDir() + "velmora-program-screenshot");
   EXPECT_EQ(r.code, 0) << r.output;
   EXPECT_EQ(PngSize(png), std::make_pair(360, 640));
 }

@@ -123,7 +123,8 @@ TEST(WindowRenderer, SoftwareGlChoosesTheSoftwareRendererWhichDrawsWhatGlAndHead
 
   const Outcome software = Program(display, args("software"));
   ASSERT_EQ(software.code, 0) << software.output;
-  EXPECT_NE(software.output.find(chosen), std::string::npos) << "said so with --verbose:\n" << software.output;
+  EXPECT_NE(software.output.find(chosen), std::string::npos) << "said so with --verbose:\n"
+                                                             << software.output;
 
   const Outcome gl = Program(display + " SDL_RENDER_DRIVER=opengl", args("gl"));
   ASSERT_EQ(gl.code, 0) << gl.output;

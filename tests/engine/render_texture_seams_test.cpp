@@ -46,9 +46,10 @@ TEST(TexturedShape, ItsPiecesTileItWithNoSeamWhereverTheCameraStands) {
                        high = camera.WorldToScreenPoint({3.5f, 6, 0});
     const int w = device.Width(), h = device.Height();
     int gaps = 0, firstX = -1, firstY = -1;
-    for (int y = std::max(0, h - static_cast<int>(high.y) + 2); y < std::min(h, h - static_cast<int>(low.y) - 2);
-         ++y)
-      for (int x = std::max(0, static_cast<int>(low.x) + 2); x < std::min(w, static_cast<int>(high.x) - 2); ++x) {
+    for (int y = std::max(0, h - static_cast<int>(high.y) + 2);
+         y < std::min(h, h - static_cast<int>(low.y) - 2); ++y)
+      for (int x = std::max(0, static_cast<int>(low.x) + 2); x < std::min(w, static_cast<int>(high.x) - 2);
+           ++x) {
         const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
         if (p[0] > 128 && p[2] > 128 && (gaps++ == 0)) firstX = x, firstY = y;
       }

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/assets/resources.h"
-#include "engine/render/camera.h"
 #include "engine/core/log.h"
+#include "engine/render/camera.h"
 #include "engine/render/shape_renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"

@@ -283,7 +283,7 @@ constexpr double kEndSnap = 1e-7;
 void Mixer::MixVoice(Voice& v, float* out, int first, int count) {
   const double step = v.rateRatio * v.pitch;
   const double len = v.frames;
-  if (step <= 0) return;  // pitch 0 holds the sound still
+  if (step <= 0) return;                                 // pitch 0 holds the sound still
   if (v.volume == 0) return SkipVoice(v, first, count);  // silent, but the timeline still moves
   const float* d = v.data;
   const int ch = v.channels;
@@ -317,7 +317,6 @@ void Mixer::MixVoice(Voice& v, float* out, int first, int count) {
   v.pos = pos;
 }
 
-
 void Mixer::SkipVoice(Voice& v, int first, int count) {
   const double step = v.rateRatio * v.pitch;
   const double len = v.frames;
@@ -334,7 +333,9 @@ void Mixer::SkipVoice(Voice& v, int first, int count) {
     // The first k in 1..left at which base + k × step reaches the end, as the loop would find it: the
     // estimate is corrected by the same comparison the loop makes, so rounding cannot move it.
     const double need = (end - base) / step;
-    int64_t k = need <= 1 ? 1 : need > static_cast<double>(left) ? left + 1 : static_cast<int64_t>(std::ceil(need));
+    int64_t k = need <= 1                          ? 1
+                : need > static_cast<double>(left) ? left + 1
+                                                   : static_cast<int64_t>(std::ceil(need));
     while (k > 1 && base + static_cast<double>(k - 1) * step >= end) --k;
     while (k <= left && base + static_cast<double>(k) * step < end) ++k;
     if (k > left) {

@@ -72,7 +72,7 @@ class Component : public RefTarget {
 
   SceneObject* _object = nullptr;
   uint32_t _concreteType = 0;  // dense index of its class, for As<T>
-  size_t _hookIndex = 0;  // position in the World's hook list
+  size_t _hookIndex = 0;       // position in the World's hook list
   bool _enabled = true;
   bool _created = false;     // OnCreate has run
   bool _started = false;     // OnStart has run

@@ -28,7 +28,7 @@ uint32_t AskedType() {
 /// The dense index of a concrete component class.
 uint32_t ConcreteType(const std::type_info& type);
 
-constexpr int32_t kCastUnknown = INT32_MIN;  // not worked out yet
+constexpr int32_t kCastUnknown = INT32_MIN;   // not worked out yet
 constexpr int32_t kCastNone = INT32_MIN + 1;  // the class is not a T
 
 /// Rows by asked type, columns by concrete class: the T's offset in bytes from the Component, or a

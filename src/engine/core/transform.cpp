@@ -1,37 +1,26 @@
 #include "engine/core/transform.h"
 
-#include <algorithm>
-
 #include "engine/core/scene_object.h"
 
 namespace engine {
 
 namespace {
-uint64_t gChangeClock = 0;  // stamps of transform changes; only ever compared, so one clock serves every World
+uint64_t gChangeClock =
+    0;  // stamps of transform changes; only ever compared, so one clock serves every World
 }
 
 Transform::Transform() : _stamp(++gChangeClock) {}
 
-void Transform::Changed() {
-  ++_version;
-  _stamp = ++gChangeClock;
-}
+void Transform::Changed() { Stamp(Object(), ++gChangeClock); }
 
-uint64_t Transform::Newest() const {
-  uint64_t newest = 0;
-  for (const Transform* t = this; t; t = t->Parent()) newest = std::max(newest, t->_stamp);
-  return newest;
+void Transform::Stamp(const SceneObject& object, uint64_t stamp) {
+  object.GetTransform()._stamp = stamp;
+  for (const SceneObject* child : object.Children()) Stamp(*child, stamp);
 }
 
 Transform* Transform::Parent() const {
   SceneObject* p = Object().Parent();
   return p ? &p->GetTransform() : nullptr;
-}
-
-uint64_t Transform::Version() const {
-  uint64_t v = 0;
-  for (const Transform* t = this; t; t = t->Parent()) v += t->_version;
-  return v;
 }
 
 void Transform::LocalPosition(Vec3 p) {
@@ -50,11 +39,11 @@ void Transform::LocalScale(Vec3 s) {
 }
 
 Mat4 Transform::LocalToWorld() const {
-  if (_toWorldAt != 0 && Newest() <= _toWorldAt) return _toWorld;
+  if (_toWorldAt == _stamp) return _toWorld;
   Mat4 local = Mat4::TRS(_localPosition, _localRotation, _localScale);
   const Transform* p = Parent();
   _toWorld = p ? p->LocalToWorld() * local : local;
-  _toWorldAt = gChangeClock;
+  _toWorldAt = _stamp;
   return _toWorld;
 }
 
@@ -71,9 +60,9 @@ void Transform::Position(Vec3 world) {
 Quat Transform::Rotation() const {
   const Transform* p = Parent();
   if (!p) return _localRotation;
-  if (_rotationAt != 0 && Newest() <= _rotationAt) return _rotation;
+  if (_rotationAt == _stamp) return _rotation;
   _rotation = p->Rotation() * _localRotation;
-  _rotationAt = gChangeClock;
+  _rotationAt = _stamp;
   return _rotation;
 }
 

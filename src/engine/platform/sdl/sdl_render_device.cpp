@@ -14,8 +14,8 @@
 #endif
 
 #include <algorithm>
-#include <cctype>
 #include <cassert>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -115,8 +115,8 @@ bool BlendFillRect(SDL_Surface* surface, const SDL_Rect& rect, const SDL_Rect& c
   // A format without alpha (a window's surface) has a padding byte, which may as well be blended too.
   const SDL_PixelFormat* f = surface->format;
   const uint32_t colours = f->Rmask | f->Gmask | f->Bmask;
-  if (f->BytesPerPixel != 4 ||
-      ((colours | f->Amask) != 0xFFFFFFFFu && !(f->Amask == 0 && (colours == 0xFFFFFFu || colours == ~0xFFu))))
+  if (f->BytesPerPixel != 4 || ((colours | f->Amask) != 0xFFFFFFFFu &&
+                                !(f->Amask == 0 && (colours == 0xFFFFFFu || colours == ~0xFFu))))
     return false;
   const SDL_Rect whole{0, 0, surface->w, surface->h};
   SDL_Rect cut, r;
