@@ -36,6 +36,7 @@
 #include "ui/now_loading_popup.h"
 #include "ui/pause_button.h"
 #include "ui/pause_popup.h"
+#include "ui/popup_utility.h"
 #include "ui/restart_button.h"
 #include "ui/settings_popup.h"
 #include "ui/simple_message_popup.h"
@@ -45,6 +46,7 @@
 #include "ui/title_scene_manager.h"
 #include "vibration/vibrate_plugin_android.h"
 #include "vibration/vibrate_plugin_dummy.h"
+#include "vibration/vibrate_plugin_web.h"
 
 namespace velmora {
 
@@ -82,6 +84,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<MusicPlayer>("MusicPlayer");
   registry.Add<VibratePluginAndroid>("VibratePluginAndroid");
   registry.Add<VibratePluginDummy>("VibratePluginDummy");
+  registry.Add<VibratePluginWeb>("VibratePluginWeb");
   registry.Add<BackendManager>("BackendManager");
   registry.Add<ProgressionAnalyticsManager>("ProgressionAnalyticsManager");
   registry.Add<AppEventAnalyticsManager>("AppEventAnalyticsManager");
@@ -105,6 +108,17 @@ const engine::ComponentRegistry& GameRegistry() {
   return registry;
 }
 
+namespace {
+
+// Every popup the game opens by class; one missing would otherwise show only when the player reached it.
+bool CheckGameData(std::string& error) {
+  return PopupUtility::CheckTemplates<DebugPopup, EndingPopup, NowLoadingPopup, PausePopup, ResultPopup,
+                                      SettingsPopup, SimpleMessagePopup, SimplePopup, SimpleTwoSelectPopup,
+                                      StageSelectPopup>(error);
+}
+
+}  // namespace
+
 engine::GameHooks MakeGameHooks() {
   // A portrait phone game: from a tall phone's 9:21 to 9:16, with the rest of any window in the game's
   // colours.
@@ -112,7 +126,8 @@ engine::GameHooks MakeGameHooks() {
           .view = {.narrowest = 9.0f / 21.0f,
                    .widest = 9.0f / 16.0f,
                    .backdrop = "Sprites/letterbox",
-                   .barColor = engine::Color::Hex(0x4E93CC)}};
+                   .barColor = engine::Color::Hex(0x4E93CC)},
+          .checkData = CheckGameData};
 }
 
 }  // namespace velmora

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "analytics/app_event_analytics_manager.h"
+#include "analytics/play_data.h"
 #include "analytics/progression_analytics_manager.h"
 #include "analytics/tracking_consent.h"
 #include "audio/audio_settings.h"
@@ -70,15 +71,7 @@ engine::Task GameSceneManager::InitializeTask() {
   IsInitialized(true);
   GameSettings::Apply();
   config = VelmoraConfig::Load();
-  if (!config) {
-    // A broken configuration ends the run with its own message; an absent one leaves the player a message.
-    if (engine::Statics<engine::Environment>().exitRequest) co_return;
-    engine::Log::Error("the game cannot start: no usable configuration at " +
-                       std::string(VelmoraConfig::path));
-    SimpleMessagePopup::Show("Cannot start",
-                             "The game's settings are missing or damaged. Please reinstall Velmora.");
-    co_return;
-  }
+  if (!config) co_return;  // missing or broken: the run ends with the configuration's own message
   GameStart();
   co_await Setup();
 }
@@ -112,6 +105,7 @@ void GameSceneManager::Report(Send send) {
 
 void GameSceneManager::GameStart() {
   if (!config) return;
+  if (PlayData::AttemptOpen()) PlayData::AttemptEnd(PlayData::Result::Quit, _apple, _life, "retry");
   const float limit = static_cast<float>(config->HPLimit());
   // The gauge learns its maximum before the first fraction is written, so the bar is right from the first
   // frame.
@@ -129,7 +123,14 @@ void GameSceneManager::GameStart() {
   }
 
   _launches = 0;
+  NewSoundEffectStage();
   const auto& stages = config->stageDatas();
+  // A page that reloaded itself mid-stage asks for that stage back, once.
+  int& startStage = engine::Statics<engine::Environment>().startStage;
+  if (startStage >= 0) {
+    ChooseStage(startStage);
+    startStage = -1;
+  }
   int n = _retryStage >= 0     ? _retryStage
           : ChosenStage() >= 0 ? ChosenStage()
                                : SaveDataManager::Instance().GetNowStage();
@@ -184,6 +185,7 @@ void GameSceneManager::GameStart() {
   if (StagePreview* preview = stagePreview.Get()) preview->Play(*_stageData);
 
   const int number = _stageData->id + 1;
+  PlayData::AttemptStart(1, number);  // the game has one area
   Report([number](IAnalytics& a) { a.SendGameStageStartEvent(number); });
 }
 
@@ -213,6 +215,7 @@ void GameSceneManager::Goal() {
                    engine::math::SaturatingAdd(save.GetTotalApple(), _apple));
   if (ChosenStage() >= 0) ChooseStage(std::min(_stageData->id + 1, StageCount() - 1));
   VibratePlugin::Instance().LongImpact();
+  PlayData::AttemptEnd(PlayData::Result::Clear, _apple, _life);
   const int stage = _stageData->id + 1;
   Report([stage](IAnalytics& a) { a.SendGameStageClearEvent(stage); });
 }
@@ -225,6 +228,7 @@ bool GameSceneManager::IsLastStage() const { return _stageData && _stageData->id
 
 void GameSceneManager::CountLaunch() {
   ++_launches;
+  PlayData::Launch();
   SaveDataManager::Instance().AddLaunch();
   VibratePlugin::Instance().Short();
 }
@@ -270,7 +274,10 @@ void GameSceneManager::OnFrame() {
   // A result is due once the rabbit is walking to its burrow, or flying on its last life (a landing with none
   // left ends the attempt): its popup's pictures are made meanwhile, not in the frame that opens it.
   if (status == StatusEnum::Goal || (status == StatusEnum::Playing && _life <= 0)) ResultPopup::Prepare();
-  engine::Statics<engine::Environment>().backLeaves = false;  // back pauses, resumes or closes a menu
+  engine::Environment& env = engine::Statics<engine::Environment>();
+  env.backLeaves = false;  // back pauses, resumes or closes a menu
+  env.inPlay = status == StatusEnum::Playing && !_paused && _stageData;
+  env.stageShown = _stageData ? _stageData->id : -1;
   for (const engine::InputEvent& e : engine::Input::Events()) {
     if (e.type == engine::InputEvent::Type::FocusLost) {
       Pause();
@@ -312,12 +319,18 @@ void GameSceneManager::Resume() {
 void GameSceneManager::OnDestroy() {
   // Leaving the scene from the pause popup: the next scene runs at full speed with the music at its level.
   Resume();
+  // An attempt still open here was left by Title (or the game was closed) before it ended.
+  PlayData::AttemptEnd(PlayData::Result::Quit, _apple, _life);
+  engine::Environment& env = engine::Statics<engine::Environment>();
+  env.inPlay = false;
+  env.stageShown = -1;
 }
 
 void GameSceneManager::GameOver() {
   if (status == StatusEnum::Goal) return;
   status = StatusEnum::Goal;
   _rabbit->rigidbody->Velocity({0, -1});
+  PlayData::AttemptEnd(PlayData::Result::Failure, _apple, _life);
   const int stage = _stageData->id + 1;
   Report([stage](IAnalytics& a) { a.SendGameStageOverEvent(stage); });
   PlaySoundEffect("Audio/fail");

@@ -1,5 +1,6 @@
 #include "game/rabbit.h"
 
+#include "analytics/play_data.h"
 #include "audio/sound_effects.h"
 #include "camera/camera_window.h"
 #include "display/particle_player.h"
@@ -147,6 +148,7 @@ void Rabbit::StopWalk() {
 void Rabbit::Land() {
   engine::Log::Info("Land");
   GameSceneManager& manager = *GameSceneManager::Instance();
+  PlayData::Landing(GetTransform().Position().x, GetTransform().Position().y);
   if (manager.life() == 0) manager.GameOver();
 }
 

@@ -1,5 +1,7 @@
-// SettingsPopup: the music, sound-effect and vibration switches, opened from the title and the pause popup.
-// A switch applies and is saved the moment it is flipped.
+// SettingsPopup: the music, sound-effect, vibration and play-data switches, opened from the title and the
+// pause popup. A switch applies and is saved the moment it is flipped. Only the rows that mean something on
+// this device are shown, one under the other: vibration where the device can vibrate, and moving progress to
+// another device where the page offers it (in a browser).
 #pragma once
 
 #include "engine/assets/fields.h"
@@ -13,6 +15,9 @@ class SettingsPopup : public MenuPopup {
   engine::Ref<engine::Toggle> musicToggle;
   engine::Ref<engine::Toggle> soundToggle;
   engine::Ref<engine::Toggle> vibrationToggle;
+  /// Whether anonymous play data goes to the studio (optional in a template).
+  engine::Ref<engine::Toggle> playDataToggle;
+  engine::Ref<engine::Button> progressButton;  // optional: opens the page's progress dialog
   engine::Ref<engine::Button> closeButton;
 
   void Initialize() override;
@@ -20,6 +25,12 @@ class SettingsPopup : public MenuPopup {
   static SettingsPopup* OpenOver();
 
   static void Describe(engine::Fields& f);
+
+ private:
+  /// Shows the rows this device has and stacks them from the first row's place.
+  void ArrangeRows();
+
+  float _authoredPanelHeight = -1;
 };
 
 }  // namespace velmora

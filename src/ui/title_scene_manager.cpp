@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "analytics/play_data.h"
 #include "engine/anim/animator.h"
 #include "engine/core/environment.h"
 #include "engine/core/input.h"
@@ -111,6 +112,7 @@ void TitleSceneManager::Initialize() {
   vibration.IsMute(false);
   // The player's switches: the vibration one may mute the plug-in again at once.
   GameSettings::Apply();
+  PlayData::AskOnce();
   // The title's Start always means the next new stage; a pick in the stage select sets another.
   GameSceneManager::ChooseStage(-1);
   ShowProgress();

@@ -65,8 +65,9 @@ void AudioSource::StartAt(int64_t frame) {
   Mixer& mixer = TheMixer();
   if (!HasVoice()) _voice = mixer.CreateVoice();
   if (!HasVoice()) {
-    Log::Error("audio: " + std::to_string(Mixer::kMaxVoices) + " sounds are already playing; \"" +
-               _clip->Name() + "\" was not played");
+    if (AudioSystem::Get().FirstVoiceShortage())
+      Log::Error("audio: " + std::to_string(Mixer::kMaxVoices) + " sounds are already playing; \"" +
+                 _clip->Name() + "\" was not played (nor are the sounds refused after it reported)");
     return;
   }
   mixer.Start(_voice, _clip, frame, _volume, _pitch, _loop);

@@ -67,7 +67,8 @@ class Mixer {
 
   // --- Audio thread
   // ------------------------------------------------------------------------------------------
-  /// Overwrites `frames` interleaved stereo frames of `out` with the mix of all voices.
+  /// Overwrites `frames` interleaved stereo frames of `out` with the mix of all voices. With `out` null
+  /// nobody hears the mix: commands and voices advance exactly as they would, and nothing is mixed.
   void Render(float* out, int frames);
 
  private:
@@ -120,8 +121,11 @@ class Mixer {
   void Retire(std::shared_ptr<const AudioClip> clip);
   double Step(const Control& c) const;
   void Apply(const Command& c, int64_t frame);
-  void MixVoices(float* out, int64_t from, int count);
+  void MixVoices(float* out, int offset, int64_t from, int count);
   static void MixVoice(Voice& v, float* out, int first, int count);
+  /// Moves a voice on by the output frames `first`..`count` without mixing it, to the position and state
+  /// the mixing loop would leave (the same sums, the same wraps at the clip's end).
+  static void SkipVoice(Voice& v, int first, int count);
 
   const int _rate;
 

@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include "engine/core/environment.h"
+
 namespace engine {
 
 namespace {
@@ -10,8 +12,8 @@ namespace {
 EM_JS(void, CallPageStarted, (), {
   if (Module.onVelmoraStarted) Module.onVelmoraStarted();
 });
-EM_JS(void, CallPageFrame, (double workMs, int backLeaves), {
-  if (Module.onVelmoraFrame) Module.onVelmoraFrame(workMs, backLeaves != 0);
+EM_JS(void, CallPageFrame, (double workMs, int backLeaves, int inPlay, int stage), {
+  if (Module.onVelmoraFrame) Module.onVelmoraFrame(workMs, backLeaves != 0, inPlay != 0, stage);
 });
 EM_JS(void, CallPageFinished, (int code), {
   if (Module.velmoraPersist) Module.velmoraPersist();
@@ -41,7 +43,9 @@ void RunEachAnimationFrame(bool (*frame)(void* state), void* state) {
 }
 
 void PageStarted() { CallPageStarted(); }
-void PageFrame(double workMs, bool backLeaves) { CallPageFrame(workMs, backLeaves ? 1 : 0); }
+void PageFrame(double workMs, const Environment& env) {
+  CallPageFrame(workMs, env.backLeaves ? 1 : 0, env.inPlay ? 1 : 0, env.stageShown);
+}
 void PageFinished(int exitCode) { CallPageFinished(exitCode); }
 void PageFailed(const char* message) { CallPageFailed(message); }
 

@@ -5,14 +5,17 @@
 
 namespace engine {
 
+struct Environment;
+
 /// Calls `frame(state)` once per animation frame, starting after the caller returns to the browser, until it
 /// returns false. Returns at once.
 void RunEachAnimationFrame(bool (*frame)(void* state), void* state);
 
 void PageStarted();
-/// The program's own work in one frame, in milliseconds (performance.now around it), and whether the
-/// browser's back would leave the page now rather than act as Escape.
-void PageFrame(double workMs, bool backLeaves);
+/// The program's own work in one frame, in milliseconds (performance.now around it), and what the game is
+/// doing: whether the browser's back would leave the page now rather than act as Escape, whether a stage is
+/// being played (the page keeps the screen awake) and which stage is shown (a reload returns to it).
+void PageFrame(double workMs, const Environment& env);
 /// The run ended (a quit or the frame limit) with this exit code; progress has been written back.
 void PageFinished(int exitCode);
 /// The program could not start; `message` is shown on the page.

@@ -1,8 +1,14 @@
 // The page's side of the browser build: checks that the browser has what the game needs, sizes the canvas,
 // downloads the program and its data with a real progress bar, starts it, and shows a clear message if anything
 // goes wrong. URL options for tests and authors: ?trace (trace lines to window.velmoraTrace), ?replay=FILE,
-// ?scene=NAME, ?frames=N, ?mute, ?fixed (1/60 s a frame), ?screenshot=FRAME (the game's capture of that
-// frame, in /screenshot.png of its file system).
+// ?scene=NAME, ?stage=N (the game scene's first stage, from 0), ?frames=N, ?mute, ?share-analytics and
+// ?collector=URL (play data), ?fixed (1/60 s a frame), ?screenshot=FRAME (the game's capture of that frame, in
+// /screenshot.png of its file system),
+// ?max-pixel-ratio=R (the drawing's cap, 2 unless given).
+//
+// On phones it also keeps the sound going (resumed on every touch and on return, suspended while hidden),
+// the screen awake while a stage is played, the game paused behind a "turn your phone" screen when held
+// sideways, the safe area up to date, and offers installing, full screen and moving progress.
 (function () {
   'use strict';
   var SIZES = @VELMORA_SIZES@;  // bytes of each file, written in by the build
@@ -14,10 +20,22 @@
   var statusLine = document.getElementById('status');
   var message = document.getElementById('message');
   var params = new URLSearchParams(location.search);
+  // A page that lost its graphics reloaded itself: back into the stage that was being played, once.
+  var resumeKey = 'velmora.resume';
+  var resume = null;
+  try {
+    resume = JSON.parse(sessionStorage.getItem(resumeKey));
+    sessionStorage.removeItem(resumeKey);
+    if (!resume || typeof resume.stage !== 'number' || resume.stage < 0) resume = null;
+  } catch (e) {
+    resume = null;
+  }
 
   // What the page and tests can read: load and frame timings, and whether the game is running.
   var stats = window.velmoraStats = {
-    state: 'loading', backLeaves: false, downloadedMs: null, startedMs: null, firstFrameMs: null, frames: 0, workMs: [], frameStamps: [], exitCode: null, error: null
+    state: 'loading', backLeaves: false, inPlay: false, stage: -1, turned: false, wakeLock: false, pixelRatio: 1,
+    contextLost: 0, progressNotKept: 0, downloadedMs: null, startedMs: null, firstFrameMs: null, frames: 0, workMs: [], frameStamps: [],
+    exitCode: null, error: null
   };
   var kKeptFrames = 1200;
 
@@ -39,6 +57,32 @@
     return missing;
   }
 
+  // A 3x phone would draw 1170 x 2532 pixels, 2.25 times the pixels of 2x for a picture the eye can hardly
+  // tell apart, on a phone's GPU and battery: SDL reads the ratio from here, so the page caps it.
+  var maxPixelRatio = Math.max(1, Number(params.get('max-pixel-ratio')) || 2);
+  (function capPixelRatio() {
+    var own = Object.getOwnPropertyDescriptor(window, 'devicePixelRatio');
+    var inherited = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(window), 'devicePixelRatio') ||
+                    (window.Window && Object.getOwnPropertyDescriptor(Window.prototype, 'devicePixelRatio'));
+    var source = own && own.get ? own : inherited && inherited.get ? inherited : null;
+    if (!source) return;
+    try {
+      Object.defineProperty(window, 'devicePixelRatio', {
+        configurable: true,
+        get: function () { return Math.min(maxPixelRatio, source.get.call(window) || 1); }
+      });
+    } catch (e) {
+      // a browser that will not let the page see a capped ratio draws at its own
+    }
+  })();
+  stats.pixelRatio = window.devicePixelRatio;
+
+  // A phone: touch only, no mouse. Held sideways it shows the prompt instead of a narrow strip of game.
+  function touchOnly() {
+    return !!window.matchMedia && matchMedia('(pointer: coarse)').matches && !matchMedia('(any-pointer: fine)').matches;
+  }
+  var turn = document.getElementById('turn');
+
   // SDL reads the canvas's CSS size for the window and multiplies it by the device pixel ratio for the drawing
   // size, so the canvas always gets whole CSS pixels that fill the column.
   function layout() {
@@ -48,7 +92,35 @@
     canvas.style.height = h + 'px';
     return [w, h];
   }
-  window.addEventListener('resize', layout);
+
+  function relayout() {
+    var size = layout();
+    var turned = touchOnly() && window.innerWidth > window.innerHeight;
+    if (turned !== stats.turned) {
+      stats.turned = turned;
+      turn.hidden = !turned;
+      if (turned && game()._velmora_page_covered) game()._velmora_page_covered();
+    }
+    // The notch moves with the phone: the safe area is read again on every change of shape.
+    var setSafeArea = game()._velmora_set_safe_area;
+    if (setSafeArea) {
+      var area = safeArea(size);
+      if (area) setSafeArea(area[0], area[1], area[2], area[3]);
+      else setSafeArea(0, 0, -1, -1);
+    }
+    stats.pixelRatio = window.devicePixelRatio;
+    showTools();
+    keepAwake();
+  }
+  window.addEventListener('resize', relayout);
+  window.addEventListener('orientationchange', function () {
+    relayout();
+    // Some browsers report the new insets only after the turn has finished.
+    setTimeout(relayout, 350);
+  });
+
+  // The program's calls and state, once it runs.
+  function game() { return window.Module || {}; }
 
   var loaded = {};
   var total = 0;
@@ -112,9 +184,13 @@
     var area = safeArea(size);
     if (area) args.push('--safe-area', area.map(function (v) { return v.toFixed(1); }).join(','));
     if (params.has('trace')) args.push('--trace', '/dev/velmora-trace');
-    if (params.get('scene')) args.push('--scene', params.get('scene'));
+    if (resume) args.push('--scene', 'GameScene', '--stage', String(resume.stage));
+    else if (params.get('scene')) args.push('--scene', params.get('scene'));
+    if (!resume && params.get('stage')) args.push('--stage', params.get('stage'));
     if (params.get('frames')) args.push('--frames', params.get('frames'));
     if (params.has('mute')) args.push('--mute');
+    if (params.has('share-analytics')) args.push('--share-analytics');
+    if (params.get('collector')) args.push('--collector', params.get('collector'));
     if (params.get('screenshot')) args.push('--screenshot', '/screenshot.png@' + params.get('screenshot'));
     // A replay holds only with the clock it was made with: 1/60 s a frame, whatever the display's rate.
     if (replay !== null) args.push('--replay', '/replay.jsonl', '--fixed-frame-time');
@@ -141,14 +217,22 @@
         stats.state = 'running';
         stats.startedMs = performance.now();
       },
-      onVelmoraFrame: function (workMs, backLeaves) {
+      onVelmoraFrame: function (workMs, backLeaves, inPlay, stage) {
         var now = performance.now();
+        var changed = stats.backLeaves !== backLeaves || stats.inPlay !== inPlay;
         stats.backLeaves = backLeaves;
+        stats.inPlay = inPlay;
+        stats.stage = stage;
+        if (changed) {
+          showTools();
+          keepAwake();
+        }
         if (stats.firstFrameMs === null) {
           stats.firstFrameMs = now;
           cover.classList.add('gone');
           setTimeout(keepOffline, 1000);
           holdBack();
+          relayout();
         }
         stats.frames++;
         stats.workMs.push(workMs);
@@ -162,7 +246,13 @@
         stats.state = 'finished';
         stats.exitCode = code;
       },
-      onVelmoraFailed: function (text) { fail('Velmora cannot start: ' + text); }
+      onVelmoraFailed: function (text) { fail('Velmora cannot start: ' + text); },
+      onVelmoraSavesLost: function () {
+        stats.progressNotKept++;
+        toast('Your progress will not be kept: this browser does not let Velmora store it (a private window ' +
+              'does this). You can still play.');
+      },
+      velmoraOpenProgressDialog: openProgressDialog
     };
     var element = document.createElement('script');
     element.textContent = script;
@@ -214,4 +304,243 @@
     if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
     navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('velmora: no offline copy: ' + e); });
   }
+  // A notice over the game, for a few seconds or until touched.
+  var toastBox = document.getElementById('toast');
+  var toastTimer = null;
+  function toast(text) {
+    toastBox.textContent = text;
+    toastBox.hidden = false;
+    clearTimeout(toastTimer);
+    toastTimer = setTimeout(function () { toastBox.hidden = true; }, 9000);
+  }
+  toastBox.addEventListener('click', function () { toastBox.hidden = true; });
+
+  // Sound. Browsers start the audio context suspended until a touch, and iOS suspends or "interrupts" it
+  // after a call, an alarm or an app switch and leaves it so: every touch, key and return to the page resumes
+  // it while it is not running. A hidden page makes no sound.
+  function audioContext() {
+    var sdl = game().SDL2;
+    return sdl && sdl.audioContext ? sdl.audioContext : null;
+  }
+  function wakeSound() {
+    var context = audioContext();
+    if (!context || document.hidden || context.state === 'running' || context.state === 'closed') return;
+    var resumed = context.resume();
+    if (resumed && resumed.catch) resumed.catch(function () {});
+  }
+  ['touchstart', 'touchend', 'pointerdown', 'mousedown', 'keydown'].forEach(function (type) {
+    window.addEventListener(type, wakeSound, {capture: true, passive: true});
+  });
+  window.addEventListener('pageshow', wakeSound);
+  window.addEventListener('focus', wakeSound);
+  document.addEventListener('visibilitychange', function () {
+    var context = audioContext();
+    if (document.hidden) {
+      if (context && context.state === 'running') context.suspend().catch(function () {});
+    } else {
+      wakeSound();
+    }
+    keepAwake();
+  });
+
+  // The screen stays on while a stage is played (a long aim would otherwise let the phone dim and lock), and
+  // is let go on pause, on the title and when the page is hidden. Browsers drop the lock of a hidden page
+  // themselves, so it is taken again on return.
+  var wakeLock = null;
+  var asking = false;
+  var refusedAt = -Infinity;
+  function keepAwake() {
+    var want = stats.inPlay && !stats.turned && !document.hidden && stats.contextLost === 0;
+    if (want && !wakeLock && !asking && navigator.wakeLock && performance.now() - refusedAt > 5000) {
+      asking = true;
+      navigator.wakeLock.request('screen').then(function (lock) {
+        asking = false;
+        wakeLock = lock;
+        stats.wakeLock = true;
+        lock.addEventListener('release', function () {
+          if (wakeLock !== lock) return;
+          wakeLock = null;
+          stats.wakeLock = false;
+        });
+        keepAwake();  // the game may have paused while the browser answered
+      }, function () {
+        asking = false;
+        refusedAt = performance.now();  // no permission or no touch yet: asked again later
+      });
+    } else if (!want && wakeLock) {
+      var lock = wakeLock;
+      wakeLock = null;
+      stats.wakeLock = false;
+      lock.release().catch(function () {});
+    }
+  }
+
+  // Installing and full screen, offered on the title while nothing is open over it.
+  var tools = document.getElementById('tools');
+  var installButton = document.getElementById('install');
+  var fullscreenButton = document.getElementById('fullscreen');
+  var iosHint = document.getElementById('ios-hint');
+  var installPrompt = null;
+  function standalone() {
+    return navigator.standalone === true || (!!window.matchMedia && matchMedia('(display-mode: standalone)').matches);
+  }
+  // iPhones and iPads (which call themselves Macs with a touch screen) have no install prompt: Safari's Share
+  // menu installs.
+  function iosSafari() {
+    var ua = navigator.userAgent;
+    var ios = /iPhone|iPad|iPod/.test(ua) || (/Macintosh/.test(ua) && navigator.maxTouchPoints > 1);
+    return ios && /Safari/.test(ua) && !/CriOS|FxiOS|EdgiOS/.test(ua);
+  }
+  function showTools() {
+    var onTitle = stats.state === 'running' && stats.firstFrameMs !== null && stats.backLeaves && !stats.turned;
+    installButton.hidden = !(installPrompt || (iosSafari() && !standalone()));
+    var canFullscreen = !!(document.fullscreenEnabled && document.documentElement.requestFullscreen);
+    fullscreenButton.hidden = !canFullscreen || !!document.fullscreenElement || standalone();
+    tools.hidden = !onTitle || (installButton.hidden && fullscreenButton.hidden);
+    if (tools.hidden) iosHint.hidden = true;
+  }
+  window.addEventListener('beforeinstallprompt', function (e) {
+    e.preventDefault();  // the game offers it on its title instead of the browser's banner
+    installPrompt = e;
+    showTools();
+  });
+  window.addEventListener('appinstalled', function () {
+    installPrompt = null;
+    showTools();
+  });
+  installButton.addEventListener('click', function () {
+    if (!installPrompt) {
+      iosHint.hidden = !iosHint.hidden;
+      return;
+    }
+    var asked = installPrompt;
+    installPrompt = null;
+    asked.prompt();
+    (asked.userChoice || Promise.resolve()).then(showTools, showTools);
+  });
+  iosHint.addEventListener('click', function () { iosHint.hidden = true; });
+  fullscreenButton.addEventListener('click', function () {
+    document.documentElement.requestFullscreen({navigationUI: 'hide'}).then(function () {
+      // Held upright by the browser where it can (Android, in full screen only).
+      if (screen.orientation && screen.orientation.lock) screen.orientation.lock('portrait').catch(function () {});
+    }, function () {});
+  });
+  document.addEventListener('fullscreenchange', function () {
+    showTools();
+    relayout();
+  });
+
+  // Phones drop a page's WebGL context under memory pressure or in the background. SDL cannot make its
+  // textures again on a new context, so the page reloads itself into the stage being played once the browser
+  // gives graphics back (or after a moment, if it never says so while the page is in view). Progress is
+  // already stored: every save reached the synchronous copy in the frame that made it.
+  canvas.addEventListener('webglcontextlost', function (e) {
+    e.preventDefault();  // asks the browser for a restored context
+    stats.contextLost++;
+    keepAwake();
+    try {
+      if (stats.stage >= 0) sessionStorage.setItem(resumeKey, JSON.stringify({stage: stats.stage}));
+    } catch (err) {
+      // without session storage the reload starts on the title, progress intact
+    }
+    if (game().velmoraPersist) game().velmoraPersist();
+    if (game().pauseMainLoop) game().pauseMainLoop();
+    statusLine.textContent = 'Getting the picture back…';
+    statusLine.style.display = '';
+    bar.style.display = 'none';
+    cover.classList.remove('gone');
+    var waited = 0;
+    var poll = setInterval(function () {
+      if (!document.hidden) waited += 250;
+      if (waited >= 3000) {
+        clearInterval(poll);
+        location.reload();
+      }
+    }, 250);
+    canvas.addEventListener('webglcontextrestored', function () {
+      clearInterval(poll);
+      location.reload();
+    }, {once: true});
+  });
+
+  // Moving progress to another browser or device: a code (or a file holding it) made from the saved record.
+  // An accepted import replaces the record in both stores and reloads, since the game reads its record once.
+  var dialog = document.getElementById('progress-dialog');
+  var codeBox = document.getElementById('progress-code');
+  var inputBox = document.getElementById('progress-input');
+  var note = document.getElementById('progress-note');
+  var fileInput = document.getElementById('progress-file');
+  function say(text, good) {
+    note.textContent = text;
+    note.className = good ? 'good' : text ? 'bad' : '';
+  }
+  function openProgressDialog() {
+    var code = game().velmoraExportCode ? game().velmoraExportCode() : null;
+    codeBox.value = code || '';
+    codeBox.placeholder = code ? '' : 'Nothing is saved yet: clear a stage first.';
+    document.getElementById('progress-copy').disabled = !code;
+    document.getElementById('progress-save').disabled = !code;
+    inputBox.value = '';
+    say('', false);
+    dialog.hidden = false;
+  }
+  // The game listens for keys on the window; typing and pasting here are the dialog's.
+  ['keydown', 'keyup', 'keypress'].forEach(function (type) {
+    dialog.addEventListener(type, function (e) { e.stopPropagation(); });
+  });
+  document.getElementById('progress-close').addEventListener('click', function () { dialog.hidden = true; });
+  document.getElementById('progress-copy').addEventListener('click', function () {
+    var copied = function () { say('Code copied.', true); };
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(codeBox.value).then(copied, function () {
+        codeBox.select();
+        say(document.execCommand('copy') ? 'Code copied.' : 'Select the code and copy it.', false);
+      });
+    } else {
+      codeBox.select();
+      if (document.execCommand('copy')) copied();
+      else say('Select the code and copy it.', false);
+    }
+  });
+  document.getElementById('progress-save').addEventListener('click', function () {
+    var link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([codeBox.value + '\n'], {type: 'text/plain'}));
+    link.download = 'velmora-progress.txt';
+    document.body.appendChild(link);
+    link.click();
+    document.body.removeChild(link);
+    setTimeout(function () { URL.revokeObjectURL(link.href); }, 1000);
+    say('Saved as velmora-progress.txt.', true);
+  });
+  document.getElementById('progress-open').addEventListener('click', function () { fileInput.click(); });
+  fileInput.addEventListener('change', function () {
+    var file = fileInput.files && fileInput.files[0];
+    fileInput.value = '';
+    if (!file) return;
+    if (file.size > 1 << 20) {
+      say('This file is too large to be a Velmora progress file.', false);
+      return;
+    }
+    file.text().then(function (text) {
+      inputBox.value = text.trim();
+      importCode();
+    }, function () { say('This file cannot be read.', false); });
+  });
+  function importCode() {
+    var code = inputBox.value.trim();
+    if (!code) {
+      say('Paste a progress code first.', false);
+      return;
+    }
+    if (!game().velmoraImportCode) return;
+    game().velmoraImportCode(code, function (error) {
+      if (error) {
+        say(error, false);
+        return;
+      }
+      say('Progress imported. Starting again…', true);
+      setTimeout(function () { location.reload(); }, 600);
+    });
+  }
+  document.getElementById('progress-import').addEventListener('click', importCode);
 })();
