@@ -258,8 +258,11 @@ void App::RunFrame() {
   // 6. Late hooks (cameras follow what moved this frame).
   world.RunLateFrameHooks();
 
-  // 7-8. Draw, capture, then tasks waiting for the end of the frame. A frame nobody looks at is not drawn
-  // at all; what drawing would find wrong was reported as it loaded (Start).
+  // 7-8. Draw, capture, then tasks waiting for the end of the frame. Bodies are shown between their last two
+  // steps, by the share of a step the accumulator holds over; they are placed so in every frame (a subtraction
+  // per moving body), so that where a frame shows them is known whether or not it is drawn. A frame nobody
+  // looks at is not drawn at all; what drawing would find wrong was reported as it loaded (Start).
+  PhysicsWorld::Current().PlaceForDrawing(clock.fixedAccumulator / Time::kFixedStep);
   if (LookedAt()) {
     Draw(_platform->Device());
     TakeScreenshots();
@@ -289,8 +292,6 @@ void App::Draw(RenderDevice& device) {
   const bool bars = view.x > 0 || view.y > 0 || view.width < static_cast<float>(device.Width()) ||
                     view.height < static_cast<float>(device.Height());
   if (bars) device.SetViewport(&view);
-  // Bodies are shown between their last two steps, by the share of a step the accumulator holds over.
-  PhysicsWorld::Current().PlaceForDrawing(_world->Clock().fixedAccumulator / Time::kFixedStep);
   // The world pass: the main camera clears to its background and draws the sorted sprites and shapes.
   if (const Camera* camera = Camera::Main())
     camera->Render(device);
