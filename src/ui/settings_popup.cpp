@@ -1,8 +1,8 @@
 #include "ui/settings_popup.h"
 
-#include "analytics/play_data.h"
 #include <iterator>
 
+#include "analytics/play_data.h"
 #include "engine/core/scene_object.h"
 #include "engine/device/browser_page.h"
 #include "engine/widgets/rect_transform.h"
@@ -59,7 +59,8 @@ void SettingsPopup::ArrangeRows() {
   engine::SceneObject* rows[] = {RowOf(musicToggle.Get()), RowOf(soundToggle.Get()),
                                  RowOf(vibrationToggle.Get()), RowOf(playDataToggle.Get()),
                                  RowOf(progressButton.Get())};
-  const bool shown[] = {true, true, VibratePlugin::HasVibrator(), true, engine::BrowserPage::CanMoveProgress()};
+  const bool shown[] = {true, true, VibratePlugin::HasVibrator(), true,
+                        engine::BrowserPage::CanMoveProgress()};
   // The authored rows stand kRowStep apart from the first one's place, four of them in the authored panel;
   // the panel grows or shrinks by a step for each row more or fewer, so the close button stays below them.
   constexpr float kRowStep = 150;

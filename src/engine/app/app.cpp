@@ -259,9 +259,10 @@ void App::RunFrame() {
   world.RunLateFrameHooks();
 
   // 7-8. Draw, capture, then tasks waiting for the end of the frame. Bodies are shown between their last two
-  // steps, by the share of a step the accumulator holds over; they are placed so in every frame (a subtraction
-  // per moving body), so that where a frame shows them is known whether or not it is drawn. A frame nobody
-  // looks at is not drawn at all; what drawing would find wrong was reported as it loaded (Start).
+  // steps, by the share of a step the accumulator holds over; they are placed so in every frame (a
+  // subtraction per moving body), so that where a frame shows them is known whether or not it is drawn. A
+  // frame nobody looks at is not drawn at all; what drawing would find wrong was reported as it loaded
+  // (Start).
   PhysicsWorld::Current().PlaceForDrawing(clock.fixedAccumulator / Time::kFixedStep);
   if (LookedAt()) {
     Draw(_platform->Device());
