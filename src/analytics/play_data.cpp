@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "analytics/play_data_outbox.h"
@@ -103,6 +104,21 @@ struct PlayDataState {
   bool uploadChecked = false;
   std::optional<Attempt> attempt;
   std::string leaving;
+
+  // A run that ends while a batch is on its way waits a moment for the answer, so that what the collector
+  // took is known to be taken and the next run does not send it again. Never in the page: its answers arrive
+  // only between frames, and a closing tab is left to the send on leaving.
+  ~PlayDataState() {
+#ifndef __EMSCRIPTEN__
+    constexpr double kLastAnswerWait = 1.5;  // seconds
+    if (!uploader) return;
+    const double until = SteadySeconds() + kLastAnswerWait;
+    while (uploader->InFlight() && SteadySeconds() < until) {
+      uploader->Update(SteadySeconds());
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+#endif
+  }
 };
 
 PlayDataState& State() { return engine::Statics<PlayDataState>(); }
