@@ -13,6 +13,7 @@
 #include "camera/stage_preview.h"
 #include "display/guage_viewer.h"
 #include "display/result_popup.h"
+#include "engine/assets/localization.h"
 #include "engine/core/environment.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -75,8 +76,8 @@ engine::Task GameSceneManager::InitializeTask() {
     if (engine::Statics<engine::Environment>().exitRequest) co_return;
     engine::Log::Error("the game cannot start: no usable configuration at " +
                        std::string(VelmoraConfig::path));
-    SimpleMessagePopup::Show("Cannot start",
-                             "The game's settings are missing or damaged. Please reinstall Velmora.");
+    SimpleMessagePopup::Show(engine::Localization::Text("error.cannot_start.title"),
+                             engine::Localization::Text("error.cannot_start.body"));
     co_return;
   }
   GameStart();

@@ -53,6 +53,9 @@ class SaveDataManager {
   void IsSoundOn(bool on);
   bool IsVibrationOn();
   void IsVibrationOn(bool on);
+  /// The language the player chose ("de", "pt-BR"); "" follows the system's.
+  std::string Language();
+  void Language(const std::string& code);
 
  private:
   struct State;
@@ -70,6 +73,7 @@ class SaveDataManager {
   static constexpr const char* music_off = "music_off";
   static constexpr const char* sound_off = "sound_off";
   static constexpr const char* vibration_off = "vibration_off";
+  static constexpr const char* language = "language";
 };
 
 }  // namespace velmora

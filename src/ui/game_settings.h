@@ -1,7 +1,9 @@
-// GameSettings: the player's music, sound-effect and vibration switches, stored with the save data and
-// applied at once to the audio manager and the vibration plug-in. `--mute` still wins: switches only ever
-// silence.
+// GameSettings: the player's music, sound-effect and vibration switches and language, stored with the save
+// data and applied at once to the audio manager, the vibration plug-in and the shown texts. `--mute` still
+// wins: switches only ever silence.
 #pragma once
+
+#include <string>
 
 namespace velmora {
 
@@ -16,6 +18,13 @@ class GameSettings {
   static void Set(Switch which, bool on);
   /// Applies every stored switch (at scene start, and after the title unmutes the vibration plug-in).
   static void Apply();
+
+  /// The chosen language's code; "" follows the system's (or the browser's) preference.
+  static std::string ChosenLanguage();
+  /// Stores the choice ("" for the system's) and shows the texts in it at once.
+  static void ChooseLanguage(const std::string& code);
+  /// The language texts show in for a choice: the choice itself, or the best match of the system's list.
+  static std::string LanguageFor(const std::string& choice);
 };
 
 }  // namespace velmora

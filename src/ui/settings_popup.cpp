@@ -1,5 +1,10 @@
 #include "ui/settings_popup.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/assets/localization.h"
 #include "ui/game_settings.h"
 #include "ui/popup_utility.h"
 #include "vibration/vibrate_plugin.h"
@@ -12,6 +17,30 @@ void SettingsPopup::Describe(engine::Fields& f) {
   f("soundToggle", &SettingsPopup::soundToggle);
   f("vibrationToggle", &SettingsPopup::vibrationToggle);
   f("closeButton", &SettingsPopup::closeButton);
+  f("languageText", &SettingsPopup::languageText);
+  f("previousLanguage", &SettingsPopup::previousLanguage);
+  f("nextLanguage", &SettingsPopup::nextLanguage);
+}
+
+void SettingsPopup::StepLanguage(int step) {
+  // "" (the system's) first, then the shipped languages in menu order.
+  std::vector<std::string> choices = {""};
+  for (const std::string& code : engine::Localization::Languages()) choices.push_back(code);
+  const std::string current = GameSettings::ChosenLanguage();
+  const auto at = std::find(choices.begin(), choices.end(), current) - choices.begin();
+  const auto count = static_cast<long>(choices.size());
+  GameSettings::ChooseLanguage(choices[static_cast<size_t>(((at + step) % count + count) % count)]);
+  ShowLanguage();
+}
+
+void SettingsPopup::ShowLanguage() {
+  engine::Text* label = languageText.Get();
+  if (!label) return;
+  const std::string name = engine::Localization::Text("language.name");
+  if (GameSettings::ChosenLanguage().empty())
+    label->Key("settings.language_auto", {engine::TextArg::Word("name", name)});
+  else
+    label->Key("language.name");
 }
 
 void SettingsPopup::Initialize() {
@@ -28,6 +57,16 @@ void SettingsPopup::Initialize() {
   bind(musicToggle, Switch::Music);
   bind(soundToggle, Switch::Sound);
   bind(vibrationToggle, Switch::Vibration);
+  // Not throttled: a player steps through several languages quickly.
+  if (engine::Button* b = previousLanguage.Get())
+    b->onClick.AddListener([this] {
+      if (!IsClosing()) StepLanguage(-1);
+    });
+  if (engine::Button* b = nextLanguage.Get())
+    b->onClick.AddListener([this] {
+      if (!IsClosing()) StepLanguage(1);
+    });
+  ShowLanguage();
   OnPress(closeButton, [this] { CloseThen(nullptr); });
   IsInitialized(true);
 }

@@ -34,7 +34,10 @@ void StageCell::Show(int index, bool open, int bestApple, int bestLaunch) {
     }
   if (launches) {
     launches->Object().SetActive(open);
-    launches->text = bestLaunch > 0 ? "Best " + std::to_string(bestLaunch) : "New";
+    if (bestLaunch > 0)
+      launches->Key("stages.best", {engine::TextArg::Number("n", bestLaunch)});
+    else
+      launches->Key("stages.new");
   }
   if (lock) lock->SetActive(!open);
   if (button) button->interactable = open;

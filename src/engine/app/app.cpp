@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/animation_system.h"
+#include "engine/assets/localization.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/audio/audio_system.h"
@@ -21,6 +22,9 @@
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/event_system.h"
 #include "engine/widgets/font_library.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/browser_loop.h"
+#endif
 
 namespace engine {
 
@@ -95,6 +99,11 @@ bool App::Start(int& exitCode, std::string& error) {
   env.dataDir = _options.dataDir.empty() ? DefaultDataFolder(_options.programName) : _options.dataDir;
   env.headless = _options.headless;
   env.mute = _options.mute;
+#ifdef __EMSCRIPTEN__
+  env.languages = PageLanguages();
+#else
+  env.languages = Localization::SystemPreferences();
+#endif
   Resources::Root(_options.assets.empty() ? DefaultAssetsFolder(nullptr) : _options.assets);
 
   exitCode = 1;
@@ -311,6 +320,7 @@ void App::WriteTrace(size_t firstLogLine) {
   line["frame"] = clock.frameCount;
   line["time"] = clock.gameTime;
   line["scene"] = _world->SceneName();
+  line["language"] = Localization::Language();
   nlohmann::ordered_json log = nlohmann::ordered_json::array();
   const auto& sink = _world->LogSink();
   for (size_t i = firstLogLine; i < sink.size(); ++i) log.push_back(sink[i].text);

@@ -4,12 +4,16 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
 struct Environment {
   std::string dataDir;  // the user's data folder (preferences, analytics logs); created on first write
   bool headless = false;
+  /// The languages the system or the browser prefers, most wanted first, as it states them ("de_DE.UTF-8",
+  /// "pt-BR"); empty when it states none.
+  std::vector<std::string> languages;
   bool mute = false;
   /// Set by code that finds authored data it cannot run without (a broken configuration): the App ends the
   /// run after the current frame, prints the message as its one line and exits with the code (1 for bad

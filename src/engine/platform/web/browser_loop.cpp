@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <cstdlib>
+
 namespace engine {
 
 namespace {
@@ -19,6 +21,14 @@ EM_JS(void, CallPageFinished, (int code), {
 });
 EM_JS(void, CallPageFailed, (const char* message), {
   if (Module.onVelmoraFailed) Module.onVelmoraFailed(UTF8ToString(message));
+});
+
+// One tag a line: tags never hold line breaks.
+EM_JS(char*, CallPageLanguages, (), {
+  var list = (navigator.languages && navigator.languages.length)
+                 ? navigator.languages
+                 : (navigator.language ? [navigator.language] : []);
+  return stringToNewUTF8(list.join("\n"));
 });
 
 struct Loop {
@@ -44,5 +54,19 @@ void PageStarted() { CallPageStarted(); }
 void PageFrame(double workMs, bool backLeaves) { CallPageFrame(workMs, backLeaves ? 1 : 0); }
 void PageFinished(int exitCode) { CallPageFinished(exitCode); }
 void PageFailed(const char* message) { CallPageFailed(message); }
+
+std::vector<std::string> PageLanguages() {
+  char* joined = CallPageLanguages();
+  std::vector<std::string> tags;
+  std::string all = joined ? joined : "";
+  std::free(joined);
+  for (size_t start = 0; start < all.size();) {
+    size_t end = all.find('\n', start);
+    if (end == std::string::npos) end = all.size();
+    if (end > start) tags.push_back(all.substr(start, end - start));
+    start = end + 1;
+  }
+  return tags;
+}
 
 }  // namespace engine

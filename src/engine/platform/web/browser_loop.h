@@ -3,6 +3,9 @@
 // (page.js) hears when the program has started, each frame's work time, the end of a run and a failure.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace engine {
 
 /// Calls `frame(state)` once per animation frame, starting after the caller returns to the browser, until it
@@ -17,5 +20,7 @@ void PageFrame(double workMs, bool backLeaves);
 void PageFinished(int exitCode);
 /// The program could not start; `message` is shown on the page.
 void PageFailed(const char* message);
+/// The browser's preferred languages (navigator.languages, else navigator.language), most wanted first.
+std::vector<std::string> PageLanguages();
 
 }  // namespace engine
