@@ -25,6 +25,9 @@ class GameSettings {
   static void ChooseLanguage(const std::string& code);
   /// The language texts show in for a choice: the choice itself, or the best match of the system's list.
   static std::string LanguageFor(const std::string& choice);
+
+  /// How much larger the UI draws with the larger-text option on.
+  static constexpr float kLargerTextScale = 1.15f;
 };
 
 }  // namespace velmora

@@ -125,10 +125,6 @@ float Text::CanvasScale() const {
 
 namespace {
 
-struct TextScaleSetting {
-  float scale = 1;
-};
-
 // Lines of a text with line breaks but no wrapping.
 std::vector<std::string_view> Lines(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -141,9 +137,6 @@ std::vector<std::string_view> Lines(std::string_view text) {
 }
 
 }  // namespace
-
-void Text::Scale(float scale) { Statics<TextScaleSetting>().scale = scale > 0 ? scale : 1; }
-float Text::Scale() { return Statics<TextScaleSetting>().scale; }
 
 void Text::Key(std::string tableKey, TextArgs args) {
   key = std::move(tableKey);
@@ -191,23 +184,25 @@ bool Text::FitsAt(int px, Vec2 size, float s) const {
   // The em box, not the line's leading, has to fit: the font's ascent and descent leave room glyphs rarely
   // use.
   const float needed = static_cast<float>((lines - 1) * lineSkip + px);
-  return widest <= width + 1 && needed <= height + 1;
+  // A line keeps a quarter em clear at each end, so a label that fills a button does not touch its rim;
+  // wrapped text sits in panels that keep their own margins.
+  const float margin = wrap ? 0.0f : 0.5f * static_cast<float>(px);
+  return widest <= width - margin + 1 && needed <= height + 1;
 }
 
 int Text::FittedPixelSize(Vec2 size, float s, bool* fits) const {
-  const float scale = Scale();
   const int face = FontLibrary::Face();
-  const int full = static_cast<int>(std::lround(fontSize * scale * s));
+  const int full = static_cast<int>(std::lround(fontSize * s));
   const std::string& text = Shown();
   if (text.empty() || full <= 0) {
     if (fits) *fits = true;
     return full;
   }
   FitMemo& m = _fit;
-  if (!(m.text == text && m.size.x == size.x && m.size.y == size.y && m.scale == s * scale &&
+  if (!(m.text == text && m.size.x == size.x && m.size.y == size.y && m.scale == s &&
         m.fontSize == fontSize && m.minScale == minFontScale && m.face == face && m.bold == bold &&
         m.wrap == wrap)) {
-    m = {text, size, s * scale, fontSize, minFontScale, face, bold, wrap, full, true};
+    m = {text, size, s, fontSize, minFontScale, face, bold, wrap, full, true};
     if (minFontScale < 1 && size.x > 0 && size.y > 0 && FontLibrary::Opens(full, bold) &&
         !FitsAt(full, size, s)) {
       // Steps of about 4 % down to the floor: a label ends as large as still fits.
@@ -238,7 +233,7 @@ Text::Layout Text::LayoutIn(Vec2 size, float canvasScale) const {
 
 Vec2 Text::PreferredSize() const {
   float s = CanvasScale();
-  int px = std::max(1, static_cast<int>(std::lround(fontSize * Scale() * s)));
+  int px = std::max(1, static_cast<int>(std::lround(fontSize * s)));
   return Vec2{static_cast<float>(FontLibrary::LineWidth(Shown(), px, bold)),
               static_cast<float>(FontLibrary::LineHeight(px, bold))} /
          s;
@@ -246,7 +241,7 @@ Vec2 Text::PreferredSize() const {
 
 float Text::CaretX(const engine::Rect& rect, size_t index) const {
   float s = CanvasScale();
-  int px = std::max(1, static_cast<int>(std::lround(fontSize * Scale() * s)));
+  int px = std::max(1, static_cast<int>(std::lround(fontSize * s)));
   float full = static_cast<float>(FontLibrary::LineWidth(text, px, bold)) / s;
   float prefix =
       static_cast<float>(FontLibrary::LineWidth(std::string_view(text).substr(0, index), px, bold)) / s;

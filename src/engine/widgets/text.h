@@ -61,10 +61,6 @@ class Text : public Graphic {
   /// Shows the text of `key` with `args`, now and again after every change of language.
   void Key(std::string tableKey, TextArgs args = {});
 
-  /// Every label's font size is multiplied by this (the player's larger-text option); 1 by default.
-  static void Scale(float scale);
-  static float Scale();
-
   /// How the current text lays out in a rectangle of `size` canvas units on a canvas of scale `canvasScale`:
   /// the pixel size chosen, whether it fits there, and the characters the font cannot draw.
   struct Layout {
@@ -132,8 +128,8 @@ class Text : public Graphic {
   float CanvasScale() const;
   /// The text again from `key` when the language changed since it was resolved.
   void Refresh();
-  /// The pixel size `text` is drawn at in a rectangle of `size` canvas units: fontSize × Scale, shrunk to
-  /// fit down to minFontScale. Remembered for the last text and size, since labels are laid out every frame.
+  /// The pixel size `text` is drawn at in a rectangle of `size` canvas units: fontSize, shrunk to fit down
+  /// to minFontScale. Remembered for the last text and size, since labels are laid out every frame.
   int FittedPixelSize(Vec2 size, float s, bool* fits = nullptr) const;
   bool FitsAt(int px, Vec2 size, float s) const;
 
