@@ -11,11 +11,17 @@ class GameSettings {
  public:
   GameSettings() = delete;
 
-  enum class Switch { Music, Sound, Vibration };
+  enum class Switch { Music, Sound, Vibration, ReducedMotion, LargerText, LeftHanded };
 
   static bool IsOn(Switch which);
   /// Stores the switch and applies it at once.
   static void Set(Switch which, bool on);
+  /// The player's music or sound-effect level in per cent as a slider shows it: 0 while switched off.
+  static int Level(Switch which);
+  /// A slider's level: 0 switches the sound off and keeps the last level; above 0 switches it on at that
+  /// level.
+  static void Level(Switch which, int percent);
+
   /// Applies every stored switch (at scene start, and after the title unmutes the vibration plug-in).
   static void Apply();
 

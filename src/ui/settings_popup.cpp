@@ -16,6 +16,11 @@ void SettingsPopup::Describe(engine::Fields& f) {
   f("musicToggle", &SettingsPopup::musicToggle);
   f("soundToggle", &SettingsPopup::soundToggle);
   f("vibrationToggle", &SettingsPopup::vibrationToggle);
+  f("musicSlider", &SettingsPopup::musicSlider);
+  f("soundSlider", &SettingsPopup::soundSlider);
+  f("reducedMotionToggle", &SettingsPopup::reducedMotionToggle);
+  f("largerTextToggle", &SettingsPopup::largerTextToggle);
+  f("leftHandedToggle", &SettingsPopup::leftHandedToggle);
   f("closeButton", &SettingsPopup::closeButton);
   f("languageText", &SettingsPopup::languageText);
   f("previousLanguage", &SettingsPopup::previousLanguage);
@@ -57,6 +62,18 @@ void SettingsPopup::Initialize() {
   bind(musicToggle, Switch::Music);
   bind(soundToggle, Switch::Sound);
   bind(vibrationToggle, Switch::Vibration);
+  bind(reducedMotionToggle, Switch::ReducedMotion);
+  bind(largerTextToggle, Switch::LargerText);
+  bind(leftHandedToggle, Switch::LeftHanded);
+  auto level = [this](const engine::Ref<engine::Slider>& slider, Switch which) {
+    if (!slider) return;
+    slider->SetValueWithoutNotify(static_cast<float>(GameSettings::Level(which)));
+    slider->onValueChanged.AddListener([this, which](float percent) {
+      if (!IsClosing()) GameSettings::Level(which, static_cast<int>(percent));
+    });
+  };
+  level(musicSlider, Switch::Music);
+  level(soundSlider, Switch::Sound);
   // Not throttled: a player steps through several languages quickly.
   if (engine::Button* b = previousLanguage.Get())
     b->onClick.AddListener([this] {

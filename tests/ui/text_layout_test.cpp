@@ -41,6 +41,10 @@ std::vector<std::string> TextsOf(const engine::Text& label, const std::string& p
          return std::vector<std::string>{in("title.start"), in("title.continue", 15)};
        }},
       {"Hud/Stage/Label", [&] { return std::vector<std::string>{in("hud.stage", 15)}; }},
+      {"Hud/Caption",
+       [&] {
+         return std::vector<std::string>{in("caption.land"), in("caption.fail"), in("caption.clear")};
+       }},
       {"StageCell/Launches",
        [&] {
          return std::vector<std::string>{in("stages.best", 88), in("stages.new")};

@@ -101,6 +101,7 @@ bool App::Start(int& exitCode, std::string& error) {
   env.mute = _options.mute;
 #ifdef __EMSCRIPTEN__
   env.languages = PageLanguages();
+  env.prefersReducedMotion = PagePrefersReducedMotion();
 #else
   env.languages = Localization::SystemPreferences();
 #endif

@@ -117,6 +117,18 @@ void Mixer::UnPause(int voice) {
   Send({.op = Op::UnPause, .voice = static_cast<uint16_t>(voice), .frame = _clock});
 }
 
+void Mixer::SetGroup(int voice, AudioGroup group) {
+  Send({.op = Op::Group,
+        .group = static_cast<uint8_t>(group),
+        .voice = static_cast<uint16_t>(voice),
+        .frame = _clock});
+}
+
+void Mixer::SetGroupGain(AudioGroup group, float gain) {
+  _groupGains[static_cast<size_t>(group)] = gain;
+  Send({.op = Op::GroupGain, .group = static_cast<uint8_t>(group), .frame = _clock, .volume = gain});
+}
+
 void Mixer::SetVolume(int voice, float volume) {
   Send({.op = Op::Volume, .voice = static_cast<uint16_t>(voice), .frame = _clock, .volume = volume});
 }
@@ -254,6 +266,13 @@ void Mixer::Apply(const Command& c, int64_t frame) {
       v.state = State::Idle;
       v.data = nullptr;
       v.pos = 0;
+      v.group = 0;
+      break;
+    case Op::Group:
+      v.group = c.group < kGroups ? c.group : 0;
+      break;
+    case Op::GroupGain:
+      if (c.group < kGroups) _mixGains[c.group] = c.volume;
       break;
   }
 }
@@ -263,9 +282,10 @@ void Mixer::MixVoices(float* out, int64_t from, int count) {
     if (v.state == State::Waiting) {
       if (v.startFrame >= from + count) continue;
       v.state = State::Playing;
-      MixVoice(v, out, static_cast<int>(std::max<int64_t>(v.startFrame - from, 0)), count);
+      MixVoice(v, out, static_cast<int>(std::max<int64_t>(v.startFrame - from, 0)), count,
+               _mixGains[v.group]);
     } else if (v.state == State::Playing) {
-      MixVoice(v, out, 0, count);
+      MixVoice(v, out, 0, count, _mixGains[v.group]);
     }
   }
 }
@@ -275,11 +295,12 @@ void Mixer::MixVoices(float* out, int64_t from, int count) {
 // frame.
 constexpr double kEndSnap = 1e-7;
 
-void Mixer::MixVoice(Voice& v, float* out, int first, int count) {
+void Mixer::MixVoice(Voice& v, float* out, int first, int count, float groupGain) {
   const double step = v.rateRatio * v.pitch;
   const double len = v.frames;
   if (step <= 0) return;  // pitch 0 holds the sound still
-  if (v.volume == 0) {    // silent, but the timeline still moves
+  const float gain = v.volume * groupGain;
+  if (gain == 0) {  // silent, but the timeline still moves
     double pos = v.pos + step * (count - first);
     if (pos >= len - kEndSnap) {
       if (!v.loop)
@@ -293,7 +314,6 @@ void Mixer::MixVoice(Voice& v, float* out, int first, int count) {
   const float* d = v.data;
   const int ch = v.channels;
   const int right = ch > 1 ? 1 : 0;  // mono feeds both sides; channels past the second are not heard
-  const float gain = v.volume;
   double base = v.pos;  // positions are base + k × step, so rounding does not pile up over a long clip
   int k = 0;
   double pos = base;

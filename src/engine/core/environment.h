@@ -14,6 +14,8 @@ struct Environment {
   /// The languages the system or the browser prefers, most wanted first, as it states them ("de_DE.UTF-8",
   /// "pt-BR"); empty when it states none.
   std::vector<std::string> languages;
+  /// The system asks for less motion (the browser's prefers-reduced-motion).
+  bool prefersReducedMotion = false;
   bool mute = false;
   /// Set by code that finds authored data it cannot run without (a broken configuration): the App ends the
   /// run after the current frame, prints the message as its one line and exits with the code (1 for bad

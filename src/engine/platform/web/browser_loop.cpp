@@ -31,6 +31,11 @@ EM_JS(char*, CallPageLanguages, (), {
   return stringToNewUTF8(list.join("\n"));
 });
 
+EM_JS(int, CallPagePrefersReducedMotion, (), {
+  return (typeof matchMedia == = "function" && matchMedia("(prefers-reduced-motion: reduce)").matches) ? 1
+                                                                                                       : 0;
+});
+
 struct Loop {
   bool (*frame)(void*);
   void* state;
@@ -54,6 +59,8 @@ void PageStarted() { CallPageStarted(); }
 void PageFrame(double workMs, bool backLeaves) { CallPageFrame(workMs, backLeaves ? 1 : 0); }
 void PageFinished(int exitCode) { CallPageFinished(exitCode); }
 void PageFailed(const char* message) { CallPageFailed(message); }
+
+bool PagePrefersReducedMotion() { return CallPagePrefersReducedMotion() != 0; }
 
 std::vector<std::string> PageLanguages() {
   char* joined = CallPageLanguages();

@@ -22,5 +22,7 @@ void PageFinished(int exitCode);
 void PageFailed(const char* message);
 /// The browser's preferred languages (navigator.languages, else navigator.language), most wanted first.
 std::vector<std::string> PageLanguages();
+/// Whether the browser asks for reduced motion (prefers-reduced-motion: reduce).
+bool PagePrefersReducedMotion();
 
 }  // namespace engine
