@@ -16,8 +16,8 @@
 #include "engine/widgets/rect_mask.h"
 #include "engine/widgets/rect_transform.h"
 #include "engine/widgets/scroll_view.h"
-#include "engine/widgets/text.h"
 #include "engine/widgets/slider.h"
+#include "engine/widgets/text.h"
 #include "engine/widgets/toggle.h"
 
 namespace engine {
