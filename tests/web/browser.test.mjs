@@ -148,6 +148,7 @@ describe('in Chromium', () => {
       await page.goto(server.url + '?trace&scene=GameScene');
       const playing = await waitForTrace(page, `l.scene === 'GameScene' && l.frame > 120`);
       assert.equal(playing.language, 'ja', 'Japanese, the first the browser lists');
+      assert.equal(await page.evaluate(() => document.documentElement.lang), 'ja', 'the page says so too');
       const seen = await page.evaluate(() => window.velmoraLines.filter(l => l.scene === 'GameScene'));
       assert.ok(seen.length > 100 && !seen.some(l => l.preview), 'no look along the stage with reduced motion');
       assert.deepEqual(errors, [], 'no console errors');

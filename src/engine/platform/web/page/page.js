@@ -6,6 +6,29 @@
 (function () {
   'use strict';
   var SIZES = @VELMORA_SIZES@;  // bytes of each file, written in by the build
+  var TEXTS = @VELMORA_TEXTS@;  // the page's texts by language, from the game's string tables
+
+  // The browser's first listed language that the game ships, as the game itself picks it (one Portuguese and
+  // one Chinese serve every variant); English otherwise.
+  var language = (function () {
+    var wanted = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || 'en'];
+    var codes = Object.keys(TEXTS);
+    for (var i = 0; i < wanted.length; i++) {
+      var tag = String(wanted[i]).toLowerCase();
+      var primary = tag.split('-')[0];
+      for (var j = 0; j < codes.length; j++) if (codes[j].toLowerCase() === tag) return codes[j];
+      if (primary === 'pt' && TEXTS['pt-BR']) return 'pt-BR';
+      if (primary === 'zh' && TEXTS['zh-Hans']) return 'zh-Hans';
+      for (var k = 0; k < codes.length; k++) if (codes[k].toLowerCase() === primary) return codes[k];
+    }
+    return 'en';
+  })();
+  // The text of `key` with {name} placeholders filled; English where the language lacks it.
+  function say(key, args) {
+    var t = (TEXTS[language] && TEXTS[language][key]) || (TEXTS.en && TEXTS.en[key]) || '';
+    return t.replace(/\{(\w+)\}/g, function (all, name) { return args && name in args ? args[name] : all; });
+  }
+  document.documentElement.lang = language;
   var column = document.getElementById('column');
   var canvas = document.getElementById('canvas');
   var cover = document.getElementById('cover');
@@ -14,6 +37,8 @@
   var statusLine = document.getElementById('status');
   var message = document.getElementById('message');
   var params = new URLSearchParams(location.search);
+  bar.setAttribute('aria-label', say('page.loading'));
+  statusLine.textContent = say('page.loading');
 
   // What the page and tests can read: load and frame timings, and whether the game is running.
   var stats = window.velmoraStats = {
@@ -59,7 +84,7 @@
     var share = total > 0 ? Math.min(1, done / total) : 0;
     fill.style.width = (share * 100).toFixed(1) + '%';
     bar.setAttribute('aria-valuenow', Math.round(share * 100));
-    statusLine.textContent = 'Loading… ' + Math.round(share * 100) + '%';
+    statusLine.textContent = say('page.loading') + ' ' + Math.round(share * 100) + '%';
   }
 
   // Reads a file as it arrives, so that the bar moves with the bytes (decompressed, as the sizes are).
@@ -131,12 +156,12 @@
       instantiateWasm: function (imports, done) {
         WebAssembly.instantiate(files['velmora.wasm'], imports).then(function (result) {
           done(result.instance, result.module);
-        }, function (e) { fail('Velmora cannot start in this browser: ' + e); });
+        }, function (e) { fail(say('page.cannot_start', {reason: String(e)})); });
         return {};
       },
       getPreloadedPackage: function () { return files['velmora.data'].buffer; },
       setStatus: function () {},
-      onAbort: function (what) { fail('Velmora stopped because of an internal error (' + what + '). Reload the page to play again.'); },
+      onAbort: function (what) { fail(say('page.stopped', {reason: what})); },
       onVelmoraStarted: function () {
         stats.state = 'running';
         stats.startedMs = performance.now();
@@ -162,7 +187,7 @@
         stats.state = 'finished';
         stats.exitCode = code;
       },
-      onVelmoraFailed: function (text) { fail('Velmora cannot start: ' + text); }
+      onVelmoraFailed: function (reason) { fail(say('page.cannot_start', {reason: reason})); }
     };
     var element = document.createElement('script');
     element.textContent = script;
@@ -171,8 +196,7 @@
 
   var missing = missingFeatures();
   if (missing.length > 0) {
-    fail('Velmora cannot run in this browser: it needs ' + missing.join(', ') +
-         '. A current Chrome, Edge, Firefox or Safari has everything it needs.');
+    fail(say('page.unsupported', {what: missing.join(', ')}));
     return;
   }
   progress();
@@ -185,11 +209,11 @@
   Promise.all(Object.keys(SIZES).map(function (name) {
     return download(name).then(function (bytes) { files[name] = bytes; });
   })).then(function () { return replayText; }).then(function (text) {
-    statusLine.textContent = 'Starting…';
+    statusLine.textContent = say('page.starting');
     stats.downloadedMs = performance.now();
     start(files, text);
   }).catch(function (e) {
-    fail('Velmora could not be loaded (' + e.message + '). Check the connection and reload the page.');
+    fail(say('page.load_failed', {reason: e.message}));
   });
 
   // The browser's back (a phone's back gesture included) is the game's Escape while the game has something to
