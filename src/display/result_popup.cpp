@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "display/ending_popup.h"
+#include "engine/assets/localization.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/core/scene_object.h"
@@ -105,8 +106,9 @@ void ResultPopup::Initialize() {
 
 void ResultPopup::ShowLaunches(int launches, int par) {
   if (!launchText) return;
-  std::string text = "Launches " + std::to_string(launches);
-  if (par > 0) text += "  ·  Par " + std::to_string(par);
+  std::string text = engine::Localization::Text("result.launches", {engine::TextArg::Number("n", launches)});
+  if (par > 0)
+    text += "  \u00B7  " + engine::Localization::Text("result.par", {engine::TextArg::Number("n", par)});
   launchText->text = text;
 }
 

@@ -23,7 +23,7 @@ class NowLoadingPopup : public PopupBase {
 
   velmora::PopupType PopupType() const override { return PopupType::DontDestroy; }
   bool AutoDestroy() const override { return true; }
-  void Initialize() override { IsInitialized(true); }
+  void Initialize() override;
   void OnDestroy() override;
 
   /// Sets the alpha of the cover image's colour, keeping its red, green and blue.

@@ -29,12 +29,17 @@ void StageCell::Show(int index, bool open, int bestApple, int bestLaunch) {
   if (starRow) starRow->SetActive(open);
   for (size_t i = 0; i < stars.size(); ++i)
     if (stars[i]) {
-      stars[i]->color =
-          static_cast<int>(i) < lit ? engine::Color::White() : engine::Color{0.25f, 0.2f, 0.15f, 1};
+      const bool on = static_cast<int>(i) < lit;
+      stars[i]->color = on ? engine::Color::White() : engine::Color{0.25f, 0.2f, 0.15f, 1};
+      // An unlit star leaves its hollow slot showing: filled or hollow tells the stars apart without colour.
+      stars[i]->Object().SetActive(on);
     }
   if (launches) {
     launches->Object().SetActive(open);
-    launches->text = bestLaunch > 0 ? "Best " + std::to_string(bestLaunch) : "New";
+    if (bestLaunch > 0)
+      launches->Key("stages.best", {engine::TextArg::Number("n", bestLaunch)});
+    else
+      launches->Key("stages.new");
   }
   if (lock) lock->SetActive(!open);
   if (button) button->interactable = open;

@@ -126,9 +126,10 @@ TEST(ResultPopup, ShowsTheLaunchesWithTheParAndAfterTheLastStageLeadsToTheEnding
   GameSceneRun run;
   ResultPopup& popup = Fill(4, 2, 3, true);
   popup.ShowLaunches(3, 2);
-  EXPECT_EQ(popup.launchText->text, "Launches 3  \u00B7  Par 2");
+  EXPECT_EQ(popup.launchText->text, "3 launches  \u00B7  Par 2");
   popup.ShowLaunches(1, 0);
-  EXPECT_EQ(popup.launchText->text, "Launches 1") << "a stage without a par shows the launches alone";
+  EXPECT_EQ(popup.launchText->text, "1 launch")
+      << "a stage without a par shows the launches alone, in the singular";
   EXPECT_FALSE(popup.finishButton->Object().ActiveSelf()) << "Finish waits for the last stage";
   EXPECT_TRUE(popup.stagesButton->Object().ActiveSelf());
 

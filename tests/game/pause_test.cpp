@@ -6,6 +6,7 @@
 #include "audio/sonavo_manager.h"
 #include "camera/follow_camera.h"
 #include "display/result_popup.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/time.h"
 #include "engine/widgets/image.h"
 #include "engine/widgets/rect_transform.h"
@@ -21,7 +22,8 @@ using engine::InputEvent;
 using game_test::Pointer;
 using velmora::StatusEnum;
 
-float MusicVolume() { return velmora::SonavoManager::instance().bgmStream().Volume(); }
+// The music's level is its mixer group's gain: the stream's own volume stays as authored.
+float MusicVolume() { return engine::AudioSystem::Get().GetMixer().GroupGain(engine::AudioGroup::Music); }
 
 TEST(Pause, StopsTheClockAndTheAimAndDucksTheMusicUntilResume) {
   game_test::GameSceneRun run;

@@ -465,8 +465,9 @@ describe('on a phone', () => {
         await p.close();
         return open_.ui.filter(u => u.name === 'Toggle').length;
       };
-      assert.equal(await toggles(spy), 3, 'music, sound and vibration');
-      assert.equal(await toggles(() => { delete Navigator.prototype.vibrate; }), 2, 'no vibration switch');
+      // Vibration, reduced motion, larger text, left-handed and play data; the levels are sliders.
+      assert.equal(await toggles(spy), 5, 'with the vibration switch');
+      assert.equal(await toggles(() => { delete Navigator.prototype.vibrate; }), 4, 'no vibration switch');
     });
   });
 
