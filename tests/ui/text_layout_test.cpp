@@ -58,19 +58,22 @@ std::vector<std::string> TextsOf(const engine::Text& label, const std::string& p
        [&] {
          return std::vector<std::string>{in("settings.language_auto"), in("language.name")};
        }},
-      // The quit question and the start-up failure fill the message popups.
+      // The quit question, the play-data question and the start-up failure fill the message popups.
       {"SimpleTwoSelectPopup/Panel/TitleBar/Title",
        [&] {
-         return std::vector<std::string>{in("popup.question"), in("quit.title")};
+         return std::vector<std::string>{in("popup.question"), in("quit.title"), in("play_data.title")};
        }},
-      {"SimpleTwoSelectPopup/Panel/Message", [&] { return std::vector<std::string>{in("quit.message")}; }},
+      {"SimpleTwoSelectPopup/Panel/Message",
+       [&] {
+         return std::vector<std::string>{in("quit.message"), in("play_data.question")};
+       }},
       {"SimpleTwoSelectPopup/Panel/CloseButton/Label",
        [&] {
-         return std::vector<std::string>{in("popup.cancel"), in("quit.stay")};
+         return std::vector<std::string>{in("popup.cancel"), in("quit.stay"), in("play_data.no")};
        }},
       {"SimpleTwoSelectPopup/Panel/OkButton/Label",
        [&] {
-         return std::vector<std::string>{in("popup.ok"), in("quit.quit")};
+         return std::vector<std::string>{in("popup.ok"), in("quit.quit"), in("play_data.yes")};
        }},
       {"SimpleMessagePopup/Panel/TitleBar/Title",
        [&] {

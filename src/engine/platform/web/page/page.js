@@ -35,6 +35,24 @@
     return t.replace(/\{(\w+)\}/g, function (all, name) { return args && name in args ? args[name] : all; });
   }
   document.documentElement.lang = language;
+  // The shell's own texts in that language; the HTML holds the English ones for a page that runs no script.
+  Array.prototype.forEach.call(document.querySelectorAll('[data-text]'), function (e) {
+    e.textContent = say(e.getAttribute('data-text'));
+  });
+  Array.prototype.forEach.call(document.querySelectorAll('[data-label]'), function (e) {
+    e.setAttribute('aria-label', say(e.getAttribute('data-label')));
+  });
+  (function () {  // the iOS hint names the Share button and its menu entry in bold
+    var hint = document.getElementById('ios-hint');
+    var names = {share: 'page.ios_share', add: 'page.ios_add'};
+    hint.textContent = '';
+    say('page.ios_hint').split(/\{(share|add)\}/).forEach(function (part, i) {
+      if (i % 2 === 0) return hint.appendChild(document.createTextNode(part));
+      var bold = document.createElement('b');
+      bold.textContent = say(names[part]);
+      hint.appendChild(bold);
+    });
+  })();
   var column = document.getElementById('column');
   var canvas = document.getElementById('canvas');
   var cover = document.getElementById('cover');
@@ -274,8 +292,7 @@
       onVelmoraFailed: function (reason) { fail(say('page.cannot_start', {reason: reason})); },
       onVelmoraSavesLost: function () {
         stats.progressNotKept++;
-        toast('Your progress will not be kept: this browser does not let Velmora store it (a private window ' +
-              'does this). You can still play.');
+        toast(say('page.progress_not_kept'));
       },
       velmoraOpenProgressDialog: openProgressDialog
     };
@@ -469,7 +486,7 @@
     }
     if (game().velmoraPersist) game().velmoraPersist();
     if (game().pauseMainLoop) game().pauseMainLoop();
-    statusLine.textContent = 'Getting the picture back…';
+    statusLine.textContent = say('page.restoring');
     statusLine.style.display = '';
     bar.style.display = 'none';
     cover.classList.remove('gone');
@@ -501,7 +518,7 @@
   function openProgressDialog() {
     var code = game().velmoraExportCode ? game().velmoraExportCode() : null;
     codeBox.value = code || '';
-    codeBox.placeholder = code ? '' : 'Nothing is saved yet: clear a stage first.';
+    codeBox.placeholder = code ? '' : say('page.progress_nothing');
     document.getElementById('progress-copy').disabled = !code;
     document.getElementById('progress-save').disabled = !code;
     inputBox.value = '';
@@ -514,16 +531,16 @@
   });
   document.getElementById('progress-close').addEventListener('click', function () { dialog.hidden = true; });
   document.getElementById('progress-copy').addEventListener('click', function () {
-    var copied = function () { tell('Code copied.', true); };
+    var copied = function () { tell(say('page.progress_copied'), true); };
     if (navigator.clipboard && navigator.clipboard.writeText) {
       navigator.clipboard.writeText(codeBox.value).then(copied, function () {
         codeBox.select();
-        tell(document.execCommand('copy') ? 'Code copied.' : 'Select the code and copy it.', false);
+        tell(say(document.execCommand('copy') ? 'page.progress_copied' : 'page.progress_copy_by_hand'), false);
       });
     } else {
       codeBox.select();
       if (document.execCommand('copy')) copied();
-      else tell('Select the code and copy it.', false);
+      else tell(say('page.progress_copy_by_hand'), false);
     }
   });
   document.getElementById('progress-save').addEventListener('click', function () {
@@ -534,7 +551,7 @@
     link.click();
     document.body.removeChild(link);
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 1000);
-    tell('Saved as velmora-progress.txt.', true);
+    tell(say('page.progress_saved', {file: link.download}), true);
   });
   document.getElementById('progress-open').addEventListener('click', function () { fileInput.click(); });
   fileInput.addEventListener('change', function () {
@@ -542,27 +559,27 @@
     fileInput.value = '';
     if (!file) return;
     if (file.size > 1 << 20) {
-      tell('This file is too large to be a Velmora progress file.', false);
+      tell(say('page.progress_file_too_large'), false);
       return;
     }
     file.text().then(function (text) {
       inputBox.value = text.trim();
       importCode();
-    }, function () { tell('This file cannot be read.', false); });
+    }, function () { tell(say('page.progress_file_unreadable'), false); });
   });
   function importCode() {
     var code = inputBox.value.trim();
     if (!code) {
-      tell('Paste a progress code first.', false);
+      tell(say('page.progress_paste_first'), false);
       return;
     }
     if (!game().velmoraImportCode) return;
     game().velmoraImportCode(code, function (error) {
       if (error) {
-        tell(error, false);
+        tell(say(error) || error, false);
         return;
       }
-      tell('Progress imported. Starting again…', true);
+      tell(say('page.progress_imported'), true);
       setTimeout(function () { location.reload(); }, 600);
     });
   }
