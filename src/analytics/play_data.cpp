@@ -221,10 +221,10 @@ void PlayData::AskOnce() {
   if (Answered() || env.headless || env.scripted || env.shareAnalytics) return;
   auto* question = PopupUtility::CreatePopup<SimpleTwoSelectPopup>();
   if (!question) return;
-  if (engine::Text* heading = question->title.Get()) heading->text = "Play data";
-  if (engine::Text* message = question->message.Get()) message->text = kQuestion;
-  if (engine::Text* no = question->closeText.Get()) no->text = "No";
-  if (engine::Text* yes = question->okButtonText.Get()) yes->text = "Yes";
+  if (engine::Text* heading = question->title.Get()) heading->Key("play_data.title");
+  if (engine::Text* message = question->message.Get()) message->Key("play_data.question");
+  if (engine::Text* no = question->closeText.Get()) no->Key("play_data.no");
+  if (engine::Text* yes = question->okButtonText.Get()) yes->Key("play_data.yes");
   engine::Ref<SimpleTwoSelectPopup> popup(question);
   if (engine::Button* no = question->closeButton.Get()) no->onClick.AddListener([] { Share(false); });
   if (engine::Button* yes = question->okButton.Get())

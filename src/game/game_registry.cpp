@@ -13,11 +13,13 @@
 #include "camera/stage_preview.h"
 #include "display/ending_popup.h"
 #include "display/guage_viewer.h"
+#include "display/handed_layout.h"
 #include "display/particle_player.h"
 #include "display/pull_hint.h"
 #include "display/result_popup.h"
 #include "display/safe_area_fit.h"
 #include "display/safe_area_panel.h"
+#include "display/sound_caption.h"
 #include "display/stage_label.h"
 #include "engine/app/engine_components.h"
 #include "game/game_scene_manager.h"
@@ -63,6 +65,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<CameraRooms>("CameraRooms");
   registry.Add<StagePreview>("StagePreview");
   registry.Add<GuageViewer>("GuageViewer");
+  registry.Add<HandedLayout>("HandedLayout");
+  registry.Add<SoundCaption>("SoundCaption");
   registry.Add<ResultPopup>("ResultPopup");
   registry.Add<StageLabel>("StageLabel");
   registry.Add<PullHint>("PullHint");

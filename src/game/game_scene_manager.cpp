@@ -14,6 +14,8 @@
 #include "camera/stage_preview.h"
 #include "display/guage_viewer.h"
 #include "display/result_popup.h"
+#include "display/sound_caption.h"
+#include "engine/assets/localization.h"
 #include "engine/core/environment.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -182,7 +184,10 @@ void GameSceneManager::GameStart() {
   cameraWindow->targetCameraPosition = placed;
   rabbitMove->targetCameraPosition = placed;
   rabbitMove->targetOrthographicSize = camera.OrthographicSize();
-  if (StagePreview* preview = stagePreview.Get()) preview->Play(*_stageData);
+  // The look along the stage is ours, not the player's: reduced motion leaves the camera where play starts.
+  if (StagePreview* preview = stagePreview.Get();
+      preview && !GameSettings::IsOn(GameSettings::Switch::ReducedMotion))
+    preview->Play(*_stageData);
 
   const int number = _stageData->id + 1;
   PlayData::AttemptStart(1, number);  // the game has one area
@@ -334,6 +339,7 @@ void GameSceneManager::GameOver() {
   const int stage = _stageData->id + 1;
   Report([stage](IAnalytics& a) { a.SendGameStageOverEvent(stage); });
   PlaySoundEffect("Audio/fail");
+  SoundCaption::Tell("caption.fail");
   ShowResult(false);
 }
 

@@ -5,12 +5,14 @@
 #include "camera/camera_window.h"
 #include "display/particle_player.h"
 #include "display/result_popup.h"
+#include "display/sound_caption.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "game/game_scene_manager.h"
 #include "game/item_object.h"
+#include "ui/game_settings.h"
 #include "ui/popup_utility.h"
 
 namespace velmora {
@@ -115,8 +117,11 @@ void Rabbit::OnTriggerEnter(engine::Collider& other) {
     if (normalRoot.Object().GetInChildren<ResultPopup>()) return;
     StopWalk();
     root->SetActive(false);
-    ParticlePlayer::PlayEffect("Effects/GoalReached", o.GetTransform().Position());
+    // The burst of confetti goes with reduced motion; the sound and the result still tell the clear.
+    if (!GameSettings::IsOn(GameSettings::Switch::ReducedMotion))
+      ParticlePlayer::PlayEffect("Effects/GoalReached", o.GetTransform().Position());
     PlaySoundEffect("Audio/goal");
+    SoundCaption::Tell("caption.clear");
     if (GameSceneManager* manager = GameSceneManager::Instance()) manager->ShowResult(true);
   }
 }

@@ -6,6 +6,7 @@
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/core/log.h"
+#include "engine/assets/localization.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "game/stage_data.h"
@@ -28,8 +29,8 @@ void StageCell::Describe(engine::Fields& f) {
 }
 
 std::string StageCell::LaunchesText(int bestLaunch) {
-  if (bestLaunch <= 0) return "New";
-  return std::to_string(bestLaunch) + (bestLaunch == 1 ? " launch" : " launches");
+  if (bestLaunch <= 0) return engine::Localization::Text("stages.new");
+  return engine::Localization::Text("stages.launches", {engine::TextArg::Number("n", bestLaunch)});
 }
 
 void StageCell::Show(int index, bool open, int bestApple, int bestLaunch, int par) {
@@ -39,8 +40,10 @@ void StageCell::Show(int index, bool open, int bestApple, int bestLaunch, int pa
   if (starRow) starRow->SetActive(open);
   for (size_t i = 0; i < stars.size(); ++i)
     if (stars[i]) {
-      stars[i]->color =
-          static_cast<int>(i) < lit ? engine::Color::White() : engine::Color{0.25f, 0.2f, 0.15f, 1};
+      const bool on = static_cast<int>(i) < lit;
+      stars[i]->color = on ? engine::Color::White() : engine::Color{0.25f, 0.2f, 0.15f, 1};
+      // An unlit star leaves its hollow slot showing: filled or hollow tells the stars apart without colour.
+      stars[i]->Object().SetActive(on);
     }
   if (launches) {
     launches->Object().SetActive(open);
@@ -159,7 +162,8 @@ void StageSelectPopup::Refuse(int stage) {
   if (StageCell* cell = _cells[static_cast<size_t>(stage)].Get()) cell->Shake();
   // Stages open one after another: the one before a locked stage is the clear that opens it.
   if (hint)
-    hint->text = "Clear stage " + std::to_string(stage) + " to open stage " + std::to_string(stage + 1);
+    hint->text = engine::Localization::Text(
+        "stages.locked", {engine::TextArg::Number("n", stage), engine::TextArg::Number("next", stage + 1)});
 }
 
 void StageSelectPopup::Choose(int stage) {

@@ -66,10 +66,10 @@ void TitleSceneManager::Back() {
   if (GetWorld().FindFirst<NowLoadingPopup>() || !engine::Statics<engine::Environment>().canQuit) return;
   auto* question = PopupUtility::CreatePopup<SimpleTwoSelectPopup>();
   if (!question) return;
-  if (engine::Text* heading = question->title.Get()) heading->text = "Quit Velmora?";
-  if (engine::Text* message = question->message.Get()) message->text = "Your progress is saved.";
-  if (engine::Text* stay = question->closeText.Get()) stay->text = "Stay";
-  if (engine::Text* quit = question->okButtonText.Get()) quit->text = "Quit";
+  if (engine::Text* heading = question->title.Get()) heading->Key("quit.title");
+  if (engine::Text* message = question->message.Get()) message->Key("quit.message");
+  if (engine::Text* stay = question->closeText.Get()) stay->Key("quit.stay");
+  if (engine::Text* quit = question->okButtonText.Get()) quit->Key("quit.quit");
   if (engine::Button* quit = question->okButton.Get())
     quit->onClick.AddListener([] { engine::Statics<engine::Environment>().exitRequest = {0, ""}; });
   question->Open();
@@ -132,10 +132,10 @@ void TitleSceneManager::ShowProgress() {
   if (save.GetNowStage() <= 0) return;
   // Past the last stage: the last clear ended the game.
   _finished = save.GetNowStage() > last;
-  label->text = _finished ? "All cleared! Play again" : "Continue \u2014 Stage " + std::to_string(next + 1);
-  // The longer caption shrinks until it fits the button.
-  if (const engine::RectTransform* rect = label->Object().Get<engine::RectTransform>())
-    while (label->fontSize > 40 && label->PreferredSize().x > rect->Size().x - 60) label->fontSize -= 4;
+  if (_finished)
+    label->Key("title.all_cleared");
+  else
+    label->Key("title.continue", {engine::TextArg::Number("n", next + 1)});
 }
 
 engine::Task TitleSceneManager::StartOnClick() {

@@ -32,6 +32,12 @@ const std::string kGame = kWindow + "--scene GameScene ";
 // The middle of a UI element a trace line lists.
 json Centre(const json& ui) { return testing_support::Centre(ui["rect"]); }
 
+// A point just inside a control's left end, half way down.
+json LeftEnd(const json& ui) {
+  const json& r = ui["rect"];
+  return {r[0].get<double>() + 1, r[1].get<double>() + r[3].get<double>() / 2};
+}
+
 // Replay lines, written out as a file in `dir`.
 struct Replay {
   std::vector<json> lines;
@@ -269,10 +275,10 @@ TEST(PauseAndProgress, SettingsSurviveARestartAndSilenceTheMix) {
   Replay replay;
   replay.Tap(100, Centre(settings));
   std::vector<json> open = RunWithTrace(dir, kWindow + "--replay " + replay.Write(dir, "a.jsonl"), 140);
-  json music = FindUi(open.back(), "Toggle", 0), sound = FindUi(open.back(), "Toggle", 1);
+  json music = FindUi(open.back(), "Slider", 0), sound = FindUi(open.back(), "Slider", 1);
   ASSERT_TRUE(music.is_object() && sound.is_object());
-  replay.Tap(140, Centre(music));
-  replay.Tap(170, Centre(sound));
+  replay.Tap(140, LeftEnd(music));  // a level slider's left end is 0: switched off
+  replay.Tap(170, LeftEnd(sound));
   RunWithTrace(dir, kWindow + "--replay " + replay.Write(dir, "b.jsonl"), 200);
   json ints = SavedInts(dir);
   EXPECT_EQ(ints["music_off"], 1);
@@ -291,6 +297,36 @@ TEST(PauseAndProgress, SettingsSurviveARestartAndSilenceTheMix) {
   EXPECT_GT(Loudest(on), 0.05f) << "with the switches on there is music and a launch";
   EXPECT_EQ(off.size(), on.size());
   EXPECT_EQ(Loudest(off), 0.0f) << "with both switched off the mix is silent";
+}
+
+TEST(PauseAndProgress, TheLevelSlidersScaleTheMixedSound) {
+  // Both levels at half: music and effects are mixed in their groups at half gain, so every sample halves.
+  TempFolder dir;
+  Replay replay;
+  replay.Tap(100, Centre(FindUi(RunWithTrace(dir, kWindow, 100).back(), "SettingsButton")));
+  std::vector<json> open = RunWithTrace(dir, kWindow + "--replay " + replay.Write(dir, "a.jsonl"), 140);
+  json music = FindUi(open.back(), "Slider", 0), sound = FindUi(open.back(), "Slider", 1);
+  ASSERT_TRUE(music.is_object() && sound.is_object());
+  replay.Tap(140, Centre(music));
+  replay.Tap(170, Centre(sound));
+  RunWithTrace(dir, kWindow + "--replay " + replay.Write(dir, "b.jsonl"), 200);
+  json ints = SavedInts(dir);
+  EXPECT_EQ(ints["music_level"], 50);
+  EXPECT_EQ(ints["sound_level"], 50);
+
+  Replay hop;
+  hop.Hop(40);
+  std::string replayFile = hop.Write(dir, "hop.jsonl");
+  RunWithTrace(dir, kGame + "--replay " + replayFile + " --audio-out " + (dir / "half.wav"), 120);
+  TempFolder fresh;
+  RunWithTrace(fresh, kGame + "--replay " + replayFile + " --audio-out " + (fresh / "full.wav"), 120);
+  std::vector<float> full = Samples(fresh / "full.wav"), half = Samples(dir / "half.wav");
+  ASSERT_EQ(half.size(), full.size());
+  ASSERT_GT(Loudest(full), 0.05f);
+  EXPECT_NEAR(Loudest(half), Loudest(full) / 2, 2e-3f);
+  float worst = 0;
+  for (size_t i = 0; i < full.size(); ++i) worst = std::max(worst, std::abs(half[i] - full[i] / 2));
+  EXPECT_LT(worst, 2e-3f) << "each sample at half its level, not only the loudest";
 }
 
 }  // namespace

@@ -255,7 +255,7 @@ TEST_F(TitleScene, SettingsShowsTheVibrationSwitchOnlyWhereTheDeviceCanVibrate) 
     engine::SceneObject& vibration = *popup.vibrationToggle->Object().Parent();
     std::pair<bool, float> seen{vibration.ActiveSelf(),
                                 vibration.Parent()->Get<engine::RectTransform>()->sizeDelta.y};
-    EXPECT_TRUE(popup.musicToggle->Object().Parent()->ActiveSelf());
+    EXPECT_TRUE(popup.musicSlider->Object().Parent()->ActiveSelf());
     EXPECT_FALSE(popup.progressButton->Object().Parent()->ActiveSelf()) << "moving progress is the page's";
     popup.closeButton->onClick.Invoke();
     EXPECT_TRUE(RunUntil([&] { return world.FindAll<velmora::SettingsPopup>().empty(); }));

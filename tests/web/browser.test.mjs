@@ -112,6 +112,29 @@ describe('in Chromium', () => {
     }
   });
 
+  test('the page speaks the browser\'s language and follows its reduced-motion preference', async () => {
+    const browser = await launchChromium(path.join(scratch, 'language-profile'));
+    try {
+      const page = await browser.newPage();
+      const errors = watchErrors(page);
+      await collectTrace(page);
+      await page.evaluateOnNewDocument(() => {
+        Object.defineProperty(navigator, 'languages', {get: () => ['ja-JP', 'en-US']});
+      });
+      await page.emulateMediaFeatures([{name: 'prefers-reduced-motion', value: 'reduce'}]);
+      await page.setViewport(phone);
+      await page.goto(server.url + '?trace&scene=GameScene');
+      const playing = await waitForTrace(page, `l.scene === 'GameScene' && l.frame > 120`);
+      assert.equal(playing.language, 'ja', 'Japanese, the first the browser lists');
+      assert.equal(await page.evaluate(() => document.documentElement.lang), 'ja', 'the page says so too');
+      const seen = await page.evaluate(() => window.velmoraLines.filter(l => l.scene === 'GameScene'));
+      assert.ok(seen.length > 100 && !seen.some(l => l.preview), 'no look along the stage with reduced motion');
+      assert.deepEqual(errors, [], 'no console errors');
+    } finally {
+      await browser.close();
+    }
+  });
+
   test('the browser\'s back pauses the game and resumes it, and leaves the page only from the title', async () => {
     const browser = await launchChromium(path.join(scratch, 'back-profile'));
     try {

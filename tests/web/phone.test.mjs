@@ -172,7 +172,10 @@ describe('progress', () => {
       // Settings has the row that opens the dialog.
       const box = await canvasBox(page);
       const tap = async name => {
-        const line = await waitForTrace(page, `l.ui && l.ui.some(u => u.name === '${name}' && u.interactable)`);
+        const shown = `l.ui && l.ui.some(u => u.name === '${name}' && u.interactable)`;
+        await waitForTrace(page, shown);
+        // The newest line: the first may be from a popup still growing open, its controls elsewhere.
+        const line = await page.evaluate(`[...window.velmoraLines].reverse().find(l => ${shown})`);
         const [x, y, w, h] = line.ui.find(u => u.name === name && u.interactable).rect;
         await page.mouse.click(box.x + x + w / 2, box.y + y + h / 2);
       };
@@ -465,8 +468,9 @@ describe('on a phone', () => {
         await p.close();
         return open_.ui.filter(u => u.name === 'Toggle').length;
       };
-      assert.equal(await toggles(spy), 3, 'music, sound and vibration');
-      assert.equal(await toggles(() => { delete Navigator.prototype.vibrate; }), 2, 'no vibration switch');
+      // Vibration, reduced motion, larger text, left-handed and play data; the levels are sliders.
+      assert.equal(await toggles(spy), 5, 'with the vibration switch');
+      assert.equal(await toggles(() => { delete Navigator.prototype.vibrate; }), 4, 'no vibration switch');
     });
   });
 

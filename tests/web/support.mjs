@@ -84,7 +84,7 @@ export async function collectTrace(page) {
     window.velmoraTrace = text => {
       const l = JSON.parse(text);
       window.velmoraLines.push({
-        frame: l.frame, scene: l.scene, status: l.status, stage: l.stage, life: l.life,
+        frame: l.frame, scene: l.scene, language: l.language, status: l.status, stage: l.stage, life: l.life,
         rabbit: l.rabbit && l.rabbit.status, preview: l.preview, popups: l.popups, ui: l.ui, log: l.log
       });
       if (window.velmoraLines.length > 4000) window.velmoraLines.shift();

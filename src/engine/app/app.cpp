@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/animation_system.h"
+#include "engine/assets/localization.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/audio/audio_system.h"
@@ -20,6 +21,9 @@
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/event_system.h"
 #include "engine/widgets/font_library.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/browser_loop.h"
+#endif
 
 namespace engine {
 
@@ -89,6 +93,12 @@ bool App::Start(int& exitCode, std::string& error) {
   env.shareAnalytics = _options.shareAnalytics;
   env.collectorUrl = _options.collector;
   env.startStage = _options.stage;
+#ifdef __EMSCRIPTEN__
+  env.languages = PageLanguages();
+  env.prefersReducedMotion = PagePrefersReducedMotion();
+#else
+  env.languages = Localization::SystemPreferences();
+#endif
   Resources::Root(_options.assets.empty() ? DefaultAssetsFolder(nullptr) : _options.assets);
 
   exitCode = 1;
@@ -316,6 +326,7 @@ void App::WriteTrace(size_t firstLogLine) {
   line["frame"] = clock.frameCount;
   line["time"] = clock.gameTime;
   line["scene"] = _world->SceneName();
+  line["language"] = Localization::Language();
   nlohmann::ordered_json log = nlohmann::ordered_json::array();
   const auto& sink = _world->LogSink();
   for (size_t i = firstLogLine; i < sink.size(); ++i) log.push_back(sink[i].text);

@@ -20,12 +20,21 @@ int64_t ToFrame(double seconds) {
 }
 }  // namespace
 
+VELMORA_ENUM_NAMES(AudioGroup, {AudioGroup::None, "None"}, {AudioGroup::Music, "Music"},
+                   {AudioGroup::Effects, "Effects"})
+
 void AudioSource::Describe(Fields& f) {
   Component::Describe(f);
   f("clip", &AudioSource::_clip);
   f("loop", &AudioSource::_loop);
   f("volume", &AudioSource::_volume);
   f("pitch", &AudioSource::_pitch);
+  f("group", &AudioSource::_group);
+}
+
+void AudioSource::Group(AudioGroup group) {
+  _group = group;
+  if (HasVoice()) TheMixer().SetGroup(_voice, group);
 }
 
 AudioSource::~AudioSource() { ReleaseVoice(); }
@@ -70,6 +79,7 @@ void AudioSource::StartAt(int64_t frame) {
                  _clip->Name() + "\" was not played (nor are the sounds refused after it reported)");
     return;
   }
+  mixer.SetGroup(_voice, _group);
   mixer.Start(_voice, _clip, frame, _volume, _pitch, _loop);
 }
 

@@ -117,6 +117,18 @@ void Mixer::UnPause(int voice) {
   Send({.op = Op::UnPause, .voice = static_cast<uint16_t>(voice), .frame = _clock});
 }
 
+void Mixer::SetGroup(int voice, AudioGroup group) {
+  Send({.op = Op::Group,
+        .group = static_cast<uint8_t>(group),
+        .voice = static_cast<uint16_t>(voice),
+        .frame = _clock});
+}
+
+void Mixer::SetGroupGain(AudioGroup group, float gain) {
+  _groupGains[static_cast<size_t>(group)] = gain;
+  Send({.op = Op::GroupGain, .group = static_cast<uint8_t>(group), .frame = _clock, .volume = gain});
+}
+
 void Mixer::SetVolume(int voice, float volume) {
   Send({.op = Op::Volume, .voice = static_cast<uint16_t>(voice), .frame = _clock, .volume = volume});
 }
@@ -252,6 +264,13 @@ void Mixer::Apply(const Command& c, int64_t frame) {
       v.state = State::Idle;
       v.data = nullptr;
       v.pos = 0;
+      v.group = 0;
+      break;
+    case Op::Group:
+      v.group = c.group < kGroups ? c.group : 0;
+      break;
+    case Op::GroupGain:
+      if (c.group < kGroups) _mixGains[c.group] = c.volume;
       break;
   }
 }
@@ -269,7 +288,7 @@ void Mixer::MixVoices(float* out, int offset, int64_t from, int count) {
       continue;
     }
     if (at)
-      MixVoice(v, at, first, count);
+      MixVoice(v, at, first, count, _mixGains[v.group]);
     else
       SkipVoice(v, first, count);
   }
@@ -280,15 +299,15 @@ void Mixer::MixVoices(float* out, int offset, int64_t from, int count) {
 // frame.
 constexpr double kEndSnap = 1e-7;
 
-void Mixer::MixVoice(Voice& v, float* out, int first, int count) {
+void Mixer::MixVoice(Voice& v, float* out, int first, int count, float groupGain) {
   const double step = v.rateRatio * v.pitch;
   const double len = v.frames;
-  if (step <= 0) return;                                 // pitch 0 holds the sound still
-  if (v.volume == 0) return SkipVoice(v, first, count);  // silent, but the timeline still moves
+  if (step <= 0) return;  // pitch 0 holds the sound still
+  const float gain = v.volume * groupGain;
+  if (gain == 0) return SkipVoice(v, first, count);  // silent, but the timeline still moves
   const float* d = v.data;
   const int ch = v.channels;
   const int right = ch > 1 ? 1 : 0;  // mono feeds both sides; channels past the second are not heard
-  const float gain = v.volume;
   double base = v.pos;  // positions are base + k × step, so rounding does not pile up over a long clip
   int k = 0;
   double pos = base;

@@ -4,12 +4,18 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
 struct Environment {
   std::string dataDir;  // the user's data folder (preferences, analytics logs); created on first write
   bool headless = false;
+  /// The languages the system or the browser prefers, most wanted first, as it states them ("de_DE.UTF-8",
+  /// "pt-BR"); empty when it states none.
+  std::vector<std::string> languages;
+  /// The system asks for less motion (the browser's prefers-reduced-motion).
+  bool prefersReducedMotion = false;
   bool mute = false;
   /// A replay drives the run, a trace or screenshots record it, or it stops itself after a number of frames:
   /// a test or a tool, with no player there to ask anything.

@@ -45,5 +45,7 @@ RgbaImage RenderText(NativeFont& font, std::string_view text, int wrapWidth, Tex
 /// The width of one line of `text` in pixels.
 int TextWidth(NativeFont& font, std::string_view text);
 int FontLineHeight(NativeFont& font);
+/// Whether the font has a glyph for the character (else it draws a placeholder box).
+bool FontHasGlyph(NativeFont& font, char32_t c);
 
 }  // namespace engine

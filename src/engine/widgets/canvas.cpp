@@ -62,9 +62,18 @@ float Canvas::ScaleFor(float width, float height, Vec2 reference, float match) {
   return std::exp2(logW + (logH - logW) * match);
 }
 
+namespace {
+struct UiScaleSetting {
+  float scale = 1;
+};
+}  // namespace
+
+void Canvas::UiScale(float scale) { Statics<UiScaleSetting>().scale = scale > 0 ? scale : 1; }
+float Canvas::UiScale() { return Statics<UiScaleSetting>().scale; }
+
 float Canvas::ScaleFactor() const {
-  return ScaleFor(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()),
-                  referenceResolution, matchWidthOrHeight);
+  return UiScale() * ScaleFor(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()),
+                              referenceResolution, matchWidthOrHeight);
 }
 
 UiFrame Canvas::Frame() const {

@@ -139,4 +139,6 @@ int TextWidth(NativeFont& font, std::string_view text) {
 
 int FontLineHeight(NativeFont& font) { return TTF_FontHeight(font.font); }
 
+bool FontHasGlyph(NativeFont& font, char32_t c) { return TTF_GlyphIsProvided32(font.font, c) != 0; }
+
 }  // namespace engine

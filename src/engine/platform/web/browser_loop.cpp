@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+
 #include "engine/core/environment.h"
 
 namespace engine {
@@ -22,6 +24,20 @@ EM_JS(void, CallPageFinished, (int code), {
 EM_JS(void, CallPageFailed, (const char* message), {
   if (Module.onVelmoraFailed) Module.onVelmoraFailed(UTF8ToString(message));
 });
+
+// One tag a line (tags never hold line breaks), written into `out`; the length the whole list needs.
+// clang-format off
+EM_JS(int, CallPageLanguages, (char* out, int size), {
+  var list = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ""];
+  var text = list.join("\n");
+  stringToUTF8(text, out, size);
+  return lengthBytesUTF8(text);
+});
+EM_JS(int, CallPagePrefersReducedMotion, (), {
+  if (typeof matchMedia !== "function") return 0;
+  return matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0;
+});
+// clang-format on
 
 struct Loop {
   bool (*frame)(void*);
@@ -48,5 +64,21 @@ void PageFrame(double workMs, const Environment& env) {
 }
 void PageFinished(int exitCode) { CallPageFinished(exitCode); }
 void PageFailed(const char* message) { CallPageFailed(message); }
+
+bool PagePrefersReducedMotion() { return CallPagePrefersReducedMotion() != 0; }
+
+std::vector<std::string> PageLanguages() {
+  char buffer[512];  // a browser lists a handful of short tags
+  const int length = CallPageLanguages(buffer, static_cast<int>(sizeof buffer));
+  std::string all(buffer, static_cast<size_t>(std::min<int>(length, static_cast<int>(sizeof buffer) - 1)));
+  std::vector<std::string> tags;
+  for (size_t start = 0; start < all.size();) {
+    size_t end = all.find('\n', start);
+    if (end == std::string::npos) end = all.size();
+    if (end > start) tags.push_back(all.substr(start, end - start));
+    start = end + 1;
+  }
+  return tags;
+}
 
 }  // namespace engine

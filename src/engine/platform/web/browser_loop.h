@@ -3,6 +3,9 @@
 // (page.js) hears when the program has started, each frame's work time, the end of a run and a failure.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace engine {
 
 struct Environment;
@@ -20,5 +23,9 @@ void PageFrame(double workMs, const Environment& env);
 void PageFinished(int exitCode);
 /// The program could not start; `message` is shown on the page.
 void PageFailed(const char* message);
+/// The browser's preferred languages (navigator.languages, else navigator.language), most wanted first.
+std::vector<std::string> PageLanguages();
+/// Whether the browser asks for reduced motion (prefers-reduced-motion: reduce).
+bool PagePrefersReducedMotion();
 
 }  // namespace engine

@@ -211,18 +211,18 @@
   // as its own is accepted: an object of texts whose game record holds the four maps.
   function decodeCode(code) {
     var compact = String(code).replace(/\s+/g, '');
-    if (compact.indexOf(codePrefix) !== 0) return {error: 'This is not a Velmora progress code.'};
+    if (compact.indexOf(codePrefix) !== 0) return {error: 'page.code_not_ours'};
     var body = compact.slice(codePrefix.length);
     var dot = body.lastIndexOf('.');
-    if (dot < 0) return {error: 'This progress code is incomplete. Copy all of it and try again.'};
+    if (dot < 0) return {error: 'page.code_incomplete'};
     var text;
     try {
       text = fromBase64(body.slice(0, dot));
     } catch (e) {
-      return {error: 'This progress code is damaged. Copy all of it and try again.'};
+      return {error: 'page.code_damaged'};
     }
     if (checksum(text) !== body.slice(dot + 1)) {
-      return {error: 'This progress code is damaged. Copy all of it and try again.'};
+      return {error: 'page.code_damaged'};
     }
     try {
       var prefs = JSON.parse(text);
@@ -233,9 +233,9 @@
            ['intValues', 'floatValues', 'boolValues', 'stringValues'].every(function (m) {
              return game[m] && Array.isArray(game[m].keys) && Array.isArray(game[m].values);
            });
-      if (!ok) return {error: 'This code holds no Velmora progress.'};
+      if (!ok) return {error: 'page.code_no_progress'};
     } catch (e) {
-      return {error: 'This code holds no Velmora progress.'};
+      return {error: 'page.code_no_progress'};
     }
     return {record: text};
   }
@@ -261,12 +261,12 @@
     FS.writeFile(recordPath, decoded.record);
     saved();
     if (!stores.indexedDB || stores.lastIndexedDB === false) {
-      done(stores.lastCopy ? null : 'This browser refuses to store progress.');
+      done(stores.lastCopy ? null : 'page.store_refused');
       return;
     }
     var wait = function () {
       if (syncing || again) setTimeout(wait, 50);
-      else done(stores.lastCopy || stores.lastIndexedDB ? null : 'This browser refuses to store progress.');
+      else done(stores.lastCopy || stores.lastIndexedDB ? null : 'page.store_refused');
     };
     wait();
   };

@@ -68,6 +68,6 @@ file(GLOB WEB_PAGE_FILES CONFIGURE_DEPENDS ${WEB_DIR}/page/*)
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/index.html
   COMMAND python3 ${WEB_DIR}/make_page.py ${WEB_DIR}/page ${CMAKE_BINARY_DIR}
-  DEPENDS velmora ${WEB_DIR}/make_page.py ${WEB_PAGE_FILES} ${WEB_ICONS}
+  DEPENDS velmora ${WEB_DIR}/make_page.py ${VELMORA_STRING_TABLES} ${WEB_PAGE_FILES} ${WEB_ICONS}
   COMMENT "Writing the page")
 add_custom_target(web_page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html)

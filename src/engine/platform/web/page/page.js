@@ -12,6 +12,47 @@
 (function () {
   'use strict';
   var SIZES = @VELMORA_SIZES@;  // bytes of each file, written in by the build
+  var TEXTS = @VELMORA_TEXTS@;  // the page's texts by language, from the game's string tables
+
+  // The browser's first listed language that the game ships, as the game itself picks it (one Portuguese and
+  // one Chinese serve every variant); English otherwise.
+  var language = (function () {
+    var wanted = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || 'en'];
+    var codes = Object.keys(TEXTS);
+    for (var i = 0; i < wanted.length; i++) {
+      var tag = String(wanted[i]).toLowerCase();
+      var primary = tag.split('-')[0];
+      for (var j = 0; j < codes.length; j++) if (codes[j].toLowerCase() === tag) return codes[j];
+      if (primary === 'pt' && TEXTS['pt-BR']) return 'pt-BR';
+      if (primary === 'zh' && TEXTS['zh-Hans']) return 'zh-Hans';
+      for (var k = 0; k < codes.length; k++) if (codes[k].toLowerCase() === primary) return codes[k];
+    }
+    return 'en';
+  })();
+  // The text of `key` with {name} placeholders filled; English where the language lacks it.
+  function say(key, args) {
+    var t = (TEXTS[language] && TEXTS[language][key]) || (TEXTS.en && TEXTS.en[key]) || '';
+    return t.replace(/\{(\w+)\}/g, function (all, name) { return args && name in args ? args[name] : all; });
+  }
+  document.documentElement.lang = language;
+  // The shell's own texts in that language; the HTML holds the English ones for a page that runs no script.
+  Array.prototype.forEach.call(document.querySelectorAll('[data-text]'), function (e) {
+    e.textContent = say(e.getAttribute('data-text'));
+  });
+  Array.prototype.forEach.call(document.querySelectorAll('[data-label]'), function (e) {
+    e.setAttribute('aria-label', say(e.getAttribute('data-label')));
+  });
+  (function () {  // the iOS hint names the Share button and its menu entry in bold
+    var hint = document.getElementById('ios-hint');
+    var names = {share: 'page.ios_share', add: 'page.ios_add'};
+    hint.textContent = '';
+    say('page.ios_hint').split(/\{(share|add)\}/).forEach(function (part, i) {
+      if (i % 2 === 0) return hint.appendChild(document.createTextNode(part));
+      var bold = document.createElement('b');
+      bold.textContent = say(names[part]);
+      hint.appendChild(bold);
+    });
+  })();
   var column = document.getElementById('column');
   var canvas = document.getElementById('canvas');
   var cover = document.getElementById('cover');
@@ -20,6 +61,8 @@
   var statusLine = document.getElementById('status');
   var message = document.getElementById('message');
   var params = new URLSearchParams(location.search);
+  bar.setAttribute('aria-label', say('page.loading'));
+  statusLine.textContent = say('page.loading');
   // A page that lost its graphics reloaded itself: back into the stage that was being played, once.
   var resumeKey = 'velmora.resume';
   var resume = null;
@@ -131,7 +174,7 @@
     var share = total > 0 ? Math.min(1, done / total) : 0;
     fill.style.width = (share * 100).toFixed(1) + '%';
     bar.setAttribute('aria-valuenow', Math.round(share * 100));
-    statusLine.textContent = 'Loading… ' + Math.round(share * 100) + '%';
+    statusLine.textContent = say('page.loading') + ' ' + Math.round(share * 100) + '%';
   }
 
   // Reads a file as it arrives, so that the bar moves with the bytes (decompressed, as the sizes are).
@@ -207,12 +250,12 @@
       instantiateWasm: function (imports, done) {
         WebAssembly.instantiate(files['velmora.wasm'], imports).then(function (result) {
           done(result.instance, result.module);
-        }, function (e) { fail('Velmora cannot start in this browser: ' + e); });
+        }, function (e) { fail(say('page.cannot_start', {reason: String(e)})); });
         return {};
       },
       getPreloadedPackage: function () { return files['velmora.data'].buffer; },
       setStatus: function () {},
-      onAbort: function (what) { fail('Velmora stopped because of an internal error (' + what + '). Reload the page to play again.'); },
+      onAbort: function (what) { fail(say('page.stopped', {reason: what})); },
       onVelmoraStarted: function () {
         stats.state = 'running';
         stats.startedMs = performance.now();
@@ -246,11 +289,10 @@
         stats.state = 'finished';
         stats.exitCode = code;
       },
-      onVelmoraFailed: function (text) { fail('Velmora cannot start: ' + text); },
+      onVelmoraFailed: function (reason) { fail(say('page.cannot_start', {reason: reason})); },
       onVelmoraSavesLost: function () {
         stats.progressNotKept++;
-        toast('Your progress will not be kept: this browser does not let Velmora store it (a private window ' +
-              'does this). You can still play.');
+        toast(say('page.progress_not_kept'));
       },
       velmoraOpenProgressDialog: openProgressDialog
     };
@@ -261,8 +303,7 @@
 
   var missing = missingFeatures();
   if (missing.length > 0) {
-    fail('Velmora cannot run in this browser: it needs ' + missing.join(', ') +
-         '. A current Chrome, Edge, Firefox or Safari has everything it needs.');
+    fail(say('page.unsupported', {what: missing.join(', ')}));
     return;
   }
   progress();
@@ -275,11 +316,11 @@
   Promise.all(Object.keys(SIZES).map(function (name) {
     return download(name).then(function (bytes) { files[name] = bytes; });
   })).then(function () { return replayText; }).then(function (text) {
-    statusLine.textContent = 'Starting…';
+    statusLine.textContent = say('page.starting');
     stats.downloadedMs = performance.now();
     start(files, text);
   }).catch(function (e) {
-    fail('Velmora could not be loaded (' + e.message + '). Check the connection and reload the page.');
+    fail(say('page.load_failed', {reason: e.message}));
   });
 
   // The browser's back (a phone's back gesture included) is the game's Escape while the game has something to
@@ -445,7 +486,7 @@
     }
     if (game().velmoraPersist) game().velmoraPersist();
     if (game().pauseMainLoop) game().pauseMainLoop();
-    statusLine.textContent = 'Getting the picture back…';
+    statusLine.textContent = say('page.restoring');
     statusLine.style.display = '';
     bar.style.display = 'none';
     cover.classList.remove('gone');
@@ -470,18 +511,18 @@
   var inputBox = document.getElementById('progress-input');
   var note = document.getElementById('progress-note');
   var fileInput = document.getElementById('progress-file');
-  function say(text, good) {
+  function tell(text, good) {
     note.textContent = text;
     note.className = good ? 'good' : text ? 'bad' : '';
   }
   function openProgressDialog() {
     var code = game().velmoraExportCode ? game().velmoraExportCode() : null;
     codeBox.value = code || '';
-    codeBox.placeholder = code ? '' : 'Nothing is saved yet: clear a stage first.';
+    codeBox.placeholder = code ? '' : say('page.progress_nothing');
     document.getElementById('progress-copy').disabled = !code;
     document.getElementById('progress-save').disabled = !code;
     inputBox.value = '';
-    say('', false);
+    tell('', false);
     dialog.hidden = false;
   }
   // The game listens for keys on the window; typing and pasting here are the dialog's.
@@ -490,16 +531,16 @@
   });
   document.getElementById('progress-close').addEventListener('click', function () { dialog.hidden = true; });
   document.getElementById('progress-copy').addEventListener('click', function () {
-    var copied = function () { say('Code copied.', true); };
+    var copied = function () { tell(say('page.progress_copied'), true); };
     if (navigator.clipboard && navigator.clipboard.writeText) {
       navigator.clipboard.writeText(codeBox.value).then(copied, function () {
         codeBox.select();
-        say(document.execCommand('copy') ? 'Code copied.' : 'Select the code and copy it.', false);
+        tell(say(document.execCommand('copy') ? 'page.progress_copied' : 'page.progress_copy_by_hand'), false);
       });
     } else {
       codeBox.select();
       if (document.execCommand('copy')) copied();
-      else say('Select the code and copy it.', false);
+      else tell(say('page.progress_copy_by_hand'), false);
     }
   });
   document.getElementById('progress-save').addEventListener('click', function () {
@@ -510,7 +551,7 @@
     link.click();
     document.body.removeChild(link);
     setTimeout(function () { URL.revokeObjectURL(link.href); }, 1000);
-    say('Saved as velmora-progress.txt.', true);
+    tell(say('page.progress_saved', {file: link.download}), true);
   });
   document.getElementById('progress-open').addEventListener('click', function () { fileInput.click(); });
   fileInput.addEventListener('change', function () {
@@ -518,27 +559,27 @@
     fileInput.value = '';
     if (!file) return;
     if (file.size > 1 << 20) {
-      say('This file is too large to be a Velmora progress file.', false);
+      tell(say('page.progress_file_too_large'), false);
       return;
     }
     file.text().then(function (text) {
       inputBox.value = text.trim();
       importCode();
-    }, function () { say('This file cannot be read.', false); });
+    }, function () { tell(say('page.progress_file_unreadable'), false); });
   });
   function importCode() {
     var code = inputBox.value.trim();
     if (!code) {
-      say('Paste a progress code first.', false);
+      tell(say('page.progress_paste_first'), false);
       return;
     }
     if (!game().velmoraImportCode) return;
     game().velmoraImportCode(code, function (error) {
       if (error) {
-        say(error, false);
+        tell(say(error) || error, false);
         return;
       }
-      say('Progress imported. Starting again…', true);
+      tell(say('page.progress_imported'), true);
       setTimeout(function () { location.reload(); }, 600);
     });
   }
