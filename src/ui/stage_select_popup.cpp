@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/localization.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/core/log.h"
-#include "engine/assets/localization.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "game/stage_data.h"

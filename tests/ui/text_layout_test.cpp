@@ -38,7 +38,8 @@ std::vector<std::string> TextsOf(const engine::Text& label, const std::string& p
   const std::map<std::string, std::function<std::vector<std::string>()>> written = {
       {"StartButton/Label",
        [&] {
-         return std::vector<std::string>{in("title.start"), in("title.continue", 15), in("title.all_cleared")};
+         return std::vector<std::string>{in("title.start"), in("title.continue", 15),
+                                         in("title.all_cleared")};
        }},
       {"Hud/Stage/Label", [&] { return std::vector<std::string>{in("hud.stage", 15)}; }},
       {"Hud/Caption",
@@ -51,9 +52,10 @@ std::vector<std::string> TextsOf(const engine::Text& label, const std::string& p
        }},
       {"Panel/Launches/Text",
        [&] {
-         return std::vector<std::string>{in("result.launches", 1),
-                                         in("result.launches", 88) + "  \u00B7  " + in("result.par_to_earn", 88),
-                                         in("result.launches", 88) + "  \u00B7  " + in("result.par_earned", 88)};
+         return std::vector<std::string>{
+             in("result.launches", 1),
+             in("result.launches", 88) + "  \u00B7  " + in("result.par_to_earn", 88),
+             in("result.launches", 88) + "  \u00B7  " + in("result.par_earned", 88)};
        }},
       {"Panel/Hint",
        [&] {
