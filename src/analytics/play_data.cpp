@@ -219,12 +219,9 @@ void PlayData::Share(bool on) {
 void PlayData::AskOnce() {
   const engine::Environment& env = engine::Statics<engine::Environment>();
   if (Answered() || env.headless || env.scripted || env.shareAnalytics) return;
-  auto* question = PopupUtility::CreatePopup<SimpleTwoSelectPopup>();
+  auto* question = SimpleTwoSelectPopup::CreateQuestion("play_data.title", "play_data.question",
+                                                        "play_data.no", "play_data.yes");
   if (!question) return;
-  if (engine::Text* heading = question->title.Get()) heading->Key("play_data.title");
-  if (engine::Text* message = question->message.Get()) message->Key("play_data.question");
-  if (engine::Text* no = question->closeText.Get()) no->Key("play_data.no");
-  if (engine::Text* yes = question->okButtonText.Get()) yes->Key("play_data.yes");
   engine::Ref<SimpleTwoSelectPopup> popup(question);
   if (engine::Button* no = question->closeButton.Get()) no->onClick.AddListener([] { Share(false); });
   if (engine::Button* yes = question->okButton.Get())

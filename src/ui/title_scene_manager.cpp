@@ -64,12 +64,9 @@ void TitleSceneManager::Back() {
   if (top) return;
   // The game is on its way in behind the cover; or the program cannot end itself.
   if (GetWorld().FindFirst<NowLoadingPopup>() || !engine::Statics<engine::Environment>().canQuit) return;
-  auto* question = PopupUtility::CreatePopup<SimpleTwoSelectPopup>();
+  auto* question =
+      SimpleTwoSelectPopup::CreateQuestion("quit.title", "quit.message", "quit.stay", "quit.quit");
   if (!question) return;
-  if (engine::Text* heading = question->title.Get()) heading->Key("quit.title");
-  if (engine::Text* message = question->message.Get()) message->Key("quit.message");
-  if (engine::Text* stay = question->closeText.Get()) stay->Key("quit.stay");
-  if (engine::Text* quit = question->okButtonText.Get()) quit->Key("quit.quit");
   if (engine::Button* quit = question->okButton.Get())
     quit->onClick.AddListener([] { engine::Statics<engine::Environment>().exitRequest = {0, ""}; });
   question->Open();
