@@ -1,9 +1,9 @@
 // Frames of the game as a player meets them, drawn into an off-screen target the size of a phone screen:
 //  - BM_GamePlay: 600 frames of real play (launches, flights, apples, a clear and the next stage) from the
-//    scenario replay, at 540 × 960 and 1080 × 1920. The time per iteration is one frame; the counters give
-//    the median and the longest frame of the run, the first frame of the stage (its pictures are
-//    rasterised), and result_open_ms: the longest frame of a result popup's opening (the frame that builds
-//    and first draws it and the next 15, its 0.2 s opening animation and a little more).
+//    scenario replay, at 540 × 960, 1080 × 1920 and 1440 × 2560. The time per iteration is one frame; the
+//    counters give the median and the longest frame of the run, the first frame of the stage (its pictures
+//    are rasterised), and result_open_ms: the longest frame of a result popup's opening (the frame that
+//    builds and first draws it and the next 15, its 0.2 s opening animation and a little more).
 //  - BM_GameSimulation: the same frames without drawing, as headless runs that nobody looks at go.
 //  - BM_ResultPopupIdle: the result popup standing open after a clear, nothing touched, frames drawn.
 //  - BM_TitleToGameSwitch: from the press of Start on the title to the first frames of play; the counters
@@ -120,6 +120,7 @@ BENCHMARK(BM_GamePlay)
     ->ArgNames({"w", "h"})
     ->Args({540, 960})
     ->Args({1080, 1920})
+    ->Args({1440, 2560})
     ->Iterations(kPlayFrames)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameSimulation)

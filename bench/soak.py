@@ -14,7 +14,10 @@ trace line:
 Resident memory must stay flat within 2 MB from the first sample after 5 s of play (the stage is loaded) to the
 end of each run. Exit status 1 on any violation, crash or leak.
 
-  bench/soak.py build/velmora [--frames 300000] [--window 180x320] [--seed 1] [--jobs 6]
+  bench/soak.py build/velmora [--frames 300000] [--window 180x320] [--seed 1] [--jobs 6] [--collector URL]
+
+With --collector every run shares its play data with that collector (each stage's run is a player of its own),
+which fills a dashboard with the random players' attempts.
 """
 import argparse
 import json
@@ -166,7 +169,7 @@ def check_trace(path, hp_limit, stage_limits, violations, counts):
     return frames, first_game
 
 
-def run_stage(binary, stage, frames, window, seed, hp_limit, stage_limits, work):
+def run_stage(binary, stage, frames, window, seed, hp_limit, stage_limits, work, collector=None):
     width, height = (int(v) for v in window.split("x"))
     folder = os.path.join(work, f"stage{stage}")
     data = os.path.join(folder, "data")
@@ -178,6 +181,8 @@ def run_stage(binary, stage, frames, window, seed, hp_limit, stage_limits, work)
     events = write_replay(replay, frames, width, height, random.Random(seed * 1000 + stage))
     cmd = [binary, "--headless", "--mute", "--window", window, "--scene", "GameScene", "--frames", str(frames),
            "--data-dir", data, "--replay", replay, "--trace", trace]
+    if collector:
+        cmd += ["--share-analytics", "--collector", collector]
     start = time.monotonic()
     proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     samples = []  # (seconds, trace bytes, rss kB)
@@ -220,13 +225,15 @@ def main():
     p.add_argument("--window", default="180x320")
     p.add_argument("--seed", type=int, default=1)
     p.add_argument("--jobs", type=int, default=6)
+    p.add_argument("--collector", help="share every run's play data with this collector URL")
     args = p.parse_args()
     hp_limit, stage_limits = load_stages()
     per_stage = -(-args.frames // len(stage_limits))
     with tempfile.TemporaryDirectory(prefix="velmora-soak-") as work:
         with ThreadPoolExecutor(max_workers=args.jobs) as pool:
             results = list(pool.map(lambda s: run_stage(args.binary, s, per_stage, args.window, args.seed, hp_limit,
-                                                        stage_limits, work), range(len(stage_limits))))
+                                                        stage_limits, work, args.collector),
+                                     range(len(stage_limits))))
     total_frames = sum(r["frames"] for r in results)
     total_violations = 0
     print(f"{'stage':>5} {'frames':>8} {'events':>7} {'launches':>8} {'ended':>6} {'seconds':>8} {'RSS start kB':>13} "

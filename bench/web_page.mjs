@@ -1,7 +1,7 @@
 // The browser build's budgets, measured in Debian's headless Chromium against a local server: the download
 // (raw and gzip) of everything the page needs, the time from navigation to the first title frame, and the
-// game's own work per frame (performance.now around each frame) with the frame rate, at 540 x 960 and on a
-// 390 x 844 phone at 3x (a 1170 x 2532 canvas).
+// game's own work per frame (performance.now around each frame) with the frame rate and the heap, at 540 x 960
+// and on a 390 x 844 phone at 3x, drawn at the page's 2x cap (780 x 1688) and uncapped (1170 x 2532).
 //
 //   scripts/web && (cd tests/web && npm ci) && node bench/web_page.mjs [--runs N]
 import {readdirSync, readFileSync, statSync} from 'node:fs';
@@ -51,29 +51,33 @@ try {
   console.log(`  of which downloads done at ${median(parts.map(p => p[0])).toFixed(0)} ms, program started ` +
               `(scene loaded) at ${median(parts.map(p => p[1])).toFixed(0)} ms`);
 
-  for (const [label, viewport] of [
-    ['540 x 960', {width: 540, height: 960}],
-    ['1170 x 2532 (390 x 844 at 3x)', {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true}],
+  // A 3x phone is drawn at 2x (the page's cap); the uncapped 3x row shows what the cap saves. Software GL
+  // here: the rates bound a phone's GPU from below, they do not predict it.
+  const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
+  for (const [label, viewport, query] of [
+    ['540 x 960', {width: 540, height: 960}, ''],
+    ['780 x 1688 (390 x 844, 3x capped at 2x)', phone, ''],
+    ['1170 x 2532 (390 x 844 at 3x, uncapped)', phone, '&max-pixel-ratio=3'],
   ]) {
     for (const scene of ['TitleScene', 'GameScene']) {
       const context = await browser.createBrowserContext();
       const tab = await context.newPage();
       await tab.setViewport(viewport);
-      await tab.goto(`${server.url}?scene=${scene}`);
+      await tab.goto(`${server.url}?scene=${scene}${query}`);
       await waitForFrames(tab, 60);
       const start = await tab.evaluate(() => window.velmoraStats.frames);
       await new Promise(r => setTimeout(r, 5000));
       const s = await tab.evaluate(() => ({
         frames: window.velmoraStats.frames, work: window.velmoraStats.workMs.slice(-600),
-        stamps: window.velmoraStats.frameStamps.slice(-600)
+        stamps: window.velmoraStats.frameStamps.slice(-600), heap: wasmMemory.buffer.byteLength
       }));
       const counted = Math.min(s.frames - start, s.stamps.length);
       const stamps = s.stamps.slice(-counted);
       const fps = (stamps.length - 1) / ((stamps[stamps.length - 1] - stamps[0]) / 1000);
       const work = s.work.slice(-counted);
       const p90 = [...work].sort((a, b) => a - b)[Math.floor(work.length * 0.9)];
-      console.log(`${label.padEnd(30)} ${scene.padEnd(10)} game work per frame: median ${median(work).toFixed(2)} ms, ` +
-                  `90th percentile ${p90.toFixed(2)} ms; ${fps.toFixed(1)} frames a second`);
+      console.log(`${label.padEnd(42)} ${scene.padEnd(10)} game work per frame: median ${median(work).toFixed(2)} ms, ` +
+                  `90th percentile ${p90.toFixed(2)} ms; ${fps.toFixed(1)} frames a second; heap ${(s.heap / 1048576).toFixed(0)} MiB`);
       await context.close();
     }
   }

@@ -4,7 +4,9 @@
 # one Xvfb server, drawn by SDL's GL renderer on the machine's software GL. The figure is the whole process's
 # CPU time (user + system, every thread: the game's and the GL rasteriser's), divided by the frames. Runs
 # alternate A B A B … (the first pair is a warm-up and not counted), so a drift in the machine's speed
-# touches both; the ratio A/B is taken pair by pair and its median quoted.
+# touches both; the ratio A/B is taken pair by pair and its median quoted. Each run also gives its peak
+# memory (resident set), and a run of the title per binary its first frame: the wall time from starting the
+# program to the trace's first line, which is written once the first frame has been drawn and presented.
 #
 #   bench/windowed_cpu.sh NEW_BINARY OLD_BINARY [PAIRS]     (PAIRS counted, default 5)
 #
@@ -62,37 +64,66 @@ run() {
   local binary=$1 n=$2
   local data="$work/data-$n"
   rm -rf "$data"
-  /usr/bin/time -f '%U %S' -o "$work/time-$n" "$binary" --window 540x960 --scene GameScene --mute \
+  /usr/bin/time -f '%U %S %M' -o "$work/time-$n" "$binary" --window 540x960 --scene GameScene --mute \
     --fixed-frame-time --frames "$frames" --replay "$work/replay.jsonl" --data-dir "$data" \
     >"$work/out-$n" 2>&1 || {
     echo "$binary failed:" >&2
     cat "$work/out-$n" >&2
     exit 1
   }
-  awk -v f="$frames" '{ printf "%.3f\n", ($1 + $2) * 1000 / f }' "$work/time-$n"
+  awk -v f="$frames" '{ printf "%.3f %.0f\n", ($1 + $2) * 1000 / f, $3 / 1024 }' "$work/time-$n"
+}
+
+# Prints the wall milliseconds from starting the program on the title to its first frame presented.
+first() {
+  rm -rf "$work/first-$2"
+  python3 - "$1" "$work/first-$2" <<'EOF'
+import os, subprocess, sys, time
+binary, data = sys.argv[1], sys.argv[2]
+trace = data + ".jsonl"
+start = time.monotonic()
+run = subprocess.Popen([binary, "--window", "540x960", "--mute", "--frames", "10", "--trace", trace,
+                        "--data-dir", data], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+while not (os.path.exists(trace) and os.path.getsize(trace) > 0) and run.poll() is None:
+    time.sleep(0.0005)
+print(round((time.monotonic() - start) * 1000))
+run.wait()
+EOF
 }
 
 ratios=()
 as=()
 bs=()
+fas=()
+fbs=()
+mas=()
+mbs=()
 for i in $(seq 0 "$pairs"); do
   # Alternate which goes first, so neither always follows the other's leftovers.
   if [ $((i % 2)) -eq 0 ]; then
-    ta=$(run "$a" "a$i")
-    tb=$(run "$b" "b$i")
+    read -r ta ma < <(run "$a" "a$i")
+    read -r tb mb < <(run "$b" "b$i")
+    fa=$(first "$a" "a$i")
+    fb=$(first "$b" "b$i")
   else
-    tb=$(run "$b" "b$i")
-    ta=$(run "$a" "a$i")
+    read -r tb mb < <(run "$b" "b$i")
+    read -r ta ma < <(run "$a" "a$i")
+    fb=$(first "$b" "b$i")
+    fa=$(first "$a" "a$i")
   fi
   if [ "$i" -eq 0 ]; then
     echo "warm-up: A $ta ms/frame, B $tb ms/frame (not counted)"
     continue
   fi
   r=$(awk -v x="$ta" -v y="$tb" 'BEGIN { printf "%.3f", x / y }')
-  echo "pair $i: A $ta ms/frame, B $tb ms/frame, A/B $r"
+  echo "pair $i: A $ta ms/frame ${ma} MB first ${fa} ms, B $tb ms/frame ${mb} MB first ${fb} ms, A/B $r"
   as+=("$ta")
   bs+=("$tb")
   ratios+=("$r")
+  fas+=("$fa")
+  fbs+=("$fb")
+  mas+=("$ma")
+  mbs+=("$mb")
 done
 
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -100,3 +131,5 @@ echo "A: $a"
 echo "B: $b"
 echo "median CPU per frame: A $(median "${as[@]}") ms, B $(median "${bs[@]}") ms; median A/B $(median "${ratios[@]}")" \
   "(range $(printf '%s\n' "${ratios[@]}" | sort -g | head -n1)–$(printf '%s\n' "${ratios[@]}" | sort -g | tail -n1))"
+echo "median peak memory: A $(median "${mas[@]}") MB, B $(median "${mbs[@]}") MB;" \
+  "median first frame (from the start to the first frame presented): A $(median "${fas[@]}") ms, B $(median "${fbs[@]}") ms"

@@ -1,6 +1,7 @@
-// AudioSettings: the player's music and sound-effect switches and the quieter music under a pause, applied to
-// the audio manager's two streams at once. Scenes give the music's own level (MusicPlayer); the switches and
-// the pause scale it. Process-wide state in engine::Statics, so a fresh World starts with everything on.
+// AudioSettings: the player's music and sound-effect levels and switches and the quieter music under a pause,
+// applied as the gains of the mixer's music and effects groups (no source's own volume is touched). Scenes
+// give the music's own level (MusicPlayer); the player's level, the switch and the pause scale it.
+// Process-wide state in engine::Statics, so a fresh World starts with everything on at full level.
 #pragma once
 
 namespace velmora {
@@ -9,10 +10,16 @@ class AudioSettings {
  public:
   AudioSettings() = delete;
 
-  /// The music's level before the switches (a scene's authored music volume).
+  /// The music's level before the player's (a scene's authored music volume).
   static void MusicVolume(float volume);
+  /// The player's music level, 0..1.
+  static void MusicLevel(float level);
+  static float MusicLevel();
   static void MusicOn(bool on);
   static bool MusicOn();
+  /// The player's sound-effect level, 0..1.
+  static void SoundLevel(float level);
+  static float SoundLevel();
   static void SoundOn(bool on);
   static bool SoundOn();
   /// While ducked (a pause popup is up) the music plays at kDuckedLevel of its level.

@@ -90,7 +90,9 @@ void AudioStream::OnValidate() {
 engine::AudioSource& AudioStream::CreateAudioSource() {
   engine::SceneObject& child = GetWorld().Create("AudioSource", &Object());
   child.GetTransform().LocalPosition({0, 0, 0});
-  return child.Add<engine::AudioSource>();
+  engine::AudioSource& source = child.Add<engine::AudioSource>();
+  source.Group(MixGroup());
+  return source;
 }
 
 }  // namespace velmora

@@ -45,8 +45,11 @@ class AudioStream : public engine::Component {
   virtual void OnValidate();
 
  protected:
-  /// A new AudioSource on a new child object at the stream's origin. The caller adds it to audioSources.
+  /// A new AudioSource on a new child object at the stream's origin, in the stream's mixer group. The caller
+  /// adds it to audioSources.
   virtual engine::AudioSource& CreateAudioSource();
+  /// The mixer group the stream's sources play in: the player's level for that kind of sound is its gain.
+  virtual engine::AudioGroup MixGroup() const { return engine::AudioGroup::None; }
   /// Seconds until `source` has played out its current pass at its pitch (0 when it is not playing).
   static double SecondsLeft(const engine::AudioSource& source);
   /// Stops `source` and destroys its object (at the end of the frame).

@@ -37,6 +37,7 @@ class SonavoBgmStream : public SonavoStream<SonavoBgmStream> {
   virtual void StopOtherThanCurrentTrack();
 
  protected:
+  engine::AudioGroup MixGroup() const override { return engine::AudioGroup::Music; }
   /// Starts queued tracks up to and including the first looping one, each after the time left on the others.
   virtual void PlayUpToLoopTrack();
 };

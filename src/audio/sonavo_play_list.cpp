@@ -1,21 +1,16 @@
 #include "audio/sonavo_play_list.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
-#include "engine/assets/json_text.h"
 #include "engine/assets/resources.h"
 
 namespace velmora {
 
 std::shared_ptr<SonavoPlayList> SonavoPlayList::LoadAsset(const std::string& path, std::string& error) {
-  std::string text;
-  if (!engine::Resources::ReadText(path, ".json", text, error)) return nullptr;
-  std::string file = engine::Resources::FileName(path, ".json");
   nlohmann::json j;
-  if (std::string why; !engine::ParseJson(text, j, why)) {
-    error = file + ": " + why;
-    return nullptr;
-  }
+  if (!engine::Resources::ReadJson(path, ".json", j, error)) return nullptr;
+  std::string file = engine::Resources::FileName(path, ".json");
   if (!j.is_object()) {
     error = file + ": expected a JSON object { \"track\": [...] }";
     return nullptr;

@@ -13,6 +13,9 @@ class SonavoSeStream : public SonavoStream<SonavoSeStream> {
 
   /// Plays `clip` once, now, at the stream's volume and pitch.
   void Play(AudioClipPtr clip) override;
+
+ protected:
+  engine::AudioGroup MixGroup() const override { return engine::AudioGroup::Effects; }
 };
 
 }  // namespace velmora

@@ -52,14 +52,9 @@ std::shared_ptr<SonavoTrack> SonavoTrack::CreateTrack(ClipPtr masterClip,
 }
 
 std::shared_ptr<SonavoTrack> SonavoTrack::LoadAsset(const std::string& path, std::string& error) {
-  std::string text;
-  if (!engine::Resources::ReadText(path, ".json", text, error)) return nullptr;
-  std::string file = engine::Resources::FileName(path, ".json");
   nlohmann::json j;
-  if (std::string why; !engine::ParseJson(text, j, why)) {
-    error = file + ": " + why;
-    return nullptr;
-  }
+  if (!engine::Resources::ReadJson(path, ".json", j, error)) return nullptr;
+  std::string file = engine::Resources::FileName(path, ".json");
   std::string why;
   auto track = FromJson(j, path.substr(path.find_last_of('/') + 1), why);
   if (!track) {

@@ -3,6 +3,7 @@
 #include "audio/sonavo_manager.h"
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_system.h"
 
 namespace velmora {
 
@@ -10,5 +11,7 @@ void PlaySoundEffect(const char* path) {
   if (auto clip = engine::Resources::Load<engine::AudioClip>(path))
     SonavoManager::instance().PlaySE(std::move(clip));
 }
+
+void NewSoundEffectStage() { engine::AudioSystem::Get().ForgetVoiceShortage(); }
 
 }  // namespace velmora

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "display/ending_popup.h"
+#include "engine/assets/localization.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/core/scene_object.h"
@@ -120,14 +121,16 @@ void ResultPopup::ShowLaunches(int launches, int par, bool clear) {
   const bool badge = clear && AtOrUnderPar(launches, par);
   Show(parBadge, badge);
   if (!launchText) return;
-  const std::string count = std::to_string(launches) + (launches == 1 ? " launch" : " launches");
+  const std::string count =
+      engine::Localization::Text("result.launches", {engine::TextArg::Number("n", launches)});
   // Par only means something as a goal: what it takes to earn the badge, or that it was earned.
+  const engine::TextArgs parArgs{engine::TextArg::Number("n", par)};
   if (par <= 0 || !clear)
     launchText->text = count;
   else if (badge)
-    launchText->text = count + "  \u00B7  par " + std::to_string(par) + ": badge earned!";
+    launchText->text = count + "  \u00B7  " + engine::Localization::Text("result.par_earned", parArgs);
   else
-    launchText->text = count + "  \u00B7  clear in " + std::to_string(par) + " for the par badge";
+    launchText->text = count + "  \u00B7  " + engine::Localization::Text("result.par_to_earn", parArgs);
 }
 
 void ResultPopup::ShowOpened(const std::string& news) {

@@ -9,6 +9,8 @@
 
 namespace velmora {
 
+void SafeAreaFit::Describe(engine::Fields& f) { f("overhang", &SafeAreaFit::overhang); }
+
 void SafeAreaFit::OnCreate() { Fit(); }
 
 void SafeAreaFit::OnFrame() { Fit(); }
@@ -30,11 +32,11 @@ bool SafeBounds(const engine::Rect& parent, float& x0, float& x1, float& y0, flo
 
 }  // namespace
 
-float SafeAreaFit::Scale(const engine::Rect& parent, engine::Vec2 size) {
+float SafeAreaFit::Scale(const engine::Rect& parent, engine::Vec2 size, float overhang) {
   float x0, x1, y0, y1;
   if (!SafeBounds(parent, x0, x1, y0, y1)) return 0;
   if (size.x <= 0 || size.y <= 0) return 1;
-  return std::max(0.0f, std::min({1.0f, (x1 - x0) / size.x, (y1 - y0) / size.y}));
+  return std::max(0.0f, std::min({1.0f, (x1 - x0) / size.x, (y1 - y0) / (size.y + 2 * overhang)}));
 }
 
 void SafeAreaFit::Fit() {
@@ -46,7 +48,7 @@ void SafeAreaFit::Fit() {
 
   const engine::Vec2 size = rt->sizeDelta + engine::Vec2{parent.width * (rt->anchorMax.x - rt->anchorMin.x),
                                                          parent.height * (rt->anchorMax.y - rt->anchorMin.y)};
-  const float k = Scale(parent, size);
+  const float k = Scale(parent, size, overhang);
   if (k <= 0) return;
 
   // Where the anchors put the pivot, and where the panel's centre goes: its authored offset, moved with the
@@ -60,8 +62,8 @@ void SafeAreaFit::Fit() {
   engine::Vec2 centre = anchor + *_authored + pivotToCentre + shift;
   centre.x =
       std::clamp(centre.x, x0 + size.x * k * 0.5f, std::max(x0 + size.x * k * 0.5f, x1 - size.x * k * 0.5f));
-  centre.y =
-      std::clamp(centre.y, y0 + size.y * k * 0.5f, std::max(y0 + size.y * k * 0.5f, y1 - size.y * k * 0.5f));
+  const float halfHeight = (size.y * 0.5f + overhang) * k;
+  centre.y = std::clamp(centre.y, y0 + halfHeight, std::max(y0 + halfHeight, y1 - halfHeight));
   rt->anchoredPosition = centre - anchor - pivotToCentre;
   engine::Transform& t = GetTransform();
   engine::Vec3 scale = t.LocalScale();

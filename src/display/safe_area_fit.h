@@ -8,6 +8,7 @@
 
 #include <optional>
 
+#include "engine/assets/fields.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 
@@ -15,11 +16,16 @@ namespace velmora {
 
 class SafeAreaFit : public engine::Component {
  public:
+  /// Canvas units the panel's own children stand out beyond its top and its bottom edge (a ribbon over the
+  /// top, a button hanging below): kept inside the area with the panel.
+  float overhang = 0;
+
+  static void Describe(engine::Fields& f);
   /// Places the panel for the current safe area.
   void Fit();
   /// The scale Fit gives a panel `size` canvas units large laid out in `parent` (its parent's rectangle);
   /// 0 when there is no screen or no room.
-  static float Scale(const engine::Rect& parent, engine::Vec2 size);
+  static float Scale(const engine::Rect& parent, engine::Vec2 size, float overhang = 0);
 
   void OnCreate() override;
   void OnFrame() override;

@@ -12,7 +12,7 @@ void StageLabel::OnFrame() {
   StageData* stage = manager ? manager->stageData() : nullptr;
   if (!stage || !label || stage->id == _shown) return;
   _shown = stage->id;
-  label->text = "Stage " + std::to_string(stage->id + 1);
+  label->Key("hud.stage", {engine::TextArg::Number("n", stage->id + 1)});
 }
 
 }  // namespace velmora

@@ -13,11 +13,13 @@
 #include "camera/stage_preview.h"
 #include "display/ending_popup.h"
 #include "display/guage_viewer.h"
+#include "display/handed_layout.h"
 #include "display/particle_player.h"
 #include "display/pull_hint.h"
 #include "display/result_popup.h"
 #include "display/safe_area_fit.h"
 #include "display/safe_area_panel.h"
+#include "display/sound_caption.h"
 #include "display/stage_label.h"
 #include "engine/app/engine_components.h"
 #include "game/game_scene_manager.h"
@@ -39,6 +41,7 @@
 #include "ui/now_loading_popup.h"
 #include "ui/pause_button.h"
 #include "ui/pause_popup.h"
+#include "ui/popup_utility.h"
 #include "ui/restart_button.h"
 #include "ui/settings_popup.h"
 #include "ui/simple_message_popup.h"
@@ -48,6 +51,7 @@
 #include "ui/title_scene_manager.h"
 #include "vibration/vibrate_plugin_android.h"
 #include "vibration/vibrate_plugin_dummy.h"
+#include "vibration/vibrate_plugin_web.h"
 
 namespace velmora {
 
@@ -68,6 +72,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<CameraRooms>("CameraRooms");
   registry.Add<StagePreview>("StagePreview");
   registry.Add<GuageViewer>("GuageViewer");
+  registry.Add<HandedLayout>("HandedLayout");
+  registry.Add<SoundCaption>("SoundCaption");
   registry.Add<ResultPopup>("ResultPopup");
   registry.Add<StageLabel>("StageLabel");
   registry.Add<PullHint>("PullHint");
@@ -89,6 +95,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<MusicPlayer>("MusicPlayer");
   registry.Add<VibratePluginAndroid>("VibratePluginAndroid");
   registry.Add<VibratePluginDummy>("VibratePluginDummy");
+  registry.Add<VibratePluginWeb>("VibratePluginWeb");
   registry.Add<BackendManager>("BackendManager");
   registry.Add<ProgressionAnalyticsManager>("ProgressionAnalyticsManager");
   registry.Add<AppEventAnalyticsManager>("AppEventAnalyticsManager");
@@ -112,6 +119,17 @@ const engine::ComponentRegistry& GameRegistry() {
   return registry;
 }
 
+namespace {
+
+// Every popup the game opens by class; one missing would otherwise show only when the player reached it.
+bool CheckGameData(std::string& error) {
+  return PopupUtility::CheckTemplates<DebugPopup, EndingPopup, NowLoadingPopup, PausePopup, ResultPopup,
+                                      SettingsPopup, SimpleMessagePopup, SimplePopup, SimpleTwoSelectPopup,
+                                      StageSelectPopup>(error);
+}
+
+}  // namespace
+
 engine::GameHooks MakeGameHooks() {
   // A portrait phone game: from a tall phone's 9:21 to 9:16, with the rest of any window in the game's
   // colours.
@@ -119,7 +137,8 @@ engine::GameHooks MakeGameHooks() {
           .view = {.narrowest = 9.0f / 21.0f,
                    .widest = 9.0f / 16.0f,
                    .backdrop = "Sprites/letterbox",
-                   .barColor = engine::Color::Hex(0x4E93CC)}};
+                   .barColor = engine::Color::Hex(0x4E93CC)},
+          .checkData = CheckGameData};
 }
 
 }  // namespace velmora

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "analytics/app_event_analytics_manager.h"
+#include "analytics/play_data.h"
 #include "analytics/progression_analytics_manager.h"
 #include "analytics/tracking_consent.h"
 #include "audio/audio_settings.h"
@@ -14,6 +15,8 @@
 #include "camera/stage_preview.h"
 #include "display/guage_viewer.h"
 #include "display/result_popup.h"
+#include "display/sound_caption.h"
+#include "engine/assets/localization.h"
 #include "engine/assets/resources.h"
 #include "engine/core/environment.h"
 #include "engine/core/input.h"
@@ -74,15 +77,7 @@ engine::Task GameSceneManager::InitializeTask() {
   IsInitialized(true);
   GameSettings::Apply();
   config = VelmoraConfig::Load();
-  if (!config) {
-    // A broken configuration ends the run with its own message; an absent one leaves the player a message.
-    if (engine::Statics<engine::Environment>().exitRequest) co_return;
-    engine::Log::Error("the game cannot start: no usable configuration at " +
-                       std::string(VelmoraConfig::path));
-    SimpleMessagePopup::Show("Cannot start",
-                             "The game's settings are missing or damaged. Please reinstall Velmora.");
-    co_return;
-  }
+  if (!config) co_return;  // missing or broken: the run ends with the configuration's own message
   GameStart();
   co_await Setup();
 }
@@ -116,6 +111,7 @@ void GameSceneManager::Report(Send send) {
 
 void GameSceneManager::GameStart() {
   if (!config) return;
+  if (PlayData::AttemptOpen()) PlayData::AttemptEnd(PlayData::Result::Quit, _apple, _life, "retry");
   const float limit = static_cast<float>(config->HPLimit());
   // The gauge learns its maximum before the first fraction is written, so the bar is right from the first
   // frame.
@@ -134,7 +130,14 @@ void GameSceneManager::GameStart() {
 
   _launches = 0;
   _opened.clear();
+  NewSoundEffectStage();
   const auto& stages = config->stageDatas();
+  // A page that reloaded itself mid-stage asks for that stage back, once.
+  int& startStage = engine::Statics<engine::Environment>().startStage;
+  if (startStage >= 0) {
+    ChooseStage(startStage);
+    startStage = -1;
+  }
   // The save counts main stages only: past the last one is the ending, which replays the last main stage,
   // never the bonus stages listed after it. Only a pick in the stage select (or a retry of the stage just
   // played) places a bonus stage.
@@ -191,10 +194,16 @@ void GameSceneManager::GameStart() {
   cameraWindow->targetCameraPosition = placed;
   rabbitMove->targetCameraPosition = placed;
   rabbitMove->targetOrthographicSize = camera.OrthographicSize();
-  if (StagePreview* preview = stagePreview.Get()) preview->Play(*_stageData);
+  // The look along the stage is ours, not the player's: reduced motion leaves the camera where play starts.
+  if (StagePreview* preview = stagePreview.Get();
+      preview && !GameSettings::IsOn(GameSettings::Switch::ReducedMotion))
+    preview->Play(*_stageData);
   DressWorld();
 
   const int number = _stageData->id + 1;
+  // The world is the play data's area; stages keep the numbers the stage select shows.
+  const int world = config->worlds().WorldOf(_stageData->id);
+  PlayData::AttemptStart(std::max(world, 0) + 1, number);
   Report([number](IAnalytics& a) { a.SendGameStageStartEvent(number); });
 }
 
@@ -232,6 +241,7 @@ void GameSceneManager::Goal() {
   // one.
   if (ChosenStage() >= 0) ChooseStage(map.IsBonus(id) ? -1 : std::min(id + 1, map.mainStages - 1));
   VibratePlugin::Instance().LongImpact();
+  PlayData::AttemptEnd(PlayData::Result::Clear, _apple, _life);
   const int stage = _stageData->id + 1;
   Report([stage](IAnalytics& a) { a.SendGameStageClearEvent(stage); });
 }
@@ -277,6 +287,7 @@ void GameSceneManager::DressWorld() {
 
 void GameSceneManager::CountLaunch() {
   ++_launches;
+  PlayData::Launch();
   SaveDataManager::Instance().AddLaunch();
   VibratePlugin::Instance().Short();
 }
@@ -285,9 +296,13 @@ void GameSceneManager::FillResult(ResultPopup& popup, bool clear) const {
   popup.ShowLaunches(_launches, _stageData ? _stageData->par : 0, clear);
   if (clear && !_opened.empty()) {
     const WorldMap& map = config->worlds();
-    popup.ShowOpened(_opened.size() == 1
-                         ? "Bonus stage B" + std::to_string(map.BonusNumber(_opened[0])) + " opened!"
-                         : std::to_string(_opened.size()) + " bonus stages opened!");
+    popup.ShowOpened(
+        _opened.size() == 1
+            ? engine::Localization::Text("result.bonus_opened",
+                                         {engine::TextArg::Number("b", map.BonusNumber(_opened[0]))})
+            : engine::Localization::Text(
+                  "result.bonuses_opened",
+                  {engine::TextArg::Number("n", static_cast<long long>(_opened.size()))}));
   }
   if (clear && IsLastStage()) popup.OfferEnding();
 }
@@ -328,7 +343,10 @@ void GameSceneManager::OnFrame() {
   // A result is due once the rabbit is walking to its burrow, or flying on its last life (a landing with none
   // left ends the attempt): its popup's pictures are made meanwhile, not in the frame that opens it.
   if (status == StatusEnum::Goal || (status == StatusEnum::Playing && _life <= 0)) ResultPopup::Prepare();
-  engine::Statics<engine::Environment>().backLeaves = false;  // back pauses, resumes or closes a menu
+  engine::Environment& env = engine::Statics<engine::Environment>();
+  env.backLeaves = false;  // back pauses, resumes or closes a menu
+  env.inPlay = status == StatusEnum::Playing && !_paused && _stageData;
+  env.stageShown = _stageData ? _stageData->id : -1;
   for (const engine::InputEvent& e : engine::Input::Events()) {
     if (e.type == engine::InputEvent::Type::FocusLost) {
       Pause();
@@ -370,15 +388,22 @@ void GameSceneManager::Resume() {
 void GameSceneManager::OnDestroy() {
   // Leaving the scene from the pause popup: the next scene runs at full speed with the music at its level.
   Resume();
+  // An attempt still open here was left by Title (or the game was closed) before it ended.
+  PlayData::AttemptEnd(PlayData::Result::Quit, _apple, _life);
+  engine::Environment& env = engine::Statics<engine::Environment>();
+  env.inPlay = false;
+  env.stageShown = -1;
 }
 
 void GameSceneManager::GameOver() {
   if (status == StatusEnum::Goal) return;
   status = StatusEnum::Goal;
   _rabbit->rigidbody->Velocity({0, -1});
+  PlayData::AttemptEnd(PlayData::Result::Failure, _apple, _life);
   const int stage = _stageData->id + 1;
   Report([stage](IAnalytics& a) { a.SendGameStageOverEvent(stage); });
   PlaySoundEffect("Audio/fail");
+  SoundCaption::Tell("caption.fail");
   ShowResult(false);
 }
 

@@ -1,9 +1,11 @@
 #include "game/rabbit.h"
 
+#include "analytics/play_data.h"
 #include "audio/sound_effects.h"
 #include "camera/camera_window.h"
 #include "display/particle_player.h"
 #include "display/result_popup.h"
+#include "display/sound_caption.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
@@ -14,6 +16,7 @@
 #include "game/moving_platform.h"
 #include "game/spring_pad.h"
 #include "game/stage_gate.h"
+#include "ui/game_settings.h"
 #include "ui/popup_utility.h"
 
 namespace velmora {
@@ -168,8 +171,11 @@ void Rabbit::OnTriggerEnter(engine::Collider& other) {
     if (normalRoot.Object().GetInChildren<ResultPopup>()) return;
     StopWalk();
     root->SetActive(false);
-    ParticlePlayer::PlayEffect("Effects/GoalReached", o.GetTransform().Position());
+    // The burst of confetti goes with reduced motion; the sound and the result still tell the clear.
+    if (!GameSettings::IsOn(GameSettings::Switch::ReducedMotion))
+      ParticlePlayer::PlayEffect("Effects/GoalReached", o.GetTransform().Position());
     PlaySoundEffect("Audio/goal");
+    SoundCaption::Tell("caption.clear");
     if (GameSceneManager* manager = GameSceneManager::Instance()) manager->ShowResult(true);
   }
 }
@@ -201,6 +207,7 @@ void Rabbit::StopWalk() {
 void Rabbit::Land() {
   engine::Log::Info("Land");
   GameSceneManager& manager = *GameSceneManager::Instance();
+  PlayData::Landing(GetTransform().Position().x, GetTransform().Position().y);
   if (manager.life() == 0) manager.GameOver();
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "audio/sound_effects.h"
+#include "display/sound_caption.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
@@ -57,6 +58,7 @@ void RabbitRigidbody::OnCollisionBegin(const engine::Collision& collision) {
   // Heard only for a real impact: the walk to the goal rolls over ground seams with new contacts too.
   if (c.relativeVelocity.Magnitude() > kQuietImpact)
     PlaySoundEffect(v == engine::Vec2{} ? "Audio/land" : "Audio/bounce");
+  if (v == engine::Vec2{}) SoundCaption::Tell("caption.land");
   // Lean along the new direction, never upside down; upright when at rest.
   engine::Transform& body = rig2D->GetTransform();
   if (v == engine::Vec2{})

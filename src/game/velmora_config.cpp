@@ -23,26 +23,19 @@ const VelmoraConfig* VelmoraConfig::Load() {
   ConfigCache& cache = engine::Statics<ConfigCache>();
   if (cache.tried) return cache.instance.get();
   cache.tried = true;
-  // An absent record is silently empty. A record that is there but broken is authored data the game cannot
-  // run without: the run ends with its message, as a broken file at start-up does.
-  if (engine::Resources::Exists(path, ".json")) {
-    std::string error;
-    cache.instance = engine::Resources::TryLoad<VelmoraConfig>(path, error);
-    if (!cache.instance)
-      engine::Statics<engine::Environment>().exitRequest = engine::Environment::ExitRequest{1, error};
-  }
+  // Absent or broken, it is authored data the game cannot run without: the run ends with its one message,
+  // as a broken file at start-up does.
+  std::string error;
+  cache.instance = engine::Resources::TryLoad<VelmoraConfig>(path, error);
+  if (!cache.instance)
+    engine::Statics<engine::Environment>().exitRequest = engine::Environment::ExitRequest{1, error};
   return cache.instance.get();
 }
 
 std::shared_ptr<VelmoraConfig> VelmoraConfig::LoadAsset(const std::string& assetPath, std::string& error) {
-  std::string text;
-  if (!engine::Resources::ReadText(assetPath, ".json", text, error)) return nullptr;
-  std::string file = engine::Resources::FileName(assetPath, ".json");
   nlohmann::json j;
-  if (std::string why; !engine::ParseJson(text, j, why)) {
-    error = file + ": " + why;
-    return nullptr;
-  }
+  if (!engine::Resources::ReadJson(assetPath, ".json", j, error)) return nullptr;
+  std::string file = engine::Resources::FileName(assetPath, ".json");
   if (!j.is_object()) {
     error = file + ": expected a JSON object";
     return nullptr;

@@ -23,7 +23,8 @@ class VelmoraConfig {
  public:
   static constexpr const char* path = "Config/SettingConfig";
 
-  /// The cached record, loading it on first use; null when no record is stored.
+  /// The cached record, loading it on first use. Null when it is missing or broken; the run then ends after
+  /// this frame with exit code 1 and one line naming the file (Environment::exitRequest).
   static const VelmoraConfig* Load();
 
   int HPLimit() const { return _HPLimit; }

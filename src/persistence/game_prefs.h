@@ -24,6 +24,10 @@ class GamePrefs {
   static void Flash() { Prefs().Flash(); }
   /// The stored integer, or 0.
   static int32_t GetInt(const std::string& name) { return Prefs().GetInt(name, 0); }
+  /// The stored value, or `otherwise` when none is stored.
+  static int32_t GetInt(const std::string& name, int32_t otherwise) {
+    return Prefs().GetInt(name, otherwise);
+  }
   static void SetString(const std::string& name, const std::string& value) {
     Prefs().SetString(name, value, true);
   }

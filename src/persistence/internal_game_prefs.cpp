@@ -7,7 +7,9 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 #include "engine/assets/json_text.h"
 #include "engine/core/log.h"
@@ -73,6 +75,33 @@ InternalPrefsData Salvage(const std::string& text) {
   return record;
 }
 
+// The members of a readable record that this version does not know, as JSON paths ("/achievements",
+// "/intValues/max"): a newer version wrote them, and the next write, which has the four maps only, drops
+// them.
+std::vector<std::string> UnknownMembers(const std::string& text) {
+  std::vector<std::string> unknown;
+  nlohmann::json root;
+  std::string ignored;
+  if (!engine::ParseJson(text, root, ignored) || !root.is_object()) return unknown;
+  InternalPrefsData known;
+  for (const auto& item : root.items()) {
+    // Named copies, not a structured binding: the page's compiler cannot capture a binding in a lambda.
+    const std::string& name = item.key();
+    const nlohmann::json& value = item.value();
+    bool map = false;
+    auto visit = [&](const char* member, auto&) { map |= name == member; };
+    known.DescribeRecord(visit);
+    if (!map) {
+      unknown.push_back("/" + name);
+      continue;
+    }
+    if (value.is_object())
+      for (const auto& [inner, ignoredValue] : value.items())
+        if (inner != "keys" && inner != "values") unknown.push_back("/" + name + "/" + inner);
+  }
+  return unknown;
+}
+
 size_t Entries(const InternalPrefsData& r) {
   return r.intValues.Count() + r.floatValues.Count() + r.boolValues.Count() + r.stringValues.Count();
 }
@@ -105,14 +134,34 @@ void InternalGamePrefs::Load() {
   } catch (const std::exception& e) {
     error = e.what();
   }
-  if (error.empty()) return;
+  if (error.empty()) {
+    _unknownMembers = UnknownMembers(plain);
+    if (!_unknownMembers.empty()) _newerText = std::move(text);
+    return;
+  }
   if (decoded && plain.size() <= kMaxRecordBytes) *prefs = Salvage(plain);
   // The stored text is copied aside before the next write replaces it, so a damaged record is never lost.
   std::string copy = store.KeepDamaged(key, text);
-  engine::Log::Exception(
-      key + ": the stored record is damaged (" + error + "); " +
-      (copy.empty() ? std::string("no copy could be kept") : "its text is kept in " + copy) + "; " +
-      std::to_string(Entries(*prefs)) + " value(s) could be read");
+  engine::Log::Exception(key + ": the stored record is damaged (" + engine::Excerpt(error) + "); " +
+                         (copy.empty()
+                              ? std::string("no copy could be kept yet, so the store keeps it until one is")
+                              : "its text is kept in " + copy) +
+                         "; " + std::to_string(Entries(*prefs)) + " value(s) could be read");
+}
+
+void InternalGamePrefs::KeepNewerRecord() {
+  if (!_newerText) return;
+  std::string members;
+  for (const std::string& m : _unknownMembers) members += (members.empty() ? "" : ", ") + m;
+  // The store refuses to replace its file until this copy is whole, so nothing is lost even on a full disk.
+  std::string copy = engine::PreferenceStore::Current().KeepCopy(key, "newer", *_newerText);
+  engine::Log::Error(key + ": the stored record has members this version does not know (" +
+                     engine::Excerpt(members) + "); " +
+                     (copy.empty() ? std::string("its text stays where it is until a copy can be kept")
+                                   : "its text is kept in " + copy) +
+                     ", as this version saves only its own");
+  _newerText.reset();
+  _unknownMembers.clear();
 }
 
 void InternalGamePrefs::Flash() {
@@ -126,6 +175,7 @@ void InternalGamePrefs::Flash() {
       return;
     }
   }
+  KeepNewerRecord();
   // The store logs its own failures; either way the record in memory keeps its values for the next Flash.
   engine::PreferenceStore& store = engine::PreferenceStore::Current();
   if (store.SetString(key, std::move(text))) store.Save();

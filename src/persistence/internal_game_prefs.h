@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "persistence/internal_prefs_data.h"
 
@@ -48,13 +50,23 @@ class InternalGamePrefs {
   /// Reads the record from the store. An absent or empty text gives an empty record. A damaged one gives the
   /// entries that can still be read (a pair with a readable name and a value of its map's type), has its text
   /// copied beside the store's file (PreferenceStore::KeepDamaged) and logs one exception line; the stored
-  /// text itself is left as it is until the next write.
+  /// text itself is left as it is until the next write. A readable record with members this version does not
+  /// know (a newer one wrote it) is read as far as it is known; its text is copied aside before the first
+  /// write, which keeps the four maps only.
   virtual void Load();
   /// Loads the record through the virtual slot when none is held yet.
   InternalPrefsData& Prefs();
 
   std::unique_ptr<InternalPrefsData> prefs;
   std::string key;
+
+ private:
+  /// Before the first write over a record a newer version made: copies its text beside the store's file and
+  /// says so, once.
+  void KeepNewerRecord();
+
+  std::optional<std::string> _newerText;     // the stored text, while its unknown members are not yet kept
+  std::vector<std::string> _unknownMembers;  // their JSON paths
 };
 
 }  // namespace velmora

@@ -60,6 +60,16 @@ bool SaveDataManager::IsSoundOn() { return GamePrefs::GetInt(sound_off) == 0; }
 void SaveDataManager::IsSoundOn(bool on) { GamePrefs::SetInt(sound_off, on ? 0 : 1); }
 bool SaveDataManager::IsVibrationOn() { return GamePrefs::GetInt(vibration_off) == 0; }
 void SaveDataManager::IsVibrationOn(bool on) { GamePrefs::SetInt(vibration_off, on ? 0 : 1); }
+int32_t SaveDataManager::MusicLevel() { return std::clamp(GamePrefs::GetInt(music_level, 100), 0, 100); }
+void SaveDataManager::MusicLevel(int32_t percent) {
+  GamePrefs::SetInt(music_level, std::clamp(percent, 0, 100));
+}
+int32_t SaveDataManager::SoundLevel() { return std::clamp(GamePrefs::GetInt(sound_level, 100), 0, 100); }
+void SaveDataManager::SoundLevel(int32_t percent) {
+  GamePrefs::SetInt(sound_level, std::clamp(percent, 0, 100));
+}
+std::string SaveDataManager::Language() { return GamePrefs::GetString(language); }
+void SaveDataManager::Language(const std::string& code) { GamePrefs::SetString(language, code); }
 
 void SaveDataManager::SetProgress(int32_t nowStage, int32_t totalApple) {
   GamePrefs::SetInt(last_clear_stage, nowStage, false);

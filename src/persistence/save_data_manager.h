@@ -53,6 +53,15 @@ class SaveDataManager {
   void IsSoundOn(bool on);
   bool IsVibrationOn();
   void IsVibrationOn(bool on);
+  /// The music and sound-effect levels in per cent, 0..100; 100 when never stored. A switch that is off
+  /// keeps its level, to come back at when it is switched on again.
+  int32_t MusicLevel();
+  void MusicLevel(int32_t percent);
+  int32_t SoundLevel();
+  void SoundLevel(int32_t percent);
+  /// The language the player chose ("de", "pt-BR"); "" follows the system's.
+  std::string Language();
+  void Language(const std::string& code);
 
  private:
   struct State;
@@ -70,6 +79,9 @@ class SaveDataManager {
   static constexpr const char* music_off = "music_off";
   static constexpr const char* sound_off = "sound_off";
   static constexpr const char* vibration_off = "vibration_off";
+  static constexpr const char* language = "language";
+  static constexpr const char* music_level = "music_level";
+  static constexpr const char* sound_level = "sound_level";
 };
 
 }  // namespace velmora

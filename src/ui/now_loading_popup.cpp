@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/anim/animator.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/core/log.h"
@@ -9,6 +10,7 @@
 #include "engine/core/world.h"
 #include "engine/render/sprite.h"
 #include "engine/widgets/canvas.h"
+#include "ui/game_settings.h"
 #include "ui/popup_layout.h"
 #include "ui/popup_utility.h"
 
@@ -32,6 +34,13 @@ void NowLoadingPopup::OnCreate() {
   ++engine::Statics<Covers>().count;
   _counted = true;
   PopupBase::OnCreate();
+}
+
+void NowLoadingPopup::Initialize() {
+  // The cover's fades are ours: reduced motion plays them in half the time (the load still waits for them).
+  if (GameSettings::IsOn(GameSettings::Switch::ReducedMotion))
+    if (engine::Animator* a = Animator()) a->speed = 2;
+  IsInitialized(true);
 }
 
 void NowLoadingPopup::OnDestroy() {

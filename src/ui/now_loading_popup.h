@@ -23,7 +23,7 @@ class NowLoadingPopup : public PopupBase {
 
   velmora::PopupType PopupType() const override { return PopupType::DontDestroy; }
   bool AutoDestroy() const override { return true; }
-  void Initialize() override { IsInitialized(true); }
+  void Initialize() override;
   void OnCreate() override;
   void OnDestroy() override;
   /// Whether a loading cover is up, opening or fading away: what lies under it is not the player's yet.

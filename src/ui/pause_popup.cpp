@@ -1,5 +1,6 @@
 #include "ui/pause_popup.h"
 
+#include "analytics/play_data.h"
 #include "game/game_scene_manager.h"
 #include "ui/now_loading_popup.h"
 #include "ui/popup_utility.h"
@@ -24,11 +25,15 @@ void PausePopup::Initialize() {
     if (GameSceneManager* manager = GameSceneManager::Instance()) manager->Resume();
   };
   OnPress(resumeButton, [this] { ResumeGame(); });
-  OnPress(retryButton, [this] { Restart(); });
+  OnPress(retryButton, [this] {
+    PlayData::Leaving("retry");
+    Restart();
+  });
   OnPress(stagesButton, [this] {
     engine::Ref<PausePopup> self(this);
     StageSelectPopup::OpenOver([self](int stage) {
       GameSceneManager::ChooseStage(stage);
+      PlayData::Leaving("stages");
       if (self) self->Restart();
     });
   });
@@ -37,6 +42,7 @@ void PausePopup::Initialize() {
     CloseThen([] {
       if (GameSceneManager* manager = GameSceneManager::Instance()) manager->Resume();
       GameSceneManager::ChooseStage(-1);
+      PlayData::Leaving("title");
       if (NowLoadingPopup* cover = PopupUtility::CreatePopup<NowLoadingPopup>())
         cover->LoadScene(SceneEnum::TitleScene);
     });

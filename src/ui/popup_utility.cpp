@@ -42,6 +42,15 @@ std::shared_ptr<const engine::Template> PopupUtility::LoadTemplate(const std::st
   return engine::Resources::Load<engine::Template>(path);
 }
 
+bool PopupUtility::CheckTemplate(const std::string& path, const std::string& className,
+                                 bool (*hasClass)(const engine::Template&), std::string& error) {
+  auto templ = engine::Resources::TryLoad<engine::Template>(path, error);
+  if (!templ) return false;
+  if (hasClass(*templ)) return true;
+  error = engine::Resources::FileName(path, ".json") + ": the root object has no " + className;
+  return false;
+}
+
 engine::Canvas& PopupUtility::CreatePopupRoot(PopupType type) {
   PopupSettings& s = Settings();
   if (auto it = s.roots.find(type); it != s.roots.end() && it->second) return *it->second;

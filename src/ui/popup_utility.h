@@ -41,6 +41,21 @@ class PopupUtility {
   /// Throws NullReferenceException when the root template is missing.
   static engine::Canvas& CreatePopupRoot(PopupType type);
 
+  /// Whether the layer-root template and the template of each class T load and have their class on the
+  /// root object; otherwise false with one line naming the first file that does not. The game checks the
+  /// popups it uses at start-up, so that a missing one ends the run before its first frame.
+  template <class... T>
+  static bool CheckTemplates(std::string& error) {
+    return CheckTemplate(
+               RootTemplatePath(), "Canvas",
+               [](const engine::Template& t) { return t.RootPrototype<engine::Canvas>() != nullptr; },
+               error) &&
+           (CheckTemplate(
+                ResourcePath() + ClassName(typeid(T)), ClassName(typeid(T)),
+                [](const engine::Template& t) { return t.RootPrototype<T>() != nullptr; }, error) &&
+            ...);
+  }
+
   /// A new popup of class T under its layer's root, initialised but not opened; null (and one error line)
   /// when no template is stored for T.
   template <class T>
@@ -66,6 +81,8 @@ class PopupUtility {
   /// The template at `path`, or null. Only a stored template that fails to load logs its own error: its
   /// author needs to know why, while an absent one is the caller's message to give.
   static std::shared_ptr<const engine::Template> LoadTemplate(const std::string& path);
+  static bool CheckTemplate(const std::string& path, const std::string& className,
+                            bool (*hasClass)(const engine::Template&), std::string& error);
 };
 
 }  // namespace velmora

@@ -18,6 +18,12 @@ class SimpleTwoSelectPopup : public SimpleMessagePopup {
   engine::Ref<engine::Button> okButton;
   engine::Ref<engine::Text> okButtonText;
 
+  /// Creates a question whose four texts are the string-table keys given (the heading, the message, the close
+  /// button's, the second button's); null when the popup cannot be made. The caller adds the actions and
+  /// opens it.
+  static SimpleTwoSelectPopup* CreateQuestion(const char* title, const char* message, const char* closeKey,
+                                              const char* okKey);
+
   static void Describe(engine::Fields& f);
 };
 

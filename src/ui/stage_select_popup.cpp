@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/localization.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/core/log.h"
@@ -28,8 +29,8 @@ void StageCell::Describe(engine::Fields& f) {
 }
 
 std::string StageCell::LaunchesText(int bestLaunch) {
-  if (bestLaunch <= 0) return "New";
-  return std::to_string(bestLaunch) + (bestLaunch == 1 ? " launch" : " launches");
+  if (bestLaunch <= 0) return engine::Localization::Text("stages.new");
+  return engine::Localization::Text("stages.launches", {engine::TextArg::Number("n", bestLaunch)});
 }
 
 void StageCell::Show(int index, bool open, int bestApple, int bestLaunch, int par) {
@@ -44,8 +45,10 @@ void StageCell::Show(const std::string& label, bool open, int bestApple, int bes
   if (starRow) starRow->SetActive(open);
   for (size_t i = 0; i < stars.size(); ++i)
     if (stars[i]) {
-      stars[i]->color =
-          static_cast<int>(i) < lit ? engine::Color::White() : engine::Color{0.25f, 0.2f, 0.15f, 1};
+      const bool on = static_cast<int>(i) < lit;
+      stars[i]->color = on ? engine::Color::White() : engine::Color{0.25f, 0.2f, 0.15f, 1};
+      // An unlit star leaves its hollow slot showing: filled or hollow tells the stars apart without colour.
+      stars[i]->Object().SetActive(on);
     }
   if (launches) {
     launches->Object().SetActive(open || !toOpen.empty());
@@ -194,13 +197,15 @@ void StageSelectPopup::Initialize() {
     most += map.WorldStarsMax(w, kStarsPerStage);
     if (map.WorldCount() > 1 || !world.name.empty()) {
       // Built by appending: GCC 12 at -O3 misreads chains of + on fresh strings (-Wrestrict).
-      std::string title = world.name.empty() ? "World " : world.name;
-      if (world.name.empty()) title += std::to_string(w + 1);
+      std::string title = WorldTitle(map, w);
       title += "   \u2605 ";
       title += std::to_string(worldStars);
       title += " / ";
       title += std::to_string(map.WorldStarsMax(w, kStarsPerStage));
-      if (map.HasMedal(w, atPar)) title += "   \u2014 Medal!";
+      if (map.HasMedal(w, atPar)) {
+        title += "   \u2014 ";
+        title += engine::Localization::Text("stages.medal");
+      }
       heading(title, 100);
     }
     std::vector<int> main;
@@ -211,7 +216,7 @@ void StageSelectPopup::Initialize() {
     });
     if (!built) return;
     if (world.bonus.empty()) continue;
-    heading("Bonus stages", 80);
+    heading(engine::Localization::Text("stages.bonus"), 80);
     std::vector<int> bonus;
     for (const BonusDoor& door : world.bonus) bonus.push_back(door.stage);
     grid(bonus, [&](StageCell& c, int i) {
@@ -236,20 +241,15 @@ void StageSelectPopup::Refuse(int stage) {
   const WorldMap* map = config ? &config->worlds() : nullptr;
   if (map && map->IsBonus(stage)) {
     // A bonus stage opens on its world's stars, not on a clear.
-    const int world = map->WorldOf(stage);
-    std::string text = "Gather \u2605 ";
-    text += std::to_string(map->StarsToOpen(stage));
-    text += " in ";
-    text += world >= 0 && !map->worlds[static_cast<size_t>(world)].name.empty()
-                ? map->worlds[static_cast<size_t>(world)].name
-                : std::string("this world");
-    text += " to open B";
-    text += std::to_string(map->BonusNumber(stage));
-    hint->text = text;
+    hint->text = engine::Localization::Text(
+        "stages.bonus_locked", {engine::TextArg::Number("n", map->StarsToOpen(stage)),
+                                engine::TextArg::Word("world", WorldTitle(*map, map->WorldOf(stage))),
+                                engine::TextArg::Number("b", map->BonusNumber(stage))});
     return;
   }
   // Main stages open one after another: the one before a locked stage is the clear that opens it.
-  hint->text = "Clear stage " + std::to_string(stage) + " to open stage " + std::to_string(stage + 1);
+  hint->text = engine::Localization::Text(
+      "stages.locked", {engine::TextArg::Number("n", stage), engine::TextArg::Number("next", stage + 1)});
 }
 
 void StageSelectPopup::Choose(int stage) {

@@ -29,7 +29,7 @@ class StageCell : public engine::Component, public engine::IPointerClickHandler 
  public:
   engine::Ref<engine::Button> button;
   engine::Ref<engine::Text> number;
-  /// Lit (white) one per best apple; unlit ones are tinted dark over their grey empty-star picture.
+  /// Lit (white) one per best apple; unlit ones are hidden over their hollow empty-star slot.
   std::vector<engine::Ref<engine::Image>> stars;
   /// The stars with their empty slots, hidden on a locked stage. May be absent.
   engine::Ref<engine::SceneObject> starRow;

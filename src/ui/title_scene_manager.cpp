@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "analytics/play_data.h"
 #include "engine/anim/animator.h"
 #include "engine/core/environment.h"
 #include "engine/core/input.h"
@@ -14,6 +15,7 @@
 #include "engine/widgets/rect_transform.h"
 #include "game/game_scene_manager.h"
 #include "game/velmora_config.h"
+#include "game/world_map.h"
 #include "persistence/save_data_manager.h"
 #include "ui/action_prevention.h"
 #include "ui/game_settings.h"
@@ -63,12 +65,9 @@ void TitleSceneManager::Back() {
   if (top) return;
   // The game is on its way in behind the cover; or the program cannot end itself.
   if (GetWorld().FindFirst<NowLoadingPopup>() || !engine::Statics<engine::Environment>().canQuit) return;
-  auto* question = PopupUtility::CreatePopup<SimpleTwoSelectPopup>();
+  auto* question =
+      SimpleTwoSelectPopup::CreateQuestion("quit.title", "quit.message", "quit.stay", "quit.quit");
   if (!question) return;
-  if (engine::Text* heading = question->title.Get()) heading->text = "Quit Velmora?";
-  if (engine::Text* message = question->message.Get()) message->text = "Your progress is saved.";
-  if (engine::Text* stay = question->closeText.Get()) stay->text = "Stay";
-  if (engine::Text* quit = question->okButtonText.Get()) quit->text = "Quit";
   if (engine::Button* quit = question->okButton.Get())
     quit->onClick.AddListener([] { engine::Statics<engine::Environment>().exitRequest = {0, ""}; });
   question->Open();
@@ -111,6 +110,7 @@ void TitleSceneManager::Initialize() {
   vibration.IsMute(false);
   // The player's switches: the vibration one may mute the plug-in again at once.
   GameSettings::Apply();
+  PlayData::AskOnce();
   // The title's Start always means the next new stage; a pick in the stage select sets another.
   GameSceneManager::ChooseStage(-1);
   ShowProgress();
@@ -130,15 +130,14 @@ void TitleSceneManager::ShowProgress() {
   if (save.GetNowStage() <= 0) return;
   // Past the last main stage: the last clear ended the game.
   _finished = save.GetNowStage() >= map.mainStages;
-  const int world = map.WorldOf(next);
-  const std::string& name = world >= 0 ? map.worlds[static_cast<size_t>(world)].name : std::string();
   // Named by its world when the game has worlds; the stage keeps the number the stages show everywhere.
-  label->text = _finished ? "All cleared! Play again"
-                          : "Continue \u2014 " + (name.empty() ? "" : name + ", ") + "Stage " +
-                                std::to_string(next + 1);
-  // The longer caption shrinks until it fits the button.
-  if (const engine::RectTransform* rect = label->Object().Get<engine::RectTransform>())
-    while (label->fontSize > 40 && label->PreferredSize().x > rect->Size().x - 60) label->fontSize -= 4;
+  if (_finished)
+    label->Key("title.all_cleared");
+  else if (map.WorldCount() > 1)
+    label->Key("title.continue_world", {engine::TextArg::Word("world", WorldTitle(map, map.WorldOf(next))),
+                                        engine::TextArg::Number("n", next + 1)});
+  else
+    label->Key("title.continue", {engine::TextArg::Number("n", next + 1)});
 }
 
 engine::Task TitleSceneManager::StartOnClick() {

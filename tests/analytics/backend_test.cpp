@@ -13,6 +13,7 @@
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/device/tracking_authorization.h"
+#include "support/scripted_tracking_authorization.h"
 #include "support/test_app.h"
 
 namespace {

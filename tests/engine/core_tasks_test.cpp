@@ -122,6 +122,29 @@ TEST(Tasks, AnExceptionEndsTheTaskAndReachesAnAwaitingParent) {
   EXPECT_NE(std::find(Calls().begin(), Calls().end(), "caught boom"), Calls().end());
 }
 
+TEST(Tasks, AHandleSaysHowItsTaskEndedAndOnlyOneWay) {
+  using engine::OperationStatus;
+  TestApp app;
+  engine::Log::EchoToStderr(false);
+  engine::SceneObject& object = app.World().Create("r");
+  Runner& r = object.Add<Runner>();
+  engine::TaskHandle succeeds = r.StartTask(r.Count("a", 1));
+  engine::TaskHandle fails = r.StartTask(r.Throws());
+  engine::TaskHandle caught = r.StartTask(r.CatchesChild());
+  engine::TaskHandle cancelled = r.StartTask(r.Count("b", 5));
+  for (const auto* h : {&succeeds, &fails, &caught, &cancelled})
+    EXPECT_EQ(h->Status(), OperationStatus::Pending);
+  app.Frame();
+  app.World().DestroyNow(object);
+  engine::Log::EchoToStderr(true);
+  EXPECT_EQ(succeeds.Status(), OperationStatus::Succeeded);
+  EXPECT_EQ(fails.Status(), OperationStatus::Failed)
+      << "the destroy that followed does not make it cancelled";
+  EXPECT_EQ(caught.Status(), OperationStatus::Succeeded) << "the failure was handled inside";
+  EXPECT_EQ(cancelled.Status(), OperationStatus::Cancelled);
+  EXPECT_EQ(engine::TaskHandle().Status(), OperationStatus::Cancelled);
+}
+
 TEST(Tasks, WaitSecondsUsesScaledGameTime) {
   TestApp app;
   struct Timer : engine::Component {

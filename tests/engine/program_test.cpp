@@ -48,8 +48,9 @@ std::pair<int, int> PngSize(const std::string& file) {
 TEST(Program, HeadlessRunWritesAScreenshotOfTheWindowSize) {
   std::string png = ::testing::TempDir() + "velmora-shot.png";
   std::remove(png.c_str());
+  // A data folder of its own: tests run side by side, and two runs saving into one folder collide.
   Result r = RunProgram("--headless --frames 30 --window 360x640 --screenshot " + png + "@10 --data-dir " +
-                        ::testing::TempDir() + "velmora-program");
+                        ::testing::TempDir() + "velmora-program-screenshot");
   EXPECT_EQ(r.code, 0) << r.output;
   EXPECT_EQ(PngSize(png), std::make_pair(360, 640));
 }
@@ -98,74 +99,108 @@ TEST(Program, TheTerminalShowsInformationOnlyWhenVerboseAndTheTraceAlways) {
   EXPECT_NE(verbose.output.find("[info] AppEvent:True"), std::string::npos) << verbose.output;
 }
 
-// A copy of the shipped assets with one file replaced, for runs against broken authored data.
-std::string AssetsWith(const testing_support::TempFolder& dir, const std::string& file,
-                       const std::string& text) {
+// A copy of the shipped assets with one file replaced (removed when `text` is null), for runs against broken
+// authored data.
+std::string AssetsWith(const testing_support::TempFolder& dir, const std::string& file, const char* text) {
   namespace fs = std::filesystem;
   std::string assets = dir / "assets";
   fs::copy(VELMORA_SOURCE_ASSETS, assets, fs::copy_options::recursive);
-  std::ofstream(fs::path(assets) / file, std::ios::trunc) << text;
+  if (text)
+    std::ofstream(fs::path(assets) / file, std::ios::trunc) << text;
+  else
+    fs::remove(fs::path(assets) / file);
   return assets;
 }
 
-TEST(Program, ABrokenConfigurationEndsTheGameSceneWithOneAndOneMessage) {
+TEST(Program, MissingOrBrokenAuthoredDataEndsTheRunWithOneAndOneLineNamingTheFile) {
   struct Case {
-    const char* config;
+    const char* file;
+    const char* text;  // null: the file is missing
     const char* message;
+    bool beforeTheFirstFrame;
   };
   for (
-      Case c :
-      {Case{
-           R"({"_HPLimit": 4294967396, "_jumpPoint": -20, "_appleAddPoint": 15, "_stageDatas": ["Stages/Stage01"]})",
-           "Config/SettingConfig.json: /_HPLimit: expected a whole number from 1 to 2147483647"},
-       Case{
-           R"({"_HPLimit": 100, "_jumpPoint": -1e999, "_appleAddPoint": 15, "_stageDatas": ["Stages/Stage01"]})",
-           "Config/SettingConfig.json: number out of range"},
-       Case{
-           R"({"_HPLimit": 100, "_jumpPoint": -20, "_appleAddPoint": 3.5e38, "_stageDatas": ["Stages/Stage01"]})",
-           "Config/SettingConfig.json: /_appleAddPoint: expected a number"}}) {
+      Case c : {
+          Case{
+              "Config/SettingConfig.json",
+              R"({"_HPLimit": 4294967396, "_jumpPoint": -20, "_appleAddPoint": 15, "_stageDatas": ["Stages/Stage01"]})",
+              "Config/SettingConfig.json: /_HPLimit: expected a whole number from 1 to 2147483647", false},
+          Case{
+              "Config/SettingConfig.json",
+              R"({"_HPLimit": 100, "_jumpPoint": -1e999, "_appleAddPoint": 15, "_stageDatas": ["Stages/Stage01"]})",
+              "Config/SettingConfig.json: number out of range", false},
+          Case{
+              "Config/SettingConfig.json",
+              R"({"_HPLimit": 100, "_jumpPoint": -20, "_appleAddPoint": 3.5e38, "_stageDatas": ["Stages/Stage01"]})",
+              "Config/SettingConfig.json: /_appleAddPoint: expected a number", false},
+          Case{"Config/SettingConfig.json", nullptr, "Config/SettingConfig.json: not found in ", false},
+          // Popups are checked at start-up, however long it would take the player to open one.
+          Case{"Popup/PausePopup.json", nullptr, "Popup/PausePopup.json: not found in ", true},
+          Case{"Popup/ResultPopup.json", R"({"name": "ResultPopup"})",
+               "Popup/ResultPopup.json: the root object has no ResultPopup", true},
+          Case{"Popup/PopupRoot.json", "{", "Popup/PopupRoot.json: malformed JSON", true},
+      }) {
+    SCOPED_TRACE(c.file);
     testing_support::TempFolder dir;
-    std::string assets = AssetsWith(dir, "Config/SettingConfig.json", c.config);
+    std::string assets = AssetsWith(dir, c.file, c.text);
+    const std::string trace = dir / "trace.jsonl";
     Result r = RunProgram("--headless --mute --frames 120 --scene GameScene --assets " + assets +
-                          " --data-dir " + (dir / "data"));
+                          " --data-dir " + (dir / "data") + " --trace " + trace);
     EXPECT_EQ(r.code, 1) << r.output;
     EXPECT_NE(r.output.find("velmora: " + std::string(c.message)), std::string::npos) << r.output;
-    // Reported once, not at every frame that asks for the configuration.
+    // Reported once, not at every frame that asks for the file.
     size_t mentions = 0;
-    for (size_t at = r.output.find("SettingConfig"); at != std::string::npos;
-         at = r.output.find("SettingConfig", at + 1))
+    for (size_t at = r.output.find(c.file); at != std::string::npos; at = r.output.find(c.file, at + 1))
       ++mentions;
     EXPECT_EQ(mentions, 1u) << r.output;
+    EXPECT_EQ(testing_support::ReadWholeFile(trace).empty(), c.beforeTheFirstFrame);
   }
 }
 
-TEST(Program, SigtermOrSigintEndsAHeadlessRunCleanlyWithZero) {
-  for (int signal : {SIGTERM, SIGINT}) {
+TEST(Program, AStopSignalEndsAHeadlessRunCleanlyWithZeroEvenWhenRepeatedDuringShutDown) {
+  struct Case {
+    int signal;
+    bool repeated;  // sent again every few milliseconds until the process has gone
+  };
+  for (Case c : {Case{SIGTERM, false}, Case{SIGINT, false}, Case{SIGHUP, false}, Case{SIGTERM, true},
+                 Case{SIGINT, true}}) {
+    SCOPED_TRACE(::testing::Message() << "signal " << c.signal << (c.repeated ? ", repeated" : ""));
     testing_support::TempFolder dir;
-    std::string data = dir / "data";
+    std::string data = dir / "data", trace = dir / "trace.jsonl";
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       // No frame limit: only the signal can end this run.
       execl(VELMORA_BINARY, VELMORA_BINARY, "--headless", "--mute", "--window", "90x160", "--scene",
-            "GameScene", "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+            "GameScene", "--data-dir", data.c_str(), "--trace", trace.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    ASSERT_EQ(kill(child, signal), 0);
+    // Frames are running (the trace has lines) before the signal comes.
+    auto traced = [&] {
+      std::error_code ec;
+      auto bytes = std::filesystem::file_size(trace, ec);
+      return ec ? 0 : bytes;
+    };
+    for (int i = 0; i < 400 && traced() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
     int status = 0;
     pid_t done = 0;
-    for (int i = 0; i < 200 && done == 0; ++i) {
+    ASSERT_EQ(kill(child, c.signal), 0);
+    for (int i = 0; i < 5000 && done == 0; ++i) {
       done = waitpid(child, &status, WNOHANG);
-      if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (done != 0) break;
+      if (c.repeated) kill(child, c.signal);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (done == 0) {
       kill(child, SIGKILL);
       waitpid(child, &status, 0);
-      FAIL() << "signal " << signal << " did not end the run within 10 s";
+      FAIL() << "the signal did not end the run within 10 s";
     }
-    ASSERT_TRUE(WIFEXITED(status)) << "signal " << signal << " killed the run instead of ending it";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "signal " << signal;
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(data, ec))
+      EXPECT_FALSE(e.path().string().ends_with(".tmp")) << "a save was cut short: " << e.path();
   }
 }
 

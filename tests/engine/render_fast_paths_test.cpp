@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
@@ -658,8 +659,37 @@ TEST(Rasterising, APicturePreparedAheadIsHandedToTheDeviceOnlyOnceItsLeadHasPass
   EXPECT_EQ(Shown(device, *a), Shown(device, *b));
 }
 
+// Threads of this process.
+size_t Threads() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+TEST(Rasterising, ThePictureWorkersBelongToTheirWorldAndEndWithIt) {
+  if (!engine::Rasterising::Threaded()) GTEST_SKIP() << "no worker threads on this platform";
+  const size_t before = Threads();
+  {
+    TestApp app;
+    std::string error;
+    auto sprite = engine::Sprite::LoadAsset("Sprites/apple", error);
+    ASSERT_NE(sprite, nullptr) << error;
+    engine::Rasterising::BeginFrame();
+    engine::Rasterising::Drawing(true);
+    sprite->Prepare(100, 100);
+    EXPECT_GT(Threads(), before) << "a new World starts workers of its own";
+    for (int wait = 0; wait < 500 && sprite->PendingRasters() > 0; ++wait) {
+      engine::Rasterising::BeginFrame();
+      engine::Rasterising::HandOver(app.App().Device());
+      if (sprite->PendingRasters() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  EXPECT_EQ(Threads(), before) << "the World's end joined them";
+}
+
 TEST(Rasterising, APreparedPictureThatCannotBeRasterisedIsReportedWhereItIsDrawn) {
   TestApp app;
+  engine::Rasterising::CheckAtLoad(false);  // as in a window, where every frame draws
   engine::Resources::AddText("Tests/unclosed.svg", "<svg width=\"10\" height=\"10\"");  // no closing '>'
   std::string error;
   auto broken = engine::Sprite::LoadAsset("Tests/unclosed", error);

@@ -127,8 +127,9 @@ TEST_P(JsonRecordRejects, WithAnErrorNamingThePlace) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, JsonRecordRejects,
     ::testing::Values(
-        BadText{"not json", "parse error"}, BadText{R"({"zName":"a")", "parse error"},
-        BadText{R"({"zName":"a"} trailing)", "parse error"},
+        BadText{"not json", "malformed JSON at line 1, column 2"},
+        BadText{R"({"zName":"a")", "malformed JSON at line 1, column 13"},
+        BadText{R"({"zName":"a"} trailing)", "malformed JSON at line 1, column 17"},
         BadText{"[1,2]", "expected an object, got an array"}, BadText{"42", "expected an object"},
         BadText{"null", "expected an object"}, BadText{R"({"zName":5})", "/zName: expected a text, got 5"},
         BadText{R"({"ratio":"half"})", "/ratio: expected a number"},

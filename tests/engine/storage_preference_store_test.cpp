@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -217,6 +219,89 @@ INSTANTIATE_TEST_SUITE_P(
         BlockedSave{"FileIsAFolder",
                     [](const TempFolder& f) { fs::create_directories(f / "data/prefs.json/x"); },
                     [](const TempFolder& f) { fs::remove_all(f / "data/prefs.json"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Files written by this process may grow to `bytes` at most, as on a nearly full disk; a write past it fails
+// (EFBIG) instead of raising SIGXFSZ.
+class DiskNearlyFull {
+ public:
+  explicit DiskNearlyFull(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &_before);
+    _signal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = _before;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~DiskNearlyFull() { Free(); }
+  void Free() {
+    setrlimit(RLIMIT_FSIZE, &_before);
+    std::signal(SIGXFSZ, _signal);
+  }
+
+ private:
+  rlimit _before{};
+  void (*_signal)(int) = nullptr;
+};
+
+struct UncopiedText {
+  const char* name;
+  const char* file;                          // prefs.json as it is on disk
+  bool (*find)(const std::string& damaged);  // meets the damage; true if a copy was kept at once
+  const char* copyPrefix;
+};
+void PrintTo(const UncopiedText& c, std::ostream* os) { *os << c.name; }
+
+class PreferenceStoreFullDisk : public PreferenceStoreTest,
+                                public ::testing::WithParamInterface<UncopiedText> {};
+
+// Larger than the nearly full disk has room for; the saves that follow are small.
+const std::string kDamagedText = "[" + std::string(8000, 'x');
+
+TEST_P(PreferenceStoreFullDisk, NeverReplacesTheFileWhileNoWholeCopyOfTheDamagedTextExists) {
+  fs::create_directories(folder / "data");
+  WriteWholeFile(File(), GetParam().file);
+  const std::string before = ReadWholeFile(File());
+  engine::Log::EchoToStderr(false);
+  DiskNearlyFull disk(4000);
+  PreferenceStore& store = PreferenceStore::Current();
+  EXPECT_FALSE(GetParam().find(kDamagedText));
+  store.SetString("a", "1");
+  EXPECT_FALSE(store.Save()) << "the file holds the only copy of the damaged text";
+  EXPECT_FALSE(store.Save());
+  EXPECT_EQ(ReadWholeFile(File()), before);
+  for (const auto& e : fs::directory_iterator(folder / "data"))
+    EXPECT_FALSE(e.path().filename().string().starts_with(GetParam().copyPrefix))
+        << "a partial copy is no copy: " << e.path();
+
+  disk.Free();
+  EXPECT_TRUE(store.Save()) << "room again: the copy is kept first, then the file replaced";
+  engine::Log::EchoToStderr(true);
+  EXPECT_EQ(PreferenceStore(folder / "data").GetString("a"), "1");
+  std::vector<std::string> copies;
+  for (const auto& e : fs::directory_iterator(folder / "data"))
+    if (e.path().filename().string().starts_with(GetParam().copyPrefix)) copies.push_back(e.path());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(ReadWholeFile(copies[0]), kDamagedText);
+}
+
+const std::string kRecordFile = "{\"GamePrefs\":\"" + kDamagedText + "\"}";
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PreferenceStoreFullDisk,
+    ::testing::Values(
+        // prefs.json itself cannot be read in full, so it is what must be copied.
+        UncopiedText{"File", kDamagedText.c_str(),
+                     [](const std::string&) {
+                       PreferenceStore::Current().HasKey("a");  // the first read finds the damage
+                       return false;
+                     },
+                     "prefs.json.damaged-"},
+        // A record the game found damaged, kept until then only under its key.
+        UncopiedText{"Record", kRecordFile.c_str(),
+                     [](const std::string& damaged) {
+                       return !PreferenceStore::Current().KeepDamaged("GamePrefs", damaged).empty();
+                     },
+                     "GamePrefs.damaged-"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PreferenceStoreWithoutDataFolder, LivesInMemoryAndSavesNowhere) {

@@ -9,6 +9,10 @@
 #include "camera/stage_preview.h"
 #include "display/guage_viewer.h"
 #include "display/result_popup.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/mixer.h"
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/screen.h"
 #include "engine/render/camera.h"
@@ -265,6 +269,34 @@ TEST(GameSceneEnd, WithoutAResultTemplateTheNextAttemptStartsInsteadOfACrash) {
     run.Frame();
     EXPECT_EQ(run.World().FindAll<velmora::StageData>().size(), 1u);
   }
+}
+
+TEST(GameSceneSound, EachStageSaysOnceThatEveryVoiceIsBusyHoweverManySoundsAreRefused) {
+  GameSceneRun run;
+  auto clip = engine::AudioClip::Create("long", 48000, 1, 48000);
+  auto said = [] {
+    int n = 0;
+    for (const auto& line : engine::Log::Lines())
+      n += line.text.find("sounds are already playing") != std::string::npos;
+    return n;
+  };
+  engine::Log::EchoToStderr(false);
+  auto flood = [&] {
+    for (int i = 0; i < engine::Mixer::kMaxVoices + 100; ++i) {
+      auto& source = run.World().Create("Sound").Add<engine::AudioSource>();
+      source.Clip(clip);
+      source.Play();
+    }
+  };
+  flood();
+  EXPECT_EQ(said(), 1);
+  run.Frame();
+  flood();
+  EXPECT_EQ(said(), 1) << "the same stage";
+  run.Manager().GameStart();  // the next attempt places its stage again
+  flood();
+  engine::Log::EchoToStderr(true);
+  EXPECT_EQ(said(), 2);
 }
 
 TEST(GameStart, AConfigurationWhoseStageLacksItsRabbitIsRefusedWhenItLoads) {

@@ -7,6 +7,7 @@
 #include "camera/follow_camera.h"
 #include "camera/stage_preview.h"
 #include "display/result_popup.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/time.h"
 #include "engine/widgets/image.h"
 #include "engine/widgets/rect_transform.h"
@@ -22,7 +23,8 @@ using engine::InputEvent;
 using game_test::Pointer;
 using velmora::StatusEnum;
 
-float MusicVolume() { return velmora::SonavoManager::instance().bgmStream().Volume(); }
+// The music's level is its mixer group's gain: the stream's own volume stays as authored.
+float MusicVolume() { return engine::AudioSystem::Get().GetMixer().GroupGain(engine::AudioGroup::Music); }
 
 TEST(Pause, StopsTheClockAndTheAimAndDucksTheMusicUntilResume) {
   game_test::GameSceneRun run;

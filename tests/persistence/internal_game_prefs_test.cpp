@@ -340,3 +340,59 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> CopiesBeside(const std::string& folder, const std::string& prefix) {
+  std::vector<std::string> copies;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (e.path().filename().string().starts_with(prefix)) copies.push_back(e.path().string());
+  return copies;
+}
+
+TEST_F(InternalGamePrefsTest, ARecordFromANewerVersionIsCopiedAsideBeforeTheFirstWriteAndSaidOnce) {
+  const std::string newer =
+      R"({"intValues":{"keys":["total_apple_num"],"values":[41],"limits":[99]},"achievements":["first"]})";
+  {
+    PrefsWorld run(folder.Path());
+    PreferenceStore::Current().SetString("GamePrefs", newer);
+    ASSERT_TRUE(PreferenceStore::Current().Save());
+  }
+  PrefsWorld run(folder.Path());
+  InternalGamePrefs prefs("GamePrefs");
+  EXPECT_EQ(prefs.GetInt("total_apple_num", 0), 41);
+  EXPECT_TRUE(CopiesBeside(folder.Path(), "GamePrefs.").empty()) << "reading alone loses nothing";
+
+  prefs.SetInt("total_apple_num", 42);
+  prefs.SetInt("last_clear_stage", 1);
+  std::vector<std::string> copies = CopiesBeside(folder.Path(), "GamePrefs.newer-");
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(testing_support::ReadWholeFile(copies[0]), newer);
+  int said = 0;
+  for (const auto& line : engine::Log::Lines())
+    said += line.text.find("/achievements, /intValues/limits") != std::string::npos &&
+            line.text.find(copies[0]) != std::string::npos;
+  EXPECT_EQ(said, 1);
+  EXPECT_EQ(PrefsWorld::Lines(LogLevel::Error), 1);
+  EXPECT_EQ(Stored(), R"({"intValues":{"keys":["total_apple_num","last_clear_stage"],"values":[42,1]},)" +
+                          std::string(kEmptyMaps))
+      << "the record stays the four maps";
+}
+
+TEST_F(InternalGamePrefsTest, AHugeDamagedRecordIsQuotedInAShortLine) {
+  PrefsWorld run(folder.Path());
+  // An unterminated text: a parser that quotes what it last read would quote all of it.
+  PreferenceStore::Current().SetString("GamePrefs", R"({"intValues":")" + std::string(600000, 'x'));
+  engine::Log::EchoToStderr(false);
+  InternalGamePrefs prefs("GamePrefs");
+  EXPECT_EQ(prefs.GetInt("total_apple_num", 7), 7);
+  engine::Log::EchoToStderr(true);
+  ASSERT_EQ(PrefsWorld::Lines(LogLevel::Exception), 1);
+  for (const auto& line : engine::Log::Lines()) {
+    if (line.level == LogLevel::Exception) {
+      EXPECT_LT(line.text.size(), 200u + 300u) << line.text.substr(0, 400);
+    }
+  }
+}
+
+}  // namespace

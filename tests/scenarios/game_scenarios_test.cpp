@@ -18,8 +18,14 @@
 namespace {
 
 using nlohmann::json;
+using testing_support::Centre;
+using testing_support::FindUi;
+using testing_support::Hop;
+using testing_support::ReadJsonLines;
 using testing_support::RunWithTrace;
+using testing_support::Tap;
 using testing_support::TempFolder;
+using testing_support::WriteLines;
 
 // The replays are made for a 180 x 320 window (the reference aspect; small, so runs are quick):
 // tools/make_replays.py writes clear_all_stages.jsonl.
@@ -92,16 +98,9 @@ TEST(GameScenarios, EveryStageIsClearedInOrderAndTheProgressIsSaved) {
 // Small hops straight up, as many as a full life pays for, spend all of it (no apples on the way).
 void WriteHops(const std::string& file, int retryFrame) {
   std::ofstream out(file);
-  for (int hop = 0; hop < kLaunches; ++hop) {
-    int f = 40 + hop * 120;
-    out << json{{"frame", f}, {"event", "down"}, {"x", 90}, {"y", 100}}.dump() << "\n";
-    for (int i = 1; i <= 10; ++i)
-      out << json{{"frame", f + i}, {"event", "move"}, {"x", 90}, {"y", 100 + 4 * i}}.dump() << "\n";
-    out << json{{"frame", f + 12}, {"event", "up"}, {"x", 90}, {"y", 140}}.dump() << "\n";
-  }
+  for (int hop = 0; hop < kLaunches; ++hop) WriteLines(out, Hop(40 + hop * 120, 90, 100, 40));
   // The result popup's only visible button: "Retry".
-  out << json{{"frame", retryFrame}, {"event", "down"}, {"x", 90}, {"y", 265}}.dump() << "\n";
-  out << json{{"frame", retryFrame + 2}, {"event", "up"}, {"x", 90}, {"y", 265}}.dump() << "\n";
+  WriteLines(out, Tap(retryFrame, {90, 265}));
 }
 
 TEST(GameScenarios, SpendingAllLifeFailsStoresNothingAndRetriesTheSameStage) {
@@ -142,13 +141,6 @@ TEST(GameScenarios, SpendingAllLifeFailsStoresNothingAndRetriesTheSameStage) {
 }  // namespace
 
 namespace {
-
-std::vector<json> ReadJsonLines(const std::string& file) {
-  std::vector<json> lines;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
-  return lines;
-}
 
 TEST(GameScenarios, TheStageIsPlayableBeforeTheAnalyticsStartUpEnds) {
   TempFolder dir;
@@ -192,11 +184,7 @@ TEST(GameScenarios, TheStageIsPlayableBeforeTheAnalyticsStartUpEnds) {
 
 namespace {
 
-json DebugButtonRect(const std::vector<json>& trace) {
-  for (const json& ui : trace.back()["ui"])
-    if (ui["name"] == "DebugButton") return ui["rect"];
-  return nullptr;
-}
+json DebugButtonRect(const std::vector<json>& trace) { return FindUi(trace.back(), "DebugButton")["rect"]; }
 
 TEST(GameScenarios, ASimulatedNotchPushesTheHudBelowIt) {
   // In a development build the HUD carries the debug button, which the trace lists.
@@ -215,51 +203,56 @@ TEST(GameScenarios, ASimulatedNotchPushesTheHudBelowIt) {
 
 namespace {
 
-json Centre(const json& rect) {
-  return {rect[0].get<double>() + rect[2].get<double>() / 2,
-          rect[1].get<double>() + rect[3].get<double>() / 2};
-}
-
-// The n-th active UI element named `name` in one trace line (the trace lists them in tree order).
-json FindUi(const json& line, const std::string& name, int n = 0) {
-  for (const json& ui : line["ui"])
-    if (ui["name"] == name && n-- == 0) return ui["rect"];
-  return nullptr;
-}
-
-void Tap(std::ofstream& out, int frame, const json& at) {
-  out << json{{"frame", frame}, {"event", "down"}, {"x", at[0]}, {"y", at[1]}}.dump() << "\n"
-      << json{{"frame", frame + 2}, {"event", "up"}, {"x", at[0]}, {"y", at[1]}}.dump() << "\n";
-}
+// Presses on the rect of the UI element `name` in `line`.
+json UiRect(const json& line, const std::string& name) { return FindUi(line, name)["rect"]; }
 
 TEST(GameScenarios, TheDebugPopupOfADevelopmentBuildPlacesTheStageSubmitted) {
 #ifndef VELMORA_DEVELOPMENT_BUILD
   GTEST_SKIP() << "needs a development build: only it has the debug button";
 #endif
   TempFolder dir;
-  json button = FindUi(RunWithTrace(dir, "--scene GameScene", 5).back(), "DebugButton");
+  json button = UiRect(RunWithTrace(dir, "--scene GameScene", 5).back(), "DebugButton");
   ASSERT_TRUE(button.is_array());
   {
     std::ofstream out(dir / "open.jsonl");
-    Tap(out, 20, Centre(button));
+    WriteLines(out, Tap(20, Centre(button)));
   }
   std::vector<json> opened = RunWithTrace(dir, "--scene GameScene --replay " + (dir / "open.jsonl"), 60);
-  json field = FindUi(opened.back(), "Field"), submit = FindUi(opened.back(), "Submit");
+  json field = UiRect(opened.back(), "Field"), submit = UiRect(opened.back(), "Submit");
   ASSERT_TRUE(field.is_array() && submit.is_array()) << "the popup's first row is the stage row";
   {
     std::ofstream out(dir / "stage.jsonl");
-    Tap(out, 20, Centre(button));
-    Tap(out, 60, Centre(field));
+    WriteLines(out, Tap(20, Centre(button)));
+    WriteLines(out, Tap(60, Centre(field)));
     for (int i = 0; i < 4; ++i)
       out << json{{"frame", 64 + i}, {"event", "key"}, {"key", "backspace"}}.dump() << "\n";
     out << json{{"frame", 70}, {"event", "text"}, {"text", "2"}}.dump() << "\n";
-    Tap(out, 80, Centre(submit));
+    WriteLines(out, Tap(80, Centre(submit)));
   }
   std::vector<json> run = RunWithTrace(dir, "--scene GameScene --replay " + (dir / "stage.jsonl"), 120);
   ASSERT_EQ(run.size(), 120u);
   EXPECT_EQ(run[79]["stage"], 0);
   EXPECT_EQ(run.back()["stage"], 2) << "the submitted stage is placed";
   EXPECT_EQ(run.back()["status"], "Playing");
+}
+
+}  // namespace
+
+namespace {
+
+// --stage (what a page that reloads itself mid-stage passes) places that stage, whatever is saved, and leaves
+// the saved progress alone: the next run without it places the saved stage again. A number past the last
+// stage places the last one.
+TEST(GameScenarios, TheStageOptionPlacesThatStageInsteadOfTheSavedOne) {
+  for (const auto& [option, placed] : {std::pair{"--stage 2", 2}, {"--stage 999", kStages - 1}}) {
+    TempFolder dir;
+    std::vector<json> trace = RunWithTrace(dir, kWindow + option, 5);
+    ASSERT_FALSE(trace.empty()) << option;
+    EXPECT_EQ(trace.back()["stage"], placed) << option;
+    std::vector<json> again = RunWithTrace(dir, kWindow, 5);
+    ASSERT_FALSE(again.empty()) << option;
+    EXPECT_EQ(again.back()["stage"], 0) << option << ": the saved progress is untouched";
+  }
 }
 
 }  // namespace

@@ -22,45 +22,37 @@
 namespace {
 
 using nlohmann::json;
+using testing_support::FindUi;
 using testing_support::RunWithTrace;
 using testing_support::TempFolder;
 
 const std::string kWindow = "--window 180x320 ";
 const std::string kGame = kWindow + "--scene GameScene ";
 
-json Rect(const json& line, const std::string& name, int n = 0) {
-  for (const json& ui : line["ui"])
-    if (ui["name"] == name && n-- == 0) return ui;
-  return nullptr;
-}
+// The middle of a UI element a trace line lists.
+json Centre(const json& ui) { return testing_support::Centre(ui["rect"]); }
 
-json Centre(const json& ui) {
+// A point just inside a control's left end, half way down.
+json LeftEnd(const json& ui) {
   const json& r = ui["rect"];
-  return {r[0].get<double>() + r[2].get<double>() / 2, r[1].get<double>() + r[3].get<double>() / 2};
+  return {r[0].get<double>() + 1, r[1].get<double>() + r[3].get<double>() / 2};
 }
 
 // Replay lines, written out as a file in `dir`.
 struct Replay {
   std::vector<json> lines;
-  void Tap(int frame, const json& at) {
-    lines.push_back({{"frame", frame}, {"event", "down"}, {"x", at[0]}, {"y", at[1]}});
-    lines.push_back({{"frame", frame + 2}, {"event", "up"}, {"x", at[0]}, {"y", at[1]}});
-  }
+  void Tap(int frame, const json& at) { Add(testing_support::Tap(frame, at)); }
   void Key(int frame, const std::string& key) {
     lines.push_back({{"frame", frame}, {"event", "key"}, {"key", key}});
   }
   void FocusLost(int frame) { lines.push_back({{"frame", frame}, {"event", "focus_lost"}}); }
   // A small hop straight up (20 life), pressed at `frame`.
-  void Hop(int frame) {
-    lines.push_back({{"frame", frame}, {"event", "down"}, {"x", 90}, {"y", 100}});
-    for (int i = 1; i <= 10; ++i)
-      lines.push_back({{"frame", frame + i}, {"event", "move"}, {"x", 90}, {"y", 100 + 4 * i}});
-    lines.push_back({{"frame", frame + 12}, {"event", "up"}, {"x", 90}, {"y", 140}});
-  }
+  void Hop(int frame) { Add(testing_support::Hop(frame, 90, 100, 40)); }
+  void Add(const std::vector<json>& more) { lines.insert(lines.end(), more.begin(), more.end()); }
   std::string Write(const TempFolder& dir, const std::string& name) const {
     std::string file = dir / name;
     std::ofstream out(file);
-    for (const json& l : lines) out << l.dump() << "\n";
+    testing_support::WriteLines(out, lines);
     return file;
   }
 };
@@ -139,7 +131,7 @@ TEST(PauseAndProgress, LosingFocusPausesAndRetryPlacesTheStageAgainWithFullLife)
   ASSERT_EQ(menu.back()["status"], "Pause");
   EXPECT_EQ(menu.back()["life"], scenarios::LifeLimit() - scenarios::LaunchCost()) << "one hop spent";
   EXPECT_TRUE(Logged(menu, "vibrate : short")) << "a launch vibrates briefly";
-  json retry = Rect(menu.back(), "RetryButton");
+  json retry = FindUi(menu.back(), "RetryButton");
   ASSERT_TRUE(retry.is_object());
 
   replay.Tap(160, Centre(retry));
@@ -184,14 +176,14 @@ TEST(PauseAndProgress, ReplayingTheFirstStageAfterTheFourthKeepsTheNextNewStage)
   StoreSave(dir, save);
   std::vector<json> menu = RunWithTrace(dir, kGame + "--replay " + replay.Write(dir, "a.jsonl"), 50);
   EXPECT_EQ(menu.back()["stage"], 4) << "the game opens at the next new stage";
-  json stages = Rect(menu.back(), "StagesButton");
+  json stages = FindUi(menu.back(), "StagesButton");
   ASSERT_TRUE(stages.is_object());
 
   replay.Tap(50, Centre(stages));
   StoreSave(dir, save);
   std::vector<json> grid = RunWithTrace(dir, kGame + "--replay " + replay.Write(dir, "b.jsonl"), 90);
-  json first = Rect(grid.back(), "Stage1"), fifth = Rect(grid.back(), "Stage5"),
-       sixth = Rect(grid.back(), "Stage6");
+  json first = FindUi(grid.back(), "Stage1"), fifth = FindUi(grid.back(), "Stage5"),
+       sixth = FindUi(grid.back(), "Stage6");
   ASSERT_TRUE(first.is_object() && fifth.is_object() && sixth.is_object());
   EXPECT_TRUE(first["interactable"]);
   EXPECT_TRUE(fifth["interactable"]) << "the next new stage is open";
@@ -232,12 +224,12 @@ TEST(PauseAndProgress, AStagePickedOnTheTitleIsPlayedBehindTheLoadingCover) {
       R"({"intValues":{"keys":["last_clear_stage","total_apple_num"],"values":[3,5]},"floatValues":{"keys":[],"values":[]},"boolValues":{"keys":[],"values":[]},"stringValues":{"keys":[],"values":[]}})";
   StoreSave(dir, save);
   std::vector<json> title = RunWithTrace(dir, kWindow, 100);
-  json stages = Rect(title.back(), "StagesButton");
+  json stages = FindUi(title.back(), "StagesButton");
   ASSERT_TRUE(stages.is_object());
   Replay replay;
   replay.Tap(100, Centre(stages));
   std::vector<json> grid = RunWithTrace(dir, kWindow + "--replay " + replay.Write(dir, "a.jsonl"), 140);
-  json second = Rect(grid.back(), "Stage2");
+  json second = FindUi(grid.back(), "Stage2");
   ASSERT_TRUE(second.is_object());
   replay.Tap(140, Centre(second));
   std::vector<json> run = RunWithTrace(dir, kWindow + "--replay " + replay.Write(dir, "b.jsonl"), 240);
@@ -276,17 +268,17 @@ float Loudest(const std::vector<float>& samples) {
 TEST(PauseAndProgress, SettingsSurviveARestartAndSilenceTheMix) {
   TempFolder dir;
   std::vector<json> title = RunWithTrace(dir, kWindow, 100);
-  json settings = Rect(title.back(), "SettingsButton");
+  json settings = FindUi(title.back(), "SettingsButton");
   ASSERT_TRUE(settings.is_object());
   ASSERT_TRUE(settings["interactable"]);
 
   Replay replay;
   replay.Tap(100, Centre(settings));
   std::vector<json> open = RunWithTrace(dir, kWindow + "--replay " + replay.Write(dir, "a.jsonl"), 140);
-  json music = Rect(open.back(), "Toggle", 0), sound = Rect(open.back(), "Toggle", 1);
+  json music = FindUi(open.back(), "Slider", 0), sound = FindUi(open.back(), "Slider", 1);
   ASSERT_TRUE(music.is_object() && sound.is_object());
-  replay.Tap(140, Centre(music));
-  replay.Tap(170, Centre(sound));
+  replay.Tap(140, LeftEnd(music));  // a level slider's left end is 0: switched off
+  replay.Tap(170, LeftEnd(sound));
   RunWithTrace(dir, kWindow + "--replay " + replay.Write(dir, "b.jsonl"), 200);
   json ints = SavedInts(dir);
   EXPECT_EQ(ints["music_off"], 1);
@@ -305,6 +297,36 @@ TEST(PauseAndProgress, SettingsSurviveARestartAndSilenceTheMix) {
   EXPECT_GT(Loudest(on), 0.05f) << "with the switches on there is music and a launch";
   EXPECT_EQ(off.size(), on.size());
   EXPECT_EQ(Loudest(off), 0.0f) << "with both switched off the mix is silent";
+}
+
+TEST(PauseAndProgress, TheLevelSlidersScaleTheMixedSound) {
+  // Both levels at half: music and effects are mixed in their groups at half gain, so every sample halves.
+  TempFolder dir;
+  Replay replay;
+  replay.Tap(100, Centre(FindUi(RunWithTrace(dir, kWindow, 100).back(), "SettingsButton")));
+  std::vector<json> open = RunWithTrace(dir, kWindow + "--replay " + replay.Write(dir, "a.jsonl"), 140);
+  json music = FindUi(open.back(), "Slider", 0), sound = FindUi(open.back(), "Slider", 1);
+  ASSERT_TRUE(music.is_object() && sound.is_object());
+  replay.Tap(140, Centre(music));
+  replay.Tap(170, Centre(sound));
+  RunWithTrace(dir, kWindow + "--replay " + replay.Write(dir, "b.jsonl"), 200);
+  json ints = SavedInts(dir);
+  EXPECT_EQ(ints["music_level"], 50);
+  EXPECT_EQ(ints["sound_level"], 50);
+
+  Replay hop;
+  hop.Hop(40);
+  std::string replayFile = hop.Write(dir, "hop.jsonl");
+  RunWithTrace(dir, kGame + "--replay " + replayFile + " --audio-out " + (dir / "half.wav"), 120);
+  TempFolder fresh;
+  RunWithTrace(fresh, kGame + "--replay " + replayFile + " --audio-out " + (fresh / "full.wav"), 120);
+  std::vector<float> full = Samples(fresh / "full.wav"), half = Samples(dir / "half.wav");
+  ASSERT_EQ(half.size(), full.size());
+  ASSERT_GT(Loudest(full), 0.05f);
+  EXPECT_NEAR(Loudest(half), Loudest(full) / 2, 2e-3f);
+  float worst = 0;
+  for (size_t i = 0; i < full.size(); ++i) worst = std::max(worst, std::abs(half[i] - full[i] / 2));
+  EXPECT_LT(worst, 2e-3f) << "each sample at half its level, not only the loudest";
 }
 
 }  // namespace

@@ -16,8 +16,12 @@
 namespace {
 
 using nlohmann::json;
+using testing_support::FindUi;
+using testing_support::Hop;
 using testing_support::RunWithTrace;
+using testing_support::Tap;
 using testing_support::TempFolder;
+using testing_support::WriteLines;
 
 struct Window {
   int width, height;
@@ -33,25 +37,11 @@ const Window kWindows[] = {{640, 360, 218, 0, 203, 360},
                            {180, 390, 0, 0, 180, 390},
                            {300, 900, 0, 100, 300, 700}};
 
-json Event(int frame, const char* type, double x, double y) {
-  return {{"frame", frame}, {"event", type}, {"x", x}, {"y", y}};
-}
-
 // Small hops straight up until the life is spent; a pull of an eighth of the view's height launches.
 void WriteHops(std::ofstream& out, const Window& w) {
   const double x = w.viewX + w.viewWidth / 2, y = w.viewY + w.viewHeight * 0.3, pull = w.viewHeight / 8;
-  for (int hop = 0; hop < scenarios::LaunchesPerLife(); ++hop) {
-    const int f = 40 + hop * 120;
-    out << Event(f, "down", x, y).dump() << "\n";
-    for (int i = 1; i <= 10; ++i) out << Event(f + i, "move", x, y + pull * i / 10).dump() << "\n";
-    out << Event(f + 12, "up", x, y + pull).dump() << "\n";
-  }
-}
-
-json FindUi(const json& line, const std::string& name) {
-  for (const json& ui : line["ui"])
-    if (ui["name"] == name) return ui["rect"];
-  return nullptr;
+  for (int hop = 0; hop < scenarios::LaunchesPerLife(); ++hop)
+    WriteLines(out, Hop(40 + hop * 120, x, y, pull));
 }
 
 TEST(WindowShapes, TheResultPopupsButtonLiesInsideTheViewAndAReplayPressesItAtEverySize) {
@@ -67,7 +57,7 @@ TEST(WindowShapes, TheResultPopupsButtonLiesInsideTheViewAndAReplayPressesItAtEv
     std::vector<json> trace = RunWithTrace(dir, options, failed);
     ASSERT_EQ(trace.size(), static_cast<size_t>(failed)) << size;
     ASSERT_EQ(trace.back()["status"], "Goal") << size << ": all life spent";
-    json button = FindUi(trace.back(), "ContinueButton");
+    json button = FindUi(trace.back(), "ContinueButton")["rect"];
     ASSERT_TRUE(button.is_array()) << size;
     const double x = button[0], y = button[1], bw = button[2], bh = button[3];
     EXPECT_GE(x, w.viewX - 1) << size;
@@ -81,11 +71,9 @@ TEST(WindowShapes, TheResultPopupsButtonLiesInsideTheViewAndAReplayPressesItAtEv
       if (w.viewX > 0 || w.viewY > 0) {
         const double barX = w.viewX > 0 ? w.viewX / 2 : x + bw / 2,
                      barY = w.viewX > 0 ? y + bh / 2 : w.viewY / 2;
-        out << Event(failed, "down", barX, barY).dump() << "\n"
-            << Event(failed + 2, "up", barX, barY).dump() << "\n";
+        WriteLines(out, Tap(failed, {barX, barY}));
       }
-      out << Event(failed + 60, "down", x + bw / 2, y + bh / 2).dump() << "\n"
-          << Event(failed + 62, "up", x + bw / 2, y + bh / 2).dump() << "\n";
+      WriteLines(out, Tap(failed + 60, {x + bw / 2, y + bh / 2}));
     }
     trace = RunWithTrace(dir, options, failed + 180);
     ASSERT_EQ(trace.size(), static_cast<size_t>(failed + 180)) << size;

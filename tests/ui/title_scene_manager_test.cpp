@@ -10,9 +10,12 @@
 #include "engine/core/environment.h"
 #include "engine/core/input.h"
 #include "engine/core/statics.h"
+#include "engine/device/android_runtime.h"
 #include "engine/render/sprite.h"
 #include "engine/widgets/button.h"
+#include "engine/widgets/rect_transform.h"
 #include "scene_switch_fixture.h"
+#include "support/stand_in_android_runtime.h"
 #include "ui/popup_layout.h"
 #include "ui/popup_utility.h"
 #include "ui/settings_popup.h"
@@ -239,3 +242,34 @@ TEST_F(TitleScene, EscapeNeverAsksToQuitWhereTheProgramCannotEndItself) {
 }
 
 }  // namespace
+
+// Settings shows only the rows that mean something here: no vibration switch where the device cannot
+// vibrate (a desktop), one where it can (a phone), and the panel fits the rows shown.
+TEST_F(TitleScene, SettingsShowsTheVibrationSwitchOnlyWhereTheDeviceCanVibrate) {
+  auto rows = [&] {
+    title->settingsButton->onClick.Invoke();
+    app.Frames(40);
+    auto popups = world.FindAll<velmora::SettingsPopup>();
+    EXPECT_EQ(popups.size(), 1u);
+    velmora::SettingsPopup& popup = *popups.at(0);
+    engine::SceneObject& vibration = *popup.vibrationToggle->Object().Parent();
+    std::pair<bool, float> seen{vibration.ActiveSelf(),
+                                vibration.Parent()->Get<engine::RectTransform>()->sizeDelta.y};
+    EXPECT_TRUE(popup.musicSlider->Object().Parent()->ActiveSelf());
+    EXPECT_FALSE(popup.progressButton->Object().Parent()->ActiveSelf()) << "moving progress is the page's";
+    popup.closeButton->onClick.Invoke();
+    EXPECT_TRUE(RunUntil([&] { return world.FindAll<velmora::SettingsPopup>().empty(); }));
+    app.Frames(60);  // presses are held back for a moment after a popup closes
+    return seen;
+  };
+  const auto [onDesktop, desktopPanel] = rows();
+  EXPECT_FALSE(onDesktop);
+
+  auto phone = std::make_shared<engine::StandInAndroidRuntime>();
+  phone->hasVibrator = true;
+  engine::AndroidRuntime::Install(phone);
+  const auto [onPhone, phonePanel] = rows();
+  engine::AndroidRuntime::Install(nullptr);
+  EXPECT_TRUE(onPhone);
+  EXPECT_GT(phonePanel, desktopPanel) << "a row more, a taller panel";
+}

@@ -2,14 +2,15 @@
 // a desktop, a touch tap starts the game and a touch drag launches the rabbit, a replayed route clears a stage,
 // progress outlives a reload and a browser restart, and the pictures match the native program's.
 import assert from 'node:assert/strict';
-import {existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
 import {
-  buildWeb, canvasBox, chromiumPath, collectTrace, decodePng, downscale, firefoxPath, lastTrace, launchChromium,
-  launchFirefox, nativePicture, pictureDistance, repo, serve, waitForFrames, waitForTrace, watchErrors
+  buildWeb, canvasBox, chromiumPath, collectTrace, decodePng, downscale, dragDownAndBack, firefoxPath,
+  firstStageReplay, lastTrace, launchChromium, launchFirefox, nativePicture, pictureDistance, repo, serve,
+  waitForFrames, waitForTrace, watchErrors
 } from './support.mjs';
 
 const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
@@ -25,23 +26,10 @@ mkdirSync(shots, {recursive: true});
 const nativeProgram = [process.env.VELMORA_NATIVE, path.join(repo, 'build-test', 'velmora'),
                        path.join(repo, 'build', 'velmora')].find(p => p && existsSync(p));
 
-/// The first stage's part of the scenario replay (its launches and the result popup's button), scaled to the
-/// desktop column.
-function firstStageReplay() {
-  const lines = readFileSync(path.join(repo, 'tests', 'scenarios', 'clear_all_stages.jsonl'), 'utf8')
-                    .split('\n').filter(Boolean).map(l => JSON.parse(l));
-  // The button is a press and a release at one place; a launch moves in between.
-  const button = lines.findIndex((l, i) => l.event === 'down' && lines[i + 1] && lines[i + 1].event === 'up' &&
-                                           lines[i + 1].x === l.x && lines[i + 1].y === l.y);
-  assert.ok(button > 0, 'the scenario replay presses the result popup\'s button');
-  return lines.slice(0, button + 2)
-      .map(l => JSON.stringify({...l, x: l.x * kReplayScale, y: l.y * kReplayScale})).join('\n') + '\n';
-}
-
 let server;
 before(async () => {
   assert.ok(existsSync(path.join(buildWeb, 'index.html')), `no browser build in ${buildWeb} (run scripts/web)`);
-  server = await serve({'/test/stage1.jsonl': firstStageReplay()});
+  server = await serve({'/test/stage1.jsonl': firstStageReplay(kReplayScale)});
 });
 after(async () => {
   if (server) await server.close();
@@ -74,16 +62,6 @@ async function savedClearedStages(page) {
   });
 }
 
-/// A touch pull down and back from `from`, let go after ten moves a frame apart: a launch in play.
-async function dragDownAndBack(page, from) {
-  await page.touchscreen.touchStart(from.x, from.y);
-  for (let i = 1; i <= 10; ++i) {
-    await page.touchscreen.touchMove(from.x - 7 * i, from.y + 12 * i);
-    await new Promise(r => setTimeout(r, 16));
-  }
-  await page.touchscreen.touchEnd();
-}
-
 describe('in Chromium', () => {
   test('on a phone: a touch tap starts the game and a touch drag launches the rabbit', async () => {
     const browser = await launchChromium(path.join(scratch, 'phone-profile'));
@@ -92,7 +70,7 @@ describe('in Chromium', () => {
       const box = await canvasBox(page);
       assert.deepEqual([box.width, box.height], [390, 844], 'the canvas fills an upright phone');
       const pixels = await page.evaluate(() => [canvas.width, canvas.height]);
-      assert.deepEqual(pixels, [1170, 2532], 'drawn at the device pixel ratio');
+      assert.deepEqual(pixels, [780, 1688], 'drawn at the device pixel ratio, capped at 2');
 
       const title = await waitForTrace(page, `l.ui && l.ui.some(u => u.name === 'StartButton' && u.interactable)`);
       const audio = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
@@ -128,6 +106,29 @@ describe('in Chromium', () => {
       const launched = await waitForTrace(page, `l.rabbit === 'Jump'`, 10000);
       assert.ok(launched.life < looking.life, `a launch costs life (${looking.life} -> ${launched.life})`);
       assert.ok(!launched.preview, 'the press ended the opening look');
+      assert.deepEqual(errors, [], 'no console errors');
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test('the page speaks the browser\'s language and follows its reduced-motion preference', async () => {
+    const browser = await launchChromium(path.join(scratch, 'language-profile'));
+    try {
+      const page = await browser.newPage();
+      const errors = watchErrors(page);
+      await collectTrace(page);
+      await page.evaluateOnNewDocument(() => {
+        Object.defineProperty(navigator, 'languages', {get: () => ['ja-JP', 'en-US']});
+      });
+      await page.emulateMediaFeatures([{name: 'prefers-reduced-motion', value: 'reduce'}]);
+      await page.setViewport(phone);
+      await page.goto(server.url + '?trace&scene=GameScene');
+      const playing = await waitForTrace(page, `l.scene === 'GameScene' && l.frame > 120`);
+      assert.equal(playing.language, 'ja', 'Japanese, the first the browser lists');
+      assert.equal(await page.evaluate(() => document.documentElement.lang), 'ja', 'the page says so too');
+      const seen = await page.evaluate(() => window.velmoraLines.filter(l => l.scene === 'GameScene'));
+      assert.ok(seen.length > 100 && !seen.some(l => l.preview), 'no look along the stage with reduced motion');
       assert.deepEqual(errors, [], 'no console errors');
     } finally {
       await browser.close();
@@ -265,10 +266,10 @@ describe('in Chromium', () => {
     const browser = await launchChromium(path.join(scratch, 'picture-profile'));
     try {
       const frame = 60;
-      // The phone's 1170 x 2532 picture is compared at 390 x 844: the native program's software renderer draws
-      // large triangles wrongly at the full size.
+      // The phone's 780 x 1688 picture (3x, capped at 2x) is compared at 390 x 844: the native program's
+      // software renderer draws large triangles wrongly at the full size.
       for (const [name, viewport, query, args, factor] of [
-        ['title', phone, '', ['--window', '390x844'], 3],
+        ['title', phone, '', ['--window', '390x844'], 2],
         ['game', desktop, '?scene=GameScene', ['--window', '720x1280', '--scene', 'GameScene'], 1],
       ]) {
         // The game's own capture of that frame (what it drew through WebGL), and the page as a person sees it.

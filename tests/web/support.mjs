@@ -84,12 +84,35 @@ export async function collectTrace(page) {
     window.velmoraTrace = text => {
       const l = JSON.parse(text);
       window.velmoraLines.push({
-        frame: l.frame, scene: l.scene, status: l.status, stage: l.stage, life: l.life,
+        frame: l.frame, scene: l.scene, language: l.language, status: l.status, stage: l.stage, life: l.life,
         rabbit: l.rabbit && l.rabbit.status, preview: l.preview, popups: l.popups, ui: l.ui, log: l.log
       });
       if (window.velmoraLines.length > 4000) window.velmoraLines.shift();
     };
   });
+}
+
+/// The first stage's part of the scenario replay (its launches and the result popup's button), with its
+/// positions multiplied by `scale` (a page column `scale` times the replay's 180 x 320 window).
+export function firstStageReplay(scale) {
+  const lines = readFileSync(path.join(repo, 'tests', 'scenarios', 'clear_all_stages.jsonl'), 'utf8')
+                    .split('\n').filter(Boolean).map(l => JSON.parse(l));
+  // The button is a press and a release at one place; a launch moves in between.
+  const button = lines.findIndex((l, i) => l.event === 'down' && lines[i + 1] && lines[i + 1].event === 'up' &&
+                                           lines[i + 1].x === l.x && lines[i + 1].y === l.y);
+  if (button <= 0) throw new Error('the scenario replay presses no result popup button');
+  return lines.slice(0, button + 2)
+      .map(l => JSON.stringify({...l, x: l.x * scale, y: l.y * scale})).join('\n') + '\n';
+}
+
+/// A touch pull down and back from `from` (page pixels), let go after ten moves: a launch in play.
+export async function dragDownAndBack(page, from, pause = 16) {
+  await page.touchscreen.touchStart(from.x, from.y);
+  for (let i = 1; i <= 10; ++i) {
+    await page.touchscreen.touchMove(from.x - 7 * i, from.y + 12 * i);
+    if (pause) await new Promise(r => setTimeout(r, pause));
+  }
+  await page.touchscreen.touchEnd();
 }
 
 export async function lastTrace(page) {

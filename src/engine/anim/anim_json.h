@@ -63,7 +63,4 @@ inline const Json& Object(const Json& j, const std::string& pointer) {
   return j;
 }
 
-/// Parses `text`; on a syntax error sets `error` to "file: malformed JSON at line L, column C".
-bool ParseText(const std::string& text, const std::string& fileName, Json& out, std::string& error);
-
 }  // namespace engine::anim_json

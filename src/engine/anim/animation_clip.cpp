@@ -9,18 +9,6 @@
 
 namespace engine {
 
-namespace anim_json {
-
-bool ParseText(const std::string& text, const std::string& fileName, Json& out, std::string& error) {
-  if (std::string why; !ParseJson(text, out, why)) {
-    error = fileName + ": " + why;
-    return false;
-  }
-  return true;
-}
-
-}  // namespace anim_json
-
 namespace {
 
 using namespace anim_json;
@@ -156,12 +144,9 @@ AnimationClip::Value AnimationClip::Track::Sample(float time) const {
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::LoadAsset(const std::string& path, std::string& error) {
-  std::string text;
-  if (!Resources::ReadText(path, ".clip.json", text, error)) return nullptr;
-  std::string fileName = Resources::FileName(path, ".clip.json");
   Json json;
-  if (!ParseText(text, fileName, json, error)) return nullptr;
-  auto clip = FromJson(json, fileName, "", error);
+  if (!Resources::ReadJson(path, ".clip.json", json, error)) return nullptr;
+  auto clip = FromJson(json, Resources::FileName(path, ".clip.json"), "", error);
   if (clip) clip->_path = path;
   return clip;
 }

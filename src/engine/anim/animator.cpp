@@ -19,14 +19,14 @@ using ParameterType = AnimatorController::ParameterType;
 template <class Interface>
 Component* FindTarget(const SceneObject& object) {
   for (const auto& c : object.Components())
-    if (dynamic_cast<Interface*>(c.get())) return c.get();
+    if (As<Interface>(c.get())) return c.get();
   return nullptr;
 }
 
 /// The colour target an "alpha" track fades: a group fader when the object has one, else its picture.
 Component* FindFadeTarget(const SceneObject& object) {
   for (const auto& c : object.Components())
-    if (auto* t = dynamic_cast<IColorTarget*>(c.get()); t && t->FadesSubtree()) return c.get();
+    if (auto* t = As<IColorTarget>(c.get()); t && t->FadesSubtree()) return c.get();
   return FindTarget<IColorTarget>(object);
 }
 
@@ -244,17 +244,17 @@ void Animator::Write(Binding& b, const AnimationClip::Value& v) {
       break;
     }
     case Property::Color:
-      if (auto* target = dynamic_cast<IColorTarget*>(b.target.Get())) target->Color({v[0], v[1], v[2], v[3]});
+      if (auto* target = As<IColorTarget>(b.target.Get())) target->Color({v[0], v[1], v[2], v[3]});
       break;
     case Property::Alpha:
-      if (auto* target = dynamic_cast<IColorTarget*>(b.target.Get())) {
+      if (auto* target = As<IColorTarget>(b.target.Get())) {
         Color c = target->Color();
         c.a = v[0];
         target->Color(c);
       }
       break;
     case Property::Sprite:
-      if (auto* target = dynamic_cast<ISpriteTarget*>(b.target.Get())) {
+      if (auto* target = As<ISpriteTarget>(b.target.Get())) {
         int i = static_cast<int>(v[0]);
         target->SpriteFrame(i >= 0 ? b.track->sprites[static_cast<size_t>(i)] : nullptr);
       }

@@ -180,7 +180,7 @@ std::shared_ptr<AnimatorController> AnimatorController::Parse(const std::string&
                                                               const std::string& fileName,
                                                               std::string& error) {
   Json root;
-  if (!ParseText(text, fileName, root, error)) return nullptr;
+  if (!ParseJsonFile(text, fileName, root, error)) return nullptr;
   auto controller = std::make_shared<AnimatorController>();
   controller->_path = fileName;
   ControllerBuilder builder(*controller, controller->_parameters, controller->_states, controller->_anyState,

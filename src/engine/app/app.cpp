@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/anim/animation_system.h"
+#include "engine/assets/localization.h"
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
 #include "engine/audio/audio_system.h"
@@ -15,42 +16,36 @@
 #include "engine/device/device_callbacks.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
-#include "engine/render/null_render_device.h"
 #include "engine/render/sprite.h"
 #include "engine/storage/preference_store.h"
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/event_system.h"
 #include "engine/widgets/font_library.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/browser_loop.h"
+#endif
 
 namespace engine {
 
 namespace {
 const Color kBackground = Color::Hex(0x87C8F0);  // what shows while a scene has no camera
+constexpr int kFontCheckPixels = 16;
 
-// Raised by SIGTERM or SIGINT; the frame loop reads it once a frame and ends the run cleanly.
+// Raised by SIGTERM, SIGINT or SIGHUP (the terminal closed); the frame loop reads it once a frame and ends
+// the run cleanly, saving on the way out.
 volatile std::sig_atomic_t gStopSignal = 0;
 extern "C" void OnStopSignal(int signal) { gStopSignal = signal; }
 
-// Installs the stop handlers for the life of a Run and puts the previous ones back afterwards.
-class StopSignals {
- public:
-  StopSignals() {
-    gStopSignal = 0;
-    struct sigaction action = {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, &_term);
-    sigaction(SIGINT, &action, &_int);
-  }
-  ~StopSignals() {
-    sigaction(SIGTERM, &_term, nullptr);
-    sigaction(SIGINT, &_int, nullptr);
-  }
-
- private:
-  struct sigaction _term = {};
-  struct sigaction _int = {};
-};
+// Installed when the run starts and never put back: a second signal while the run saves and shuts down, or
+// while the process exits, must find the same handler, not the default that kills the process mid-save.
+void CatchStopSignals() {
+  gStopSignal = 0;
+  struct sigaction action = {};
+  action.sa_handler = OnStopSignal;
+  action.sa_flags = SA_RESTART;  // file writes and waits go on; the frame loop sees the flag
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+}
 }  // namespace
 
 std::string DefaultAssetsFolder(const char* argv0) {
@@ -72,7 +67,6 @@ App::App(AppOptions options, const ComponentRegistry& registry, GameHooks hooks)
 
 App::~App() {
   _world.reset();  // objects (and their textures, sounds) before the platform that made them
-  _unseen.reset();
   _platform.reset();
 }
 
@@ -86,7 +80,6 @@ bool App::Start(int& exitCode, std::string& error) {
       exitCode = 1;  // no window can open here: the user's setup, not a fault of the program
     return false;
   }
-  _unseen = std::make_unique<NullRenderDevice>(_platform->Device());
   _platform->Title(_options.windowTitle);
 
   _world = std::make_unique<World>(_registry);
@@ -95,10 +88,30 @@ bool App::Start(int& exitCode, std::string& error) {
   env.dataDir = _options.dataDir.empty() ? DefaultDataFolder(_options.programName) : _options.dataDir;
   env.headless = _options.headless;
   env.mute = _options.mute;
+  env.scripted = !_options.replay.empty() || !_options.trace.empty() || !_options.screenshots.empty() ||
+                 _options.frames >= 0;
+  env.shareAnalytics = _options.shareAnalytics;
+  env.collectorUrl = _options.collector;
+  env.startStage = _options.stage;
+#ifdef __EMSCRIPTEN__
+  env.languages = PageLanguages();
+  env.prefersReducedMotion = PagePrefersReducedMotion();
+#else
+  env.languages = Localization::SystemPreferences();
+#endif
   Resources::Root(_options.assets.empty() ? DefaultAssetsFolder(nullptr) : _options.assets);
 
   exitCode = 1;
   if (!FontLibrary::Locate(error)) return false;
+  if (_hooks.checkData && !_hooks.checkData(error)) return false;
+  if (_options.headless) {
+    // Frames nobody looks at are not drawn: what only drawing would find wrong is looked for as things
+    // load instead (pictures as they are read, shapes as they start, and here the fonts, which open at
+    // any size or at none).
+    Rasterising::CheckAtLoad(true);
+    FontLibrary::Opens(kFontCheckPixels, false);
+    FontLibrary::Opens(kFontCheckPixels, true);
+  }
   // Sound: the sound card for a windowed, unmuted run; otherwise the offline device the frame clock advances.
   if (!AudioSystem::Get().Open(
           {!env.headless && !env.mute ? _platform->SoundCard() : nullptr, _options.audioOut}, error))
@@ -128,7 +141,7 @@ bool App::Start(int& exitCode, std::string& error) {
 }
 
 int App::Run() {
-  StopSignals signals;
+  CatchStopSignals();
   int code = 0;
   std::string error;
   try {
@@ -255,16 +268,18 @@ void App::RunFrame() {
   // 6. Late hooks (cameras follow what moved this frame).
   world.RunLateFrameHooks();
 
-  // 7-8. Draw, capture, then tasks waiting for the end of the frame. A frame nobody looks at walks the same
-  // drawing into a device that draws nothing, so what drawing finds wrong is still reported at this frame.
+  // 7-8. Draw, capture, then tasks waiting for the end of the frame. Bodies are shown between their last two
+  // steps, by the share of a step the accumulator holds over; they are placed so in every frame (a
+  // subtraction per moving body), so that where a frame shows them is known whether or not it is drawn. A
+  // frame nobody looks at is not drawn at all; what drawing would find wrong was reported as it loaded
+  // (Start).
+  PhysicsWorld::Current().PlaceForDrawing(clock.fixedAccumulator / Time::kFixedStep);
   if (LookedAt()) {
     Draw(_platform->Device());
     TakeScreenshots();
     _platform->Device().Present();
     // Pictures prepared ahead reach the device in a frame of their own, not in the one that first shows them.
     Rasterising::HandOver(_platform->Device());
-  } else {
-    Draw(*_unseen);
   }
   world.ResumeTasks(detail::TaskQueue::EndOfFrame);
 
@@ -288,8 +303,6 @@ void App::Draw(RenderDevice& device) {
   const bool bars = view.x > 0 || view.y > 0 || view.width < static_cast<float>(device.Width()) ||
                     view.height < static_cast<float>(device.Height());
   if (bars) device.SetViewport(&view);
-  // Bodies are shown between their last two steps, by the share of a step the accumulator holds over.
-  PhysicsWorld::Current().PlaceForDrawing(_world->Clock().fixedAccumulator / Time::kFixedStep);
   // The world pass: the main camera clears to its background and draws the sorted sprites and shapes.
   if (const Camera* camera = Camera::Main())
     camera->Render(device);
@@ -313,6 +326,7 @@ void App::WriteTrace(size_t firstLogLine) {
   line["frame"] = clock.frameCount;
   line["time"] = clock.gameTime;
   line["scene"] = _world->SceneName();
+  line["language"] = Localization::Language();
   nlohmann::ordered_json log = nlohmann::ordered_json::array();
   const auto& sink = _world->LogSink();
   for (size_t i = firstLogLine; i < sink.size(); ++i) log.push_back(sink[i].text);

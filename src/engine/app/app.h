@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 // Only the name of the trace line's type; the App and the game's trace writer include the library.
@@ -29,6 +30,9 @@ struct GameHooks {
   /// The shapes the game's view may take in the window and what fills the rest; by default the view is the
   /// whole window.
   ViewShape view;
+  /// Checks, before the first frame, the authored data the game cannot run without (templates it creates
+  /// later by name). False ends the run with exit code 1 and `error`, one line naming the file.
+  std::function<bool(std::string& error)> checkData;
 };
 
 class App {
@@ -56,6 +60,9 @@ class App {
   World& GetWorld() { return *_world; }
   RenderDevice& Device() { return _platform->Device(); }
   const AppOptions& Options() const { return _options; }
+  /// The safe area from the next frame on (window pixels from the top-left; none: the whole view), for a
+  /// host whose screen changes shape while the game runs (a phone turned, a page resized).
+  void SafeArea(std::optional<Rect> area) { _options.safeArea = area; }
 
  private:
   void BeginFrame();
@@ -68,7 +75,6 @@ class App {
   const ComponentRegistry& _registry;
   GameHooks _hooks;
   std::unique_ptr<Platform> _platform;
-  std::unique_ptr<RenderDevice> _unseen;  // walks the drawing of frames nobody looks at
   SceneFiles _scenes;
   std::unique_ptr<World> _world;
   Replay _replay;

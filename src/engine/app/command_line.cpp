@@ -25,9 +25,10 @@ bool ParsePixels(const std::string& text, float& out) {
 
 std::string UsageText(const std::string& programName) {
   return "usage: " + programName +
-         " [--headless] [--fixed-frame-time] [--frames N] [--window WxH] [--scene NAME] [--assets DIR] "
+         " [--headless] [--fixed-frame-time] [--frames N] [--window WxH] [--scene NAME] [--stage N] "
+         "[--assets DIR] "
          "[--data-dir DIR] [--replay FILE] [--trace FILE] [--screenshot FILE@FRAME]... [--mute] "
-         "[--audio-out FILE.wav] [--safe-area X,Y,W,H] [--verbose]";
+         "[--audio-out FILE.wav] [--safe-area X,Y,W,H] [--share-analytics] [--collector URL] [--verbose]";
 }
 
 bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::string& error) {
@@ -48,6 +49,14 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
       o.fixedFrameTime = true;
     } else if (opt == "--mute") {
       o.mute = true;
+    } else if (opt == "--share-analytics") {
+      o.shareAnalytics = true;
+    } else if (opt == "--collector") {
+      if (!value(o.collector)) return false;
+      if (o.collector.rfind("http://", 0) != 0 && o.collector.rfind("https://", 0) != 0) {
+        error = "--collector: expected an http:// or https:// URL, got \"" + o.collector + "\"";
+        return false;
+      }
     } else if (opt == "--verbose") {
       o.verbose = true;
     } else if (opt == "--frames") {
@@ -67,6 +76,12 @@ bool ParseCommandLine(int argc, const char* const* argv, AppOptions& o, std::str
       }
     } else if (opt == "--scene") {
       if (!value(o.scene)) return false;
+    } else if (opt == "--stage") {
+      if (!value(v)) return false;
+      if (!ParseInt(v, o.stage) || o.stage < 0) {
+        error = "--stage: expected a stage number from 0, got \"" + v + "\"";
+        return false;
+      }
     } else if (opt == "--assets") {
       if (!value(o.assets)) return false;
     } else if (opt == "--data-dir") {

@@ -25,13 +25,16 @@ struct AppOptions {
   int width = 540;
   int height = 960;
   std::string scene;    // the first scene, from assets/Scenes; empty starts with an empty world
+  int stage = -1;       // the stage (from 0) the game scene places first instead of the saved one; -1: saved
   std::string assets;   // empty: the source tree's assets/ or the one beside the program
   std::string dataDir;  // empty: $XDG_DATA_HOME/<programName>
   std::string replay;
   std::string trace;
   std::vector<ScreenshotRequest> screenshots;
   bool mute = false;
-  bool verbose = false;  // information lines on stderr too
+  bool shareAnalytics = false;  // send play data this run, whatever the player chose
+  std::string collector;        // the collector's URL, over the configuration's
+  bool verbose = false;         // information lines on stderr too
   std::string audioOut;
   std::optional<Rect> safeArea;  // window pixels from the top-left: x, y, width, height
 };

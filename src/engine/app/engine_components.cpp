@@ -16,6 +16,7 @@
 #include "engine/widgets/rect_mask.h"
 #include "engine/widgets/rect_transform.h"
 #include "engine/widgets/scroll_view.h"
+#include "engine/widgets/slider.h"
 #include "engine/widgets/text.h"
 #include "engine/widgets/toggle.h"
 
@@ -28,6 +29,7 @@ void RegisterEngineComponents(ComponentRegistry& registry) {
   registry.Add<Image>("Image");
   registry.Add<Text>("Text");
   registry.Add<Button>("Button");
+  registry.Add<Slider>("Slider");
   registry.Add<Toggle>("Toggle");
   registry.Add<InputField>("InputField");
   registry.Add<ScrollView>("ScrollView");

@@ -90,12 +90,28 @@ bool ParseJson(std::string_view text, nlohmann::json& out, std::string& error) {
   return false;
 }
 
+bool ParseJsonFile(std::string_view text, const std::string& fileName, nlohmann::json& out,
+                   std::string& error) {
+  if (std::string why; !ParseJson(text, out, why)) {
+    error = fileName + ": " + why;
+    return false;
+  }
+  return true;
+}
+
 std::string DescribeJson(const nlohmann::json& value) {
   constexpr size_t kMax = 40;
   std::string s;
   Render(value, 0, s, kMax);
   if (s.size() > kMax) s = s.substr(0, kMax - 3) + "...";
   return s;
+}
+
+std::string Excerpt(std::string_view text, size_t limit) {
+  if (text.size() <= limit) return std::string(text);
+  size_t cut = limit;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+  return std::string(text.substr(0, cut)) + "...";
 }
 
 bool JsonToFloat(const nlohmann::json& j, float& out) {

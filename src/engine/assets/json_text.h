@@ -4,6 +4,7 @@
 // hostile file costs one error line and never the program.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -19,10 +20,19 @@ inline constexpr int kMaxJsonDepth = 128;
 /// to what is wrong and where: "malformed JSON at line 3, column 7", "number out of range at line 1, column
 /// 9", "nested deeper than 128 levels at line 1, column 129".
 bool ParseJson(std::string_view text, nlohmann::json& out, std::string& error);
+/// ParseJson for the whole text of a file: `error` then starts with its name ("Stages/Stage03.json: malformed
+/// JSON at line 3, column 7").
+bool ParseJsonFile(std::string_view text, const std::string& fileName, nlohmann::json& out,
+                   std::string& error);
 
 /// A short rendering of a value for a message (at most about 40 characters); it looks only a few levels deep,
 /// so it is safe on any value.
 std::string DescribeJson(const nlohmann::json& value);
+
+/// At most `limit` bytes of `text` for a message, cut at a character boundary, with "..." when cut: text
+/// quoted from a file or a record must not turn one error line into megabytes.
+inline constexpr size_t kMaxQuoted = 200;
+std::string Excerpt(std::string_view text, size_t limit = kMaxQuoted);
 
 /// A JSON number as a finite float that fits a float; false for anything else (text, a number beyond
 /// ±3.4e38).

@@ -2,7 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "engine/assets/json_text.h"
 
 namespace engine {
 
@@ -40,7 +43,14 @@ std::string Resources::FileName(const std::string& path, std::string_view extens
 }
 
 void Resources::AddText(std::string fileName, std::string text) {
-  GetCache().texts[std::move(fileName)] = std::move(text);
+  Cache& c = GetCache();
+  // An asset already loaded from this file (a check at start-up may have read it) is read again from the
+  // new text at its next Load.
+  std::erase_if(c.assets, [&](const auto& entry) {
+    const std::string& path = entry.first.second;
+    return fileName.size() > path.size() && fileName.starts_with(path) && fileName[path.size()] == '.';
+  });
+  c.texts[std::move(fileName)] = std::move(text);
 }
 
 void Resources::Unload() { GetCache().assets.clear(); }
@@ -76,6 +86,12 @@ bool Resources::ReadText(const std::string& path, std::string_view extension, st
   ss << in.rdbuf();
   out = ss.str();
   return true;
+}
+
+bool Resources::ReadJson(const std::string& path, std::string_view extension, nlohmann::json& out,
+                         std::string& error) {
+  std::string text;
+  return ReadText(path, extension, text, error) && ParseJsonFile(text, FileName(path, extension), out, error);
 }
 
 }  // namespace engine

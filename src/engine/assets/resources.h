@@ -9,6 +9,7 @@
 
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <set>
 #include <string>
 #include <string_view>
@@ -43,11 +44,16 @@ class Resources {
   /// Reads `path` + `extension` ("Stages/Stage01", ".json"). In-memory texts added with AddText come first.
   static bool ReadText(const std::string& path, std::string_view extension, std::string& out,
                        std::string& error);
+  /// ReadText, then the one JSON reader (ParseJsonFile): every error names the file. For loaders of JSON
+  /// assets.
+  static bool ReadJson(const std::string& path, std::string_view extension, nlohmann::json& out,
+                       std::string& error);
   /// Whether an asset exists at `path` + `extension`.
   static bool Exists(const std::string& path, std::string_view extension);
   /// The file name of an asset, for messages: "Stages/Stage03.json".
   static std::string FileName(const std::string& path, std::string_view extension);
-  /// Registers an in-memory file ("Tests/Box.json"), used by tests and tools instead of files on disk.
+  /// Registers an in-memory file ("Tests/Box.json"), used by tests and tools instead of files on disk. An
+  /// asset loaded from that file before is read again at its next Load; assets that nested it keep theirs.
   static void AddText(std::string fileName, std::string text);
   /// Relative, non-empty, no "..", no backslashes and no leading "/".
   static bool IsSafePath(std::string_view path);

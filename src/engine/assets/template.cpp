@@ -337,10 +337,7 @@ std::shared_ptr<Template> Template::LoadAsset(const std::string& path, std::stri
 std::shared_ptr<Template> Template::Parse(const std::string& text, const std::string& fileName,
                                           std::string& error) {
   Json root;
-  if (std::string why; !ParseJson(text, root, why)) {
-    error = fileName + ": " + why;
-    return nullptr;
-  }
+  if (!ParseJsonFile(text, fileName, root, error)) return nullptr;
   auto t = std::make_shared<Template>();
   t->_path = fileName;
   TemplateBuilder builder(*t, fileName);

@@ -20,12 +20,21 @@ int64_t ToFrame(double seconds) {
 }
 }  // namespace
 
+VELMORA_ENUM_NAMES(AudioGroup, {AudioGroup::None, "None"}, {AudioGroup::Music, "Music"},
+                   {AudioGroup::Effects, "Effects"})
+
 void AudioSource::Describe(Fields& f) {
   Component::Describe(f);
   f("clip", &AudioSource::_clip);
   f("loop", &AudioSource::_loop);
   f("volume", &AudioSource::_volume);
   f("pitch", &AudioSource::_pitch);
+  f("group", &AudioSource::_group);
+}
+
+void AudioSource::Group(AudioGroup group) {
+  _group = group;
+  if (HasVoice()) TheMixer().SetGroup(_voice, group);
 }
 
 AudioSource::~AudioSource() { ReleaseVoice(); }
@@ -65,10 +74,12 @@ void AudioSource::StartAt(int64_t frame) {
   Mixer& mixer = TheMixer();
   if (!HasVoice()) _voice = mixer.CreateVoice();
   if (!HasVoice()) {
-    Log::Error("audio: " + std::to_string(Mixer::kMaxVoices) + " sounds are already playing; \"" +
-               _clip->Name() + "\" was not played");
+    if (AudioSystem::Get().FirstVoiceShortage())
+      Log::Error("audio: " + std::to_string(Mixer::kMaxVoices) + " sounds are already playing; \"" +
+                 _clip->Name() + "\" was not played (nor are the sounds refused after it reported)");
     return;
   }
+  mixer.SetGroup(_voice, _group);
   mixer.Start(_voice, _clip, frame, _volume, _pitch, _loop);
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/mixer.h"
 #include "engine/core/component.h"
 
 namespace engine {
@@ -28,6 +29,9 @@ class AudioSource : public Component {
   /// Playback speed, 1 = as recorded (also raises the tone); 0 holds the sound still.
   float Pitch() const { return _pitch; }
   void Pitch(float pitch);
+  /// The mixer group the source plays in (its gain is the player's level for music or effects).
+  AudioGroup Group() const { return _group; }
+  void Group(AudioGroup group);
 
   /// Starts the clip from its beginning now.
   void Play();
@@ -56,6 +60,7 @@ class AudioSource : public Component {
   bool _loop = false;
   float _volume = 1;
   float _pitch = 1;
+  AudioGroup _group = AudioGroup::None;
   int _voice = -1;  // the mixer voice, made at the first play
 };
 

@@ -101,6 +101,10 @@ void AudioSystem::Capture(bool on) {
 }
 
 void AudioSystem::Render(int frames, std::vector<float>* out) {
+  if (!out && !_capture && !_out.is_open()) {
+    _mixer.Render(nullptr, frames);  // nobody hears it: the clock and the voices move on, nothing is mixed
+    return;
+  }
   _buffer.resize(static_cast<size_t>(frames) * Mixer::kChannels);
   _mixer.Render(_buffer.data(), frames);
   if (out) out->insert(out->end(), _buffer.begin(), _buffer.end());

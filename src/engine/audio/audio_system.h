@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/audio_device.h"
@@ -50,6 +51,12 @@ class AudioSystem {
   const std::vector<float>& Captured() const { return _captured; }
   bool UsesSoundCard() const { return _device != nullptr; }
 
+  /// A sound refused because every voice is busy is reported once, however many follow it, until this is
+  /// called (the game calls it as each stage begins): a flood of sounds costs one line, not thousands.
+  void ForgetVoiceShortage() { _shortageSaid = false; }
+  /// Whether this refusal is the one to report.
+  bool FirstVoiceShortage() { return !std::exchange(_shortageSaid, true); }
+
  private:
   void Render(int frames, std::vector<float>* out);
   void SyncClock();
@@ -63,6 +70,7 @@ class AudioSystem {
   std::vector<float> _captured;
   std::ofstream _out;
   uint64_t _outValues = 0;
+  bool _shortageSaid = false;
 };
 
 }  // namespace engine

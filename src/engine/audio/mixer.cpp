@@ -117,6 +117,18 @@ void Mixer::UnPause(int voice) {
   Send({.op = Op::UnPause, .voice = static_cast<uint16_t>(voice), .frame = _clock});
 }
 
+void Mixer::SetGroup(int voice, AudioGroup group) {
+  Send({.op = Op::Group,
+        .group = static_cast<uint8_t>(group),
+        .voice = static_cast<uint16_t>(voice),
+        .frame = _clock});
+}
+
+void Mixer::SetGroupGain(AudioGroup group, float gain) {
+  _groupGains[static_cast<size_t>(group)] = gain;
+  Send({.op = Op::GroupGain, .group = static_cast<uint8_t>(group), .frame = _clock, .volume = gain});
+}
+
 void Mixer::SetVolume(int voice, float volume) {
   Send({.op = Op::Volume, .voice = static_cast<uint16_t>(voice), .frame = _clock, .volume = volume});
 }
@@ -175,22 +187,20 @@ bool Mixer::IsPlaying(int voice) const {
 // --- Audio thread ------------------------------------------------------------------------------------------
 
 void Mixer::Render(float* out, int frames) {
-  std::fill(out, out + static_cast<ptrdiff_t>(frames) * kChannels, 0.0f);
+  if (out) std::fill(out, out + static_cast<ptrdiff_t>(frames) * kChannels, 0.0f);
   int done = 0;
   while (const Command* c = _commands.Front()) {
     int64_t at = c->frame - _rendered;  // commands land at their frame inside this buffer
     if (at >= frames) break;
     if (at > done) {
-      MixVoices(out + static_cast<ptrdiff_t>(done) * kChannels, _rendered + done,
-                static_cast<int>(at) - done);
+      MixVoices(out, done, _rendered + done, static_cast<int>(at) - done);
       done = static_cast<int>(at);
     }
     Apply(*c, _rendered + done);
     _commands.Pop();
     ++_commandsApplied;
   }
-  if (done < frames)
-    MixVoices(out + static_cast<ptrdiff_t>(done) * kChannels, _rendered + done, frames - done);
+  if (done < frames) MixVoices(out, done, _rendered + done, frames - done);
   _rendered += frames;
 
   Report& r = _reports[static_cast<size_t>(_back)];
@@ -254,19 +264,33 @@ void Mixer::Apply(const Command& c, int64_t frame) {
       v.state = State::Idle;
       v.data = nullptr;
       v.pos = 0;
+      v.group = 0;
+      break;
+    case Op::Group:
+      v.group = c.group < kGroups ? c.group : 0;
+      break;
+    case Op::GroupGain:
+      if (c.group < kGroups) _mixGains[c.group] = c.volume;
       break;
   }
 }
 
-void Mixer::MixVoices(float* out, int64_t from, int count) {
+// `out` (null: not heard) is the whole buffer; this run starts `offset` frames into it.
+void Mixer::MixVoices(float* out, int offset, int64_t from, int count) {
+  float* at = out ? out + static_cast<ptrdiff_t>(offset) * kChannels : nullptr;
   for (Voice& v : _voices) {
+    int first = 0;
     if (v.state == State::Waiting) {
       if (v.startFrame >= from + count) continue;
       v.state = State::Playing;
-      MixVoice(v, out, static_cast<int>(std::max<int64_t>(v.startFrame - from, 0)), count);
-    } else if (v.state == State::Playing) {
-      MixVoice(v, out, 0, count);
+      first = static_cast<int>(std::max<int64_t>(v.startFrame - from, 0));
+    } else if (v.state != State::Playing) {
+      continue;
     }
+    if (at)
+      MixVoice(v, at, first, count, _mixGains[v.group]);
+    else
+      SkipVoice(v, first, count);
   }
 }
 
@@ -275,25 +299,15 @@ void Mixer::MixVoices(float* out, int64_t from, int count) {
 // frame.
 constexpr double kEndSnap = 1e-7;
 
-void Mixer::MixVoice(Voice& v, float* out, int first, int count) {
+void Mixer::MixVoice(Voice& v, float* out, int first, int count, float groupGain) {
   const double step = v.rateRatio * v.pitch;
   const double len = v.frames;
   if (step <= 0) return;  // pitch 0 holds the sound still
-  if (v.volume == 0) {    // silent, but the timeline still moves
-    double pos = v.pos + step * (count - first);
-    if (pos >= len - kEndSnap) {
-      if (!v.loop)
-        v.state = State::Ended, pos = 0;
-      else
-        pos = std::fmod(pos, len);
-    }
-    v.pos = pos;
-    return;
-  }
+  const float gain = v.volume * groupGain;
+  if (gain == 0) return SkipVoice(v, first, count);  // silent, but the timeline still moves
   const float* d = v.data;
   const int ch = v.channels;
   const int right = ch > 1 ? 1 : 0;  // mono feeds both sides; channels past the second are not heard
-  const float gain = v.volume;
   double base = v.pos;  // positions are base + k × step, so rounding does not pile up over a long clip
   int k = 0;
   double pos = base;
@@ -320,6 +334,43 @@ void Mixer::MixVoice(Voice& v, float* out, int first, int count) {
     }
   }
   v.pos = pos;
+}
+
+void Mixer::SkipVoice(Voice& v, int first, int count) {
+  const double step = v.rateRatio * v.pitch;
+  const double len = v.frames;
+  if (step <= 0 || count <= first) return;
+  if (len <= 0) {  // nothing to play: the mixing loop would end it at its first frame
+    if (!v.loop) v.state = State::Ended;
+    v.pos = 0;
+    return;
+  }
+  const double end = len - kEndSnap;
+  double base = v.pos;
+  int64_t left = count - first;
+  while (left > 0) {
+    // The first k in 1..left at which base + k × step reaches the end, as the loop would find it: the
+    // estimate is corrected by the same comparison the loop makes, so rounding cannot move it.
+    const double need = (end - base) / step;
+    int64_t k = need <= 1                          ? 1
+                : need > static_cast<double>(left) ? left + 1
+                                                   : static_cast<int64_t>(std::ceil(need));
+    while (k > 1 && base + static_cast<double>(k - 1) * step >= end) --k;
+    while (k <= left && base + static_cast<double>(k) * step < end) ++k;
+    if (k > left) {
+      v.pos = base + static_cast<double>(left) * step;
+      return;
+    }
+    double pos = base + static_cast<double>(k) * step;
+    if (!v.loop) {
+      v.state = State::Ended;
+      v.pos = 0;
+      return;
+    }
+    base = pos - len < len ? std::max(pos - len, 0.0) : std::fmod(pos, len);
+    left -= k;
+  }
+  v.pos = base;
 }
 
 }  // namespace engine

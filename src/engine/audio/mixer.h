@@ -23,9 +23,14 @@ namespace engine {
 
 class AudioClip;
 
+/// The groups a voice can be mixed in: each group's gain scales all of its voices, so the player's music and
+/// effects levels apply without touching any source's own volume.
+enum class AudioGroup : uint8_t { None, Music, Effects };
+
 class Mixer {
  public:
   static constexpr int kMaxVoices = 256;
+  static constexpr int kGroups = 3;
   static constexpr int kChannels = 2;  // output is interleaved stereo
 
   explicit Mixer(int outputRate = 48000);
@@ -58,6 +63,11 @@ class Mixer {
   void SetVolume(int voice, float volume);
   void SetPitch(int voice, float pitch);
   void SetLoop(int voice, bool loop);
+  /// The group a voice is mixed in, from now on (AudioGroup::None until set).
+  void SetGroup(int voice, AudioGroup group);
+  /// The gain of every voice of `group` (1 by default), from now on.
+  void SetGroupGain(AudioGroup group, float gain);
+  float GroupGain(AudioGroup group) const { return _groupGains[static_cast<size_t>(group)]; }
 
   /// Started and not yet at its end (waiting for its start and paused both count).
   bool IsPlaying(int voice) const;
@@ -67,16 +77,30 @@ class Mixer {
 
   // --- Audio thread
   // ------------------------------------------------------------------------------------------
-  /// Overwrites `frames` interleaved stereo frames of `out` with the mix of all voices.
+  /// Overwrites `frames` interleaved stereo frames of `out` with the mix of all voices. With `out` null
+  /// nobody hears the mix: commands and voices advance exactly as they would, and nothing is mixed.
   void Render(float* out, int frames);
 
  private:
   enum class State : uint8_t { Idle, Waiting, Playing, Paused, PausedWaiting, Ended };
-  enum class Op : uint8_t { Start, Reschedule, Stop, Pause, UnPause, Volume, Pitch, Loop, Release };
+  enum class Op : uint8_t {
+    Start,
+    Reschedule,
+    Stop,
+    Pause,
+    UnPause,
+    Volume,
+    Pitch,
+    Loop,
+    Release,
+    Group,
+    GroupGain
+  };
 
   struct Command {
     Op op = Op::Stop;
     bool loop = false;
+    uint8_t group = 0;
     uint16_t voice = 0;
     uint32_t serial = 0;
     int64_t frame = 0;       // when the command takes effect (the main clock when sent)
@@ -87,6 +111,7 @@ class Mixer {
   struct Voice {  // audio-thread side
     State state = State::Idle;
     bool loop = false;
+    uint8_t group = 0;
     uint32_t serial = 0;
     const float* data = nullptr;
     int frames = 0, channels = 1;
@@ -120,8 +145,11 @@ class Mixer {
   void Retire(std::shared_ptr<const AudioClip> clip);
   double Step(const Control& c) const;
   void Apply(const Command& c, int64_t frame);
-  void MixVoices(float* out, int64_t from, int count);
-  static void MixVoice(Voice& v, float* out, int first, int count);
+  void MixVoices(float* out, int offset, int64_t from, int count);
+  static void MixVoice(Voice& v, float* out, int first, int count, float groupGain);
+  /// Moves a voice on by the output frames `first`..`count` without mixing it, to the position and state
+  /// the mixing loop would leave (the same sums, the same wraps at the clip's end).
+  static void SkipVoice(Voice& v, int first, int count);
 
   const int _rate;
 
@@ -130,12 +158,14 @@ class Mixer {
   uint64_t _commandsSent = 0;
   std::array<Control, kMaxVoices> _controls{};
   std::vector<int> _freeVoices;
+  std::array<float, kGroups> _groupGains{1, 1, 1};
   std::vector<std::pair<uint64_t, std::shared_ptr<const AudioClip>>> _retired;  // freed once applied
   int _front = 0;  // the report the main thread reads
 
   // Audio thread.
   std::array<Voice, kMaxVoices> _voices{};
   int64_t _rendered = 0;
+  std::array<float, kGroups> _mixGains{1, 1, 1};
   uint64_t _commandsApplied = 0;
   int _back = 1;
 

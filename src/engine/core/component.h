@@ -11,6 +11,7 @@
 // through when it is made. A task that throws, by contrast, is logged and ended, and the frame goes on.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,9 @@ class Collider;
 struct Collision;
 class Fields;
 class World;
+class Component;
+template <class T>
+T* As(Component* c);
 
 class Component : public RefTarget {
  public:
@@ -63,9 +67,12 @@ class Component : public RefTarget {
  private:
   friend class World;
   friend class SceneObject;
+  template <class T>
+  friend T* As(Component* c);
 
   SceneObject* _object = nullptr;
-  size_t _hookIndex = 0;  // position in the World's hook list
+  uint32_t _concreteType = 0;  // dense index of its class, for As<T>
+  size_t _hookIndex = 0;       // position in the World's hook list
   bool _enabled = true;
   bool _created = false;     // OnCreate has run
   bool _started = false;     // OnStart has run

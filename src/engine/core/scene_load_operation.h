@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/operation_status.h"
+
 namespace engine {
 
 class ObjectTreeSource;
@@ -17,10 +19,16 @@ class SceneLoadOperation {
   explicit SceneLoadOperation(std::string sceneName) : _sceneName(std::move(sceneName)) {}
 
   const std::string& SceneName() const { return _sceneName; }
-  /// The scene has replaced the current one, or the load failed and the current scene stayed.
-  bool isDone() const { return _stage == Stage::Swapped || _stage == Stage::Failed; }
-  bool isSuccess() const { return _stage == Stage::Swapped; }
-  bool isFail() const { return _stage == Stage::Failed; }
+  /// Succeeded once the scene has replaced the current one; Failed when it could not be read and the current
+  /// scene stayed.
+  OperationStatus Status() const {
+    return _stage == Stage::Swapped  ? OperationStatus::Succeeded
+           : _stage == Stage::Failed ? OperationStatus::Failed
+                                     : OperationStatus::Pending;
+  }
+  bool isDone() const { return IsFinished(Status()); }
+  bool isSuccess() const { return Status() == OperationStatus::Succeeded; }
+  bool isFail() const { return Status() == OperationStatus::Failed; }
 
  private:
   friend class World;

@@ -15,7 +15,8 @@ void SceneObject::AddComponent(std::unique_ptr<Component> component) {
   assert(component && !component->_object && "a component belongs to one object");
   Component& c = *component;
   c._object = this;
-  if (!_transform) _transform = dynamic_cast<Transform*>(&c);
+  c._concreteType = detail::ConcreteType(typeid(c));
+  if (!_transform) _transform = As<Transform>(&c);
   _components.push_back(std::move(component));
   _world->OnComponentAdded(c);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/component_cast.h"
 #include "engine/core/transform.h"
 
 namespace engine {
@@ -54,14 +55,14 @@ class SceneObject final : public RefTarget {
   template <class T>
   T* Get() const {
     for (auto& c : _components)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroying) return t;
+      if (auto* t = As<T>(c.get()); t && !c->_destroying) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetAll() const {
     std::vector<T*> out;
     for (auto& c : _components)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroying) out.push_back(t);
+      if (auto* t = As<T>(c.get()); t && !c->_destroying) out.push_back(t);
     return out;
   }
   /// The first T on this object or a descendant, depth first; active objects only unless asked.
@@ -98,7 +99,7 @@ class SceneObject final : public RefTarget {
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !_activeInHierarchy) return;
     for (auto& c : _components)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroying) out.push_back(t);
+      if (auto* t = As<T>(c.get()); t && !c->_destroying) out.push_back(t);
     for (SceneObject* child : _children) child->CollectInChildren(out, includeInactive);
   }
   void RefreshActive(bool parentActive);

@@ -31,7 +31,7 @@ void Task::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promi
       Log::Exception("task ended by an unknown exception");
     }
   }
-  if (p.record) p.record->done = true;
+  if (p.record) p.record->End(p.error ? OperationStatus::Failed : OperationStatus::Succeeded);
 #if VELMORA_TASK_TAIL_CALLS
   return std::noop_coroutine();
 #endif

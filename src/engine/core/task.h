@@ -14,6 +14,8 @@
 #include <exception>
 #include <memory>
 
+#include "engine/core/operation_status.h"
+
 // Symmetric transfer (an await_suspend that returns the coroutine to run next) relies on guaranteed tail
 // calls. WebAssembly without the tail-call extension (older browsers) has none, so there a child task runs
 // from inside its parent's await_suspend, and a child that finishes in a later frame resumes its parent
@@ -32,17 +34,22 @@ class Component;
 
 namespace detail {
 struct TaskRecord {
-  bool done = false;
-  bool cancelled = false;
+  OperationStatus status = OperationStatus::Pending;
+  /// Ends the task's status once; a later end (a cancel after a failure) changes nothing.
+  void End(OperationStatus how) {
+    if (status == OperationStatus::Pending) status = how;
+  }
 };
 }  // namespace detail
 
-/// Observes a started task. Done once the task has ended for any reason.
+/// Observes a started task. Done once the task has ended for any reason; Status says which.
 class TaskHandle {
  public:
   TaskHandle() = default;
   explicit TaskHandle(std::shared_ptr<detail::TaskRecord> r) : _record(std::move(r)) {}
-  bool Done() const { return !_record || _record->done || _record->cancelled; }
+  bool Done() const { return !_record || IsFinished(_record->status); }
+  /// Cancelled for a handle that never had a task.
+  OperationStatus Status() const { return _record ? _record->status : OperationStatus::Cancelled; }
   bool Valid() const { return _record != nullptr; }
   const std::shared_ptr<detail::TaskRecord>& Record() const { return _record; }
 

@@ -4,36 +4,47 @@
 
 namespace engine {
 
+namespace {
+uint64_t gChangeClock =
+    0;  // stamps of transform changes; only ever compared, so one clock serves every World
+}
+
+Transform::Transform() : _stamp(++gChangeClock) {}
+
+void Transform::Changed() { Stamp(Object(), ++gChangeClock); }
+
+void Transform::Stamp(const SceneObject& object, uint64_t stamp) {
+  object.GetTransform()._stamp = stamp;
+  for (const SceneObject* child : object.Children()) Stamp(*child, stamp);
+}
+
 Transform* Transform::Parent() const {
   SceneObject* p = Object().Parent();
   return p ? &p->GetTransform() : nullptr;
 }
 
-uint64_t Transform::Version() const {
-  uint64_t v = 0;
-  for (const Transform* t = this; t; t = t->Parent()) v += t->_version;
-  return v;
-}
-
 void Transform::LocalPosition(Vec3 p) {
   _localPosition = p;
-  ++_version;
+  Changed();
 }
 
 void Transform::LocalRotation(Quat q) {
   _localRotation = q.Normalized();
-  ++_version;
+  Changed();
 }
 
 void Transform::LocalScale(Vec3 s) {
   _localScale = s;
-  ++_version;
+  Changed();
 }
 
 Mat4 Transform::LocalToWorld() const {
+  if (_toWorldAt == _stamp) return _toWorld;
   Mat4 local = Mat4::TRS(_localPosition, _localRotation, _localScale);
   const Transform* p = Parent();
-  return p ? p->LocalToWorld() * local : local;
+  _toWorld = p ? p->LocalToWorld() * local : local;
+  _toWorldAt = _stamp;
+  return _toWorld;
 }
 
 Mat4 Transform::DrawnLocalToWorld() const {
@@ -63,7 +74,11 @@ void Transform::Position(Vec3 world) {
 
 Quat Transform::Rotation() const {
   const Transform* p = Parent();
-  return p ? p->Rotation() * _localRotation : _localRotation;
+  if (!p) return _localRotation;
+  if (_rotationAt == _stamp) return _rotation;
+  _rotation = p->Rotation() * _localRotation;
+  _rotationAt = _stamp;
+  return _rotation;
 }
 
 void Transform::Rotation(Quat world) {

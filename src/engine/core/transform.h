@@ -13,6 +13,8 @@ namespace engine {
 
 class Transform final : public Component {
  public:
+  Transform();
+
   Vec3 LocalPosition() const { return _localPosition; }
   void LocalPosition(Vec3 p);
   Quat LocalRotation() const { return _localRotation; }
@@ -49,18 +51,30 @@ class Transform final : public Component {
   Vec3 InverseTransformPoint(Vec3 world) const;
 
   Transform* Parent() const;
-  /// Counts every change of this transform or of any parent's, so that observers (physics bodies) can tell
-  /// whether code has moved the object since they last looked.
-  uint64_t Version() const;
+  /// Changes with every change of this transform or of any parent's (re-parenting included), so that
+  /// observers (physics bodies, built shapes) can tell whether the object has moved since they last looked.
+  uint64_t Version() const { return _stamp; }
 
   static void Describe(Fields& f);
 
  private:
+  /// Gives this transform and everything under it a new stamp.
+  void Changed();
+  static void Stamp(const SceneObject& object, uint64_t stamp);
+
   Vec3 _localPosition{};
   Quat _localRotation{};
   Vec3 _localScale{1, 1, 1};
   Vec3 _drawOffset{};
-  uint64_t _version = 0;
+  // A change stamps this transform and its descendants from one clock shared by all transforms (re-parenting
+  // is a change too), so that asking whether anything along the chain to the root changed is one compare:
+  // physics asks it of every body each step. World values are kept until the stamp moves on: drawing,
+  // physics and the camera ask for them many times a frame, and each answer would otherwise multiply
+  // through the whole chain.
+  uint64_t _stamp;
+  mutable uint64_t _toWorldAt = 0, _rotationAt = 0;  // the stamp they were worked out at; 0: not kept
+  mutable Mat4 _toWorld;
+  mutable Quat _rotation;
 };
 
 }  // namespace engine

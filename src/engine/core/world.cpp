@@ -1,3 +1,12 @@
+// World: objects and their handles, scenes and the frame phases App::RunFrame calls (world.h says what each
+// promises).
+//
+// Index of this file:
+// [SECTION] The current World
+// [SECTION] Handles
+// [SECTION] Objects
+// [SECTION] Scenes
+// [SECTION] Frame phases
 #include "engine/core/world.h"
 
 #include <algorithm>
@@ -5,6 +14,10 @@
 #include <utility>
 
 namespace engine {
+
+//------------------------------------------------------------------------------------------------------------
+// [SECTION] The current World
+//------------------------------------------------------------------------------------------------------------
 
 namespace {
 World* gCurrent = nullptr;  // the one current World; a new World replaces it until destroyed
@@ -34,7 +47,9 @@ World& World::Current() {
 
 bool World::HasCurrent() { return gCurrent != nullptr; }
 
-// --- Handles -----------------------------------------------------------------------------------------------
+//------------------------------------------------------------------------------------------------------------
+// [SECTION] Handles
+//------------------------------------------------------------------------------------------------------------
 
 RefTarget* World::Resolve(Handle h) const {
   if (h.index == 0 || h.index >= _slots.size()) return nullptr;
@@ -64,7 +79,9 @@ void World::Unregister(RefTarget& target) {
   target._handle = {};
 }
 
-// --- Objects -----------------------------------------------------------------------------------------------
+//------------------------------------------------------------------------------------------------------------
+// [SECTION] Objects
+//------------------------------------------------------------------------------------------------------------
 
 SceneObject& World::Assemble(std::string name, SceneObject* parent) {
   auto owned = std::make_unique<SceneObject>(*this, std::move(name));
@@ -104,7 +121,7 @@ void World::Awaken(SceneObject& root) {
 
 void World::OnComponentAdded(Component& c) {
   Register(c);
-  if (dynamic_cast<Transform*>(&c)) return;  // transforms have no hooks
+  if (As<Transform>(&c)) return;  // transforms have no hooks
   c._hookIndex = _components.size();
   _components.push_back(&c);
   _pendingStart.emplace_back(&c);
@@ -148,7 +165,7 @@ void World::Destroy(SceneObject& object) {
 
 void World::Destroy(Component& component) {
   if (component._destroying) return;
-  assert(!dynamic_cast<Transform*>(&component) && "a transform goes with its object: destroy the object");
+  assert(!As<Transform>(&component) && "a transform goes with its object: destroy the object");
   _pendingDestroyComponents.emplace_back(&component);
 }
 
@@ -169,11 +186,11 @@ void World::DestroyComponent(Component& c) {
   }
   if (c._created) c.OnDestroy();
   for (auto& [task, handle] : c._tasks) {
-    if (handle.Record()) handle.Record()->cancelled = true;
+    if (handle.Record()) handle.Record()->End(OperationStatus::Cancelled);
     _retiredTasks.push_back(std::move(task));  // the frame may be the one running right now
   }
   c._tasks.clear();
-  if (!dynamic_cast<Transform*>(&c)) {
+  if (!As<Transform>(&c)) {
     _components[c._hookIndex] = nullptr;
     _holes = true;
   }
@@ -244,7 +261,9 @@ SceneObject* World::FindObject(std::string_view name) const {
   return nullptr;
 }
 
-// --- Scenes ------------------------------------------------------------------------------------------------
+//------------------------------------------------------------------------------------------------------------
+// [SECTION] Scenes
+//------------------------------------------------------------------------------------------------------------
 
 void World::ReplaceScene(const std::string& name, const ObjectTreeSource& scene) {
   auto old = _sceneRoots;
@@ -295,7 +314,9 @@ void World::ApplyPendingScene() {
   }
 }
 
-// --- Frame phases ------------------------------------------------------------------------------------------
+//------------------------------------------------------------------------------------------------------------
+// [SECTION] Frame phases
+//------------------------------------------------------------------------------------------------------------
 
 void World::RunHook(void (Component::*hook)()) {
   // Components added during the walk wait for their OnStart; holes left by DestroyNow are skipped.
@@ -340,7 +361,7 @@ void World::ScheduleWhenDone(std::coroutine_handle<> h, const std::shared_ptr<de
 
 void World::ResumeTasks(detail::TaskQueue queue) {
   auto resume = [](const Waiting& w) {
-    if (!w.record->cancelled && !w.record->done) w.handle.resume();
+    if (!IsFinished(w.record->status)) w.handle.resume();
   };
   if (queue == detail::TaskQueue::EndOfFrame) {
     auto batch = std::move(_endOfFrame);
@@ -355,8 +376,8 @@ void World::ResumeTasks(detail::TaskQueue queue) {
   auto waits = std::move(_whenDone);
   _whenDone.clear();
   for (Waiting& w : waits) {
-    if (w.record->cancelled) continue;
-    if (!w.awaited || w.awaited->done || w.awaited->cancelled)
+    if (IsFinished(w.record->status)) continue;
+    if (!w.awaited || IsFinished(w.awaited->status))
       resume(w);
     else
       _whenDone.push_back(std::move(w));

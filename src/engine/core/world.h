@@ -69,7 +69,7 @@ class World {
   T* FindFirst(bool includeInactive = false) const {
     for (Component* c : _components)
       if (c && !c->_destroying && (includeInactive || c->IsActiveAndEnabled()))
-        if (auto* t = dynamic_cast<T*>(c)) return t;
+        if (auto* t = As<T>(c)) return t;
     return nullptr;
   }
   template <class T>
@@ -77,7 +77,7 @@ class World {
     std::vector<T*> out;
     for (Component* c : _components)
       if (c && !c->_destroying && (includeInactive || c->IsActiveAndEnabled()))
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        if (auto* t = As<T>(c)) out.push_back(t);
     return out;
   }
   /// The first active root-or-descendant object named `name`, or null.

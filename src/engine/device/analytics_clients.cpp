@@ -115,6 +115,10 @@ ProgressionAnalyticsClient& AnalyticsClients::Progression() {
 
 AppEventClient& AnalyticsClients::AppEvents() { return *Statics<InstalledClients>().appEvents; }
 
+std::shared_ptr<AppEventClient> AnalyticsClients::AppEventsShared() {
+  return Statics<InstalledClients>().appEvents;
+}
+
 void AnalyticsClients::Use(std::shared_ptr<ProgressionAnalyticsClient> client) {
   assert(client && "AnalyticsClients::Use needs a client");
   Statics<InstalledClients>().progression = std::move(client);

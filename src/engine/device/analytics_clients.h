@@ -23,6 +23,8 @@ class AnalyticsClients {
  public:
   static ProgressionAnalyticsClient& Progression();
   static AppEventClient& AppEvents();
+  /// The installed app-event client itself, for a client that passes every call on to it.
+  static std::shared_ptr<AppEventClient> AppEventsShared();
   static void Use(std::shared_ptr<ProgressionAnalyticsClient> client);
   static void Use(std::shared_ptr<AppEventClient> client);
 };

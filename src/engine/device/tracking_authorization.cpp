@@ -30,16 +30,4 @@ void TrackingAuthorization::Use(std::shared_ptr<TrackingAuthorization> implement
   Statics<InstalledAuthorization>().implementation = std::move(implementation);
 }
 
-void ScriptedTrackingAuthorization::Request(std::function<void(int32_t)> onComplete) {
-  ++_requests;
-  _pending.push_back(std::move(onComplete));
-}
-
-void ScriptedTrackingAuthorization::Answer(int32_t status) {
-  auto pending = std::move(_pending);
-  _pending.clear();
-  for (auto& callback : pending)
-    if (callback) callback(status);
-}
-
 }  // namespace engine

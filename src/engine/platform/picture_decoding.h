@@ -15,7 +15,11 @@ struct RgbaImage {
   std::vector<uint8_t> rgba;
 };
 
-/// Decodes a bitmap file's bytes (PNG). False with the decoder's reason in `error`.
+/// The largest picture DecodePicture decodes: 16384 pixels a side and 64 megapixels (256 MB of RGBA).
+inline constexpr uint32_t kMaxPictureSide = 16384;
+inline constexpr uint64_t kMaxPicturePixels = uint64_t{64} << 20;
+/// Decodes a PNG file's bytes. False with the reason in `error`: not a PNG, larger than the limits above
+/// (told from the header, before anything is decoded), or what the decoder found.
 bool DecodePicture(std::string_view bytes, RgbaImage& out, std::string& error);
 /// Rasterises SVG text into `width` × `height` pixels (the aspect is kept, drawn from the top-left; the
 /// image may come out smaller along one side). False when the rasteriser cannot.
@@ -41,5 +45,7 @@ RgbaImage RenderText(NativeFont& font, std::string_view text, int wrapWidth, Tex
 /// The width of one line of `text` in pixels.
 int TextWidth(NativeFont& font, std::string_view text);
 int FontLineHeight(NativeFont& font);
+/// Whether the font has a glyph for the character (else it draws a placeholder box).
+bool FontHasGlyph(NativeFont& font, char32_t c);
 
 }  // namespace engine

@@ -1,7 +1,7 @@
-// NullRenderDevice: a device that draws nothing. Frames nobody looks at (headless runs between screenshots,
-// tests that do not read pixels) walk the same drawing code into it, so what only drawing finds — a picture
-// that cannot be decoded, a shape that is not a polygon, a font that does not open — is still reported at the
-// frame it happens, while the pixels themselves cost nothing. Its size follows the device it stands in for.
+// NullRenderDevice: a device that draws nothing. Drawing code walked into it does all its work but the
+// pixels — collecting, sorting, projecting, batching, and checking pictures and fonts (a picture is decoded
+// once, small; a font is opened) — for measuring that work alone, or for checking a scene's drawing without
+// a surface. Its size follows the device it stands in for.
 #pragma once
 
 #include <memory>

@@ -63,7 +63,9 @@ void ClipAxis(std::vector<Vec2>& poly, int axis, float bound, bool keepBelow, st
     if (ina) scratch.push_back(a);
     if (ina != inb) {
       float va = axis == 0 ? a.x : a.y, vb = axis == 0 ? b.x : b.y;
-      scratch.push_back(Vec2::Lerp(a, b, (bound - va) / (vb - va)));
+      Vec2 p = Vec2::Lerp(a, b, (bound - va) / (vb - va));
+      (axis == 0 ? p.x : p.y) = bound;  // exactly on the cell's edge, as its neighbour's piece has it
+      scratch.push_back(p);
     }
   }
   poly.swap(scratch);
@@ -137,12 +139,14 @@ void ShapeRenderer::Rebuild() {
     Vec2 a = corners[k], b = corners[k + 1], c = corners[k + 2];
     for (int cy = y0; cy < y1; ++cy)
       for (int cx = x0; cx < x1; ++cx) {
+        // Each edge worked out the same way in both cells that share it, so their pieces meet exactly.
         float left = static_cast<float>(cx) * sc.x, bottom = static_cast<float>(cy) * sc.y;
+        float right = static_cast<float>(cx + 1) * sc.x, top = static_cast<float>(cy + 1) * sc.y;
         poly.assign({a, b, c});
         ClipAxis(poly, 0, left, false, scratch);
-        ClipAxis(poly, 0, left + sc.x, true, scratch);
+        ClipAxis(poly, 0, right, true, scratch);
         ClipAxis(poly, 1, bottom, false, scratch);
-        ClipAxis(poly, 1, bottom + sc.y, true, scratch);
+        ClipAxis(poly, 1, top, true, scratch);
         for (size_t i = 1; i + 1 < poly.size(); ++i)
           for (Vec2 p : {poly[0], poly[i], poly[i + 1]}) {
             _fill.push_back(p);
@@ -183,8 +187,16 @@ void ShapeRenderer::DrawWorld(const WorldDrawContext& context) {
   bool useTexture = fillTexture != nullptr;
   _vertices.clear();
   if (color.a > 0) {
-    for (size_t i = 0; i < _fill.size(); ++i)
-      _vertices.push_back({context.Project(_fill[i]), color, useTexture ? _fillUv[i] : Vec2{}});
+    // The textured pieces' corners go to the pixel boundary the triangle rasteriser's pixel-centre rule
+    // gives: a software renderer copies a piece that is a rectangle (a whole cell) as one, cutting each
+    // coordinate down on its own, and pieces meeting at a fraction of a pixel would leave a seam of
+    // background between them. Shared corners stay shared, so the pieces still tile the shape.
+    auto edge = [](float e) { return std::ceil(e - 0.5f); };
+    for (size_t i = 0; i < _fill.size(); ++i) {
+      Vec2 p = context.Project(_fill[i]);
+      if (useTexture) p = {edge(p.x), edge(p.y)};
+      _vertices.push_back({p, color, useTexture ? _fillUv[i] : Vec2{}});
+    }
     if (!_vertices.empty())
       context.device.DrawTriangles(useTexture ? fillTexture : nullptr, _vertices.data(),
                                    static_cast<int>(_vertices.size()));

@@ -21,6 +21,9 @@ class ShapeRenderer final : public Component, public WorldDrawable {
  public:
   int SortingOrder() const override { return order; }
   void DrawWorld(const WorldDrawContext& context) override;
+  /// Builds the geometry as the object starts, so that points that outline no polygon are reported then,
+  /// whether or not a frame is ever drawn.
+  void OnStart() override { Rebuild(); }
   void OnActivate() override { JoinDrawList(); }
   void OnDeactivate() override { LeaveDrawList(); }
   static void Describe(Fields& f);

@@ -1,3 +1,16 @@
+// Sprite: loading pictures, choosing the size to rasterise them at, rasterising them (here or on worker
+// threads, spread over frames), keeping the textures per device and size, and laying out the quads they are
+// drawn with.
+//
+// Index of this file:
+// [SECTION] Sizes, limits and per-frame state
+// [SECTION] Reading an SVG's natural size
+// [SECTION] Worker threads
+// [SECTION] Loading
+// [SECTION] The size to rasterise at; rasterising ahead on workers
+// [SECTION] Textures by device and size
+// [SECTION] Spreading new pictures over frames (Rasterising)
+// [SECTION] Quads
 #include "engine/render/sprite.h"
 
 #include <algorithm>
@@ -22,6 +35,10 @@
 namespace engine {
 
 namespace {
+
+//------------------------------------------------------------------------------------------------------------
+// [SECTION] Sizes, limits and per-frame state
+//------------------------------------------------------------------------------------------------------------
 
 // Rasterise at sizes that grow by about 19 % a step, so small zoom changes reuse a texture.
 int SizeStep(float pixels) {
@@ -59,6 +76,7 @@ long long LeadFrames(long long pixels) {
 
 struct RasterisingState {
   bool spread = false;
+  bool checkAtLoad = false;
   bool drawing = true;   // this frame draws for real
   bool drew = false;     // this frame made or wanted a texture on a device that draws
   bool skipped = false;  // this frame left a picture for later
@@ -68,6 +86,10 @@ struct RasterisingState {
   double output = 0;     // pixels of the output drawn to, for pictures prepared away from a device
   std::vector<std::weak_ptr<const Sprite>> ahead;  // sprites with rasters started, for HandOver
 };
+
+//------------------------------------------------------------------------------------------------------------
+// [SECTION] Reading an SVG's natural size
+//------------------------------------------------------------------------------------------------------------
 
 // Sizes outside this range are damage, not pictures: they would overflow the texture-size arithmetic.
 constexpr float kSmallestSvgSize = 1e-3f, kLargestSvgSize = 1e5f;
@@ -128,15 +150,17 @@ bool SvgSize(const std::string& svg, Vec2& size) {
   return true;
 }
 
+//------------------------------------------------------------------------------------------------------------
+// [SECTION] Worker threads
+//------------------------------------------------------------------------------------------------------------
+
 #ifndef __EMSCRIPTEN__
 // Threads that rasterise vector pictures: pure CPU work on their own copy of the SVG text, handing back RGBA
-// pixels; only the main thread touches devices and textures. Jobs still queued at exit are dropped.
+// pixels; only the main thread touches devices and textures. The current World owns them (Statics), started
+// at its first picture and joined when it ends; jobs still queued then are dropped.
 class RasterWorkers {
  public:
-  static RasterWorkers& Get() {
-    static RasterWorkers workers;
-    return workers;
-  }
+  static RasterWorkers& Get() { return Statics<RasterWorkers>(); }
   void Run(std::function<void()> work) {
     {
       std::lock_guard lock(_mutex);
@@ -152,13 +176,16 @@ class RasterWorkers {
     _wake.notify_all();
     for (std::thread& t : _threads) t.join();
   }
+  RasterWorkers(const RasterWorkers&) = delete;
+  RasterWorkers& operator=(const RasterWorkers&) = delete;
 
- private:
   RasterWorkers() {
     // Leave a core to the main thread; a few workers are enough for one scene's pictures.
     const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 2u, 5u) - 1;
     for (unsigned i = 0; i < workers; ++i) _threads.emplace_back([this] { Loop(); });
   }
+
+ private:
   void Loop() {
     for (;;) {
       std::function<void()> work;
@@ -186,6 +213,10 @@ class RasterWorkers {
 
 }  // namespace
 
+//------------------------------------------------------------------------------------------------------------
+// [SECTION] Loading
+//------------------------------------------------------------------------------------------------------------
+
 struct Sprite::RasterJob {
   long long frame = 0;  // the frame it was started on
 #ifndef __EMSCRIPTEN__
@@ -208,6 +239,7 @@ std::shared_ptr<Sprite> Sprite::LoadAsset(const std::string& path, std::string& 
       return nullptr;
     }
     sprite->_svg = std::move(data);
+    if (Rasterising::CheckingAtLoad()) sprite->Decodes();
     return sprite;
   }
   if (!Resources::ReadText(path, ".png", data, error)) {
@@ -238,6 +270,10 @@ std::shared_ptr<Sprite> Sprite::FromPixels(std::string name, int width, int heig
   sprite->_pixels = std::move(rgba);
   return sprite;
 }
+
+//------------------------------------------------------------------------------------------------------------
+// [SECTION] The size to rasterise at; rasterising ahead on workers
+//------------------------------------------------------------------------------------------------------------
 
 void Sprite::VectorSize(float pixelWidth, float pixelHeight, double outputPixels, int& w, int& h) const {
   // Keep the picture's aspect: the rasteriser scales uniformly anyway.
@@ -339,6 +375,10 @@ void Sprite::HandOverFinished(RenderDevice& device) const {
 #endif
 }
 
+//------------------------------------------------------------------------------------------------------------
+// [SECTION] Textures by device and size
+//------------------------------------------------------------------------------------------------------------
+
 const Texture* Sprite::TextureFor(RenderDevice& device, float pixelWidth, float pixelHeight) const {
   if (_failed) return nullptr;
   int w, h;
@@ -439,6 +479,10 @@ bool Sprite::Decodes() const {
   return _decodes = true;
 }
 
+//------------------------------------------------------------------------------------------------------------
+// [SECTION] Spreading new pictures over frames (Rasterising)
+//------------------------------------------------------------------------------------------------------------
+
 void Rasterising::BeginFrame() {
   RasterisingState& s = Statics<RasterisingState>();
   // Frames that draw nothing never fall behind: nothing is left for them to make.
@@ -455,6 +499,10 @@ void Rasterising::Spread(bool on) { Statics<RasterisingState>().spread = on; }
 void Rasterising::Output(int width, int height) {
   Statics<RasterisingState>().output = static_cast<double>(width) * height;
 }
+
+void Rasterising::CheckAtLoad(bool on) { Statics<RasterisingState>().checkAtLoad = on; }
+
+bool Rasterising::CheckingAtLoad() { return Statics<RasterisingState>().checkAtLoad; }
 
 void Rasterising::Drawing(bool on) { Statics<RasterisingState>().drawing = on; }
 
@@ -502,6 +550,10 @@ bool Rasterising::MayMake(const RenderDevice& device, long long pixels) {
   s.made += static_cast<double>(pixels);
   return true;
 }
+
+//------------------------------------------------------------------------------------------------------------
+// [SECTION] Quads
+//------------------------------------------------------------------------------------------------------------
 
 namespace {
 

@@ -99,6 +99,10 @@ class Rasterising {
   /// The size of the output frames draw to (the App sets it as each frame starts), for pictures prepared
   /// away from a device: one that covers about all of it is made at exactly its drawn size.
   static void Output(int width, int height);
+  /// On where frames may go undrawn (headless runs): they skip drawing altogether, so a vector picture is
+  /// tried once, small, as it loads, and one that cannot be rasterised is reported then, once.
+  static void CheckAtLoad(bool on);
+  static bool CheckingAtLoad();
   /// Whether this frame draws for real (the App sets it as each frame starts): pictures are prepared ahead
   /// only for frames that will show them.
   static void Drawing(bool on);

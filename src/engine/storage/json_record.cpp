@@ -1,5 +1,7 @@
 #include "engine/storage/json_record.h"
 
+#include "engine/assets/json_text.h"
+
 namespace engine::detail {
 
 std::string DescribeJsonValue(const nlohmann::json& value) {
@@ -16,18 +18,7 @@ std::string DescribeJsonValue(const nlohmann::json& value) {
 bool IsBlank(std::string_view text) { return text.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
 bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string& error) {
-  try {
-    out = nlohmann::json::parse(text.begin(), text.end());
-    return true;
-  } catch (const nlohmann::json::exception& e) {
-    // The library prefixes its messages with "[json.exception.parse_error.101] "; the reader needs only the
-    // rest.
-    std::string_view what = e.what();
-    if (auto end = what.find("] "); what.starts_with("[json.exception") && end != std::string_view::npos)
-      what.remove_prefix(end + 2);
-    error = std::string(what);
-    return false;
-  }
+  return ParseJson(text, out, error);
 }
 
 }  // namespace engine::detail

@@ -184,7 +184,8 @@ class RecordReader {
   std::string _pointer;
 };
 
-/// Parses `text` strictly (no comments, nothing after the value); null with `error` set when it is not JSON.
+/// engine::ParseJson, the one reader of JSON text, kept out of this header so that records do not include
+/// it.
 bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string& error);
 bool IsBlank(std::string_view text);
 

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/assets/json_text.h"
 #include "engine/core/environment.h"
 #include "engine/core/log.h"
 #include "engine/core/statics.h"
@@ -71,7 +72,7 @@ std::string ReplaceBadUtf8(std::string_view text) {
 std::string ErrnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
 // Writes all of `text` to `fd`, resuming after signals and short writes.
-bool WriteAll(int fd, const std::string& text) {
+bool WriteAll(int fd, std::string_view text) {
   size_t done = 0;
   while (done < text.size()) {
     ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -136,7 +137,7 @@ bool PreferenceStore::Save() {
   // One key per line, so that a person can read and diff the file.
   std::string text = object.dump(2) + "\n";
   std::string error;
-  if (!WriteFile(text, error)) {
+  if (!KeepPendingCopies(error) || !WriteFile(text, error)) {
     Log::Error("Preferences: cannot save " + FilePath() + ": " + error);
     return false;
   }
@@ -163,13 +164,15 @@ bool PreferenceStore::ReadFile() {
   // A damaged file is copied aside before anything can replace it, and reported in one line; whatever can
   // still be read from it is kept, so the next save loses as little as possible.
   auto damaged = [&](const std::string& why) {
-    std::string copy = DamagedCopyPath(kFileName);
-    std::error_code copyError;
-    bool kept = !copy.empty() && fs::copy_file(path, copy, fs::copy_options::overwrite_existing, copyError);
-    if (kept) PruneDamagedCopies(kFileName);
+    const std::string prefix = std::string(kFileName) + ".damaged-";
+    std::string copyError;
+    std::string copy = WriteCopy(prefix, nullptr, copyError);
+    if (copy.empty()) _pendingCopies.push_back({prefix, std::nullopt});
     Log::Error("Preferences: cannot read all of " + path + ": " + why + "; " +
-               (kept ? "kept a copy in " + copy : "could not keep a copy") + "; " +
-               std::to_string(_values.size()) + " value(s) read");
+               (copy.empty()
+                    ? "could not keep a copy (" + copyError + "), so the file stays until one is kept"
+                    : "kept a copy in " + copy) +
+               "; " + std::to_string(_values.size()) + " value(s) read");
     return false;
   };
   auto size = fs::file_size(path, ec);
@@ -188,8 +191,7 @@ bool PreferenceStore::ReadFile() {
   }
   nlohmann::json parsed;
   std::string error;
-  if (!detail::ParseJsonText(text, parsed, error))
-    return damaged(problem.empty() ? error : problem + ", " + error);
+  if (!ParseJson(text, parsed, error)) return damaged(problem.empty() ? error : problem + ", " + error);
   if (!parsed.is_object())
     return damaged("expected an object of texts, got " + detail::DescribeJsonValue(parsed));
   int skipped = 0;
@@ -205,7 +207,7 @@ bool PreferenceStore::ReadFile() {
   return true;
 }
 
-std::string PreferenceStore::DamagedCopyPath(std::string_view name) {
+std::string PreferenceStore::CopyPath(std::string_view prefix) {
   if (_folder.empty()) return {};
   std::time_t now = std::time(nullptr);
   std::tm utc{};
@@ -215,7 +217,7 @@ std::string PreferenceStore::DamagedCopyPath(std::string_view name) {
   namespace fs = std::filesystem;
   // Copies made within one second are numbered after the highest number already there, so a newer copy never
   // takes the name (and the place in the order) of an older one that was pruned.
-  std::string file = std::string(name) + ".damaged-" + stamp;
+  std::string file = std::string(prefix) + stamp;
   int highest = 0;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(_folder, ec)) {
@@ -227,9 +229,8 @@ std::string PreferenceStore::DamagedCopyPath(std::string_view name) {
   return (fs::path(_folder) / file).string();
 }
 
-void PreferenceStore::PruneDamagedCopies(std::string_view name) {
+void PreferenceStore::PruneCopies(std::string_view prefix) {
   namespace fs = std::filesystem;
-  std::string prefix = std::string(name) + ".damaged-";
   std::vector<fs::path> copies;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(_folder, ec))
@@ -247,17 +248,68 @@ void PreferenceStore::PruneDamagedCopies(std::string_view name) {
   for (size_t i = 0; i + kDamagedCopies < copies.size(); ++i) fs::remove(copies[i], ec);
 }
 
-std::string PreferenceStore::KeepDamaged(std::string_view name, std::string_view text) {
-  EnsureLoaded();
-  std::string path = DamagedCopyPath(name);
-  if (path.empty()) return {};
+std::string PreferenceStore::WriteCopy(std::string_view prefix, const std::string* text, std::string& error) {
+  namespace fs = std::filesystem;
+  std::string path = CopyPath(prefix);
+  if (path.empty()) {
+    error = "no data folder";
+    return {};
+  }
   std::error_code ec;
-  std::filesystem::create_directories(_folder, ec);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  if (!out) return {};
-  PruneDamagedCopies(name);
+  fs::create_directories(_folder, ec);
+  // A copy counts only once all of it is on the disk: a full disk must not leave a truncated copy that looks
+  // like the player's data while the one whole copy is replaced.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  bool whole = fd >= 0;
+  if (whole && text) {
+    whole = WriteAll(fd, *text);
+  } else if (whole) {
+    std::ifstream in(FilePath(), std::ios::binary);
+    std::string chunk(size_t{1} << 16, '\0');
+    whole = static_cast<bool>(in);
+    while (whole && !in.eof()) {
+      in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+      whole = !in.bad() && WriteAll(fd, std::string_view(chunk.data(), static_cast<size_t>(in.gcount())));
+    }
+    if (!whole && (in.bad() || !in.is_open())) errno = EIO;
+  }
+  whole = whole && ::fsync(fd) == 0;
+  if (!whole) error = std::strerror(errno);
+  if (fd >= 0 && ::close(fd) != 0 && whole) {
+    error = std::strerror(errno);
+    whole = false;
+  }
+  if (!whole) {
+    ::unlink(path.c_str());
+    return {};
+  }
+  PruneCopies(prefix);
+  return path;
+}
+
+bool PreferenceStore::KeepPendingCopies(std::string& error) {
+  while (!_pendingCopies.empty()) {
+    const PendingCopy& pending = _pendingCopies.front();
+    std::string why;
+    std::string copy = WriteCopy(pending.prefix, pending.text ? &*pending.text : nullptr, why);
+    if (copy.empty()) {
+      error = "no whole copy of the earlier " + pending.prefix.substr(0, pending.prefix.size() - 1) +
+              " could be kept beside it (" + why + "), and the file is the only one there is";
+      return false;
+    }
+    Log::Info("Preferences: kept a copy in " + copy);
+    _pendingCopies.erase(_pendingCopies.begin());
+  }
+  return true;
+}
+
+std::string PreferenceStore::KeepCopy(std::string_view name, std::string_view kind, std::string_view text) {
+  EnsureLoaded();
+  if (_folder.empty()) return {};
+  std::string prefix = std::string(name) + "." + std::string(kind) + "-";
+  std::string whole(text), why;
+  std::string path = WriteCopy(prefix, &whole, why);
+  if (path.empty()) _pendingCopies.push_back({prefix, std::move(whole)});
   return path;
 }
 

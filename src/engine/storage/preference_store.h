@@ -6,8 +6,10 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -43,8 +45,14 @@ class PreferenceStore {
 
   /// Keeps `text`, found damaged, in a file beside prefs.json named "<name>.damaged-<UTC time>", so that
   /// nothing the player had is lost when the next save replaces it; only the newest kDamagedCopies of a name
-  /// are kept. Returns the copy's path, or "" when the store has no folder or the copy could not be written.
-  std::string KeepDamaged(std::string_view name, std::string_view text);
+  /// are kept. Returns the copy's path, or "" when the store has no folder or the copy could not be written
+  /// in full (a full disk). Then no partial copy is left, and Save refuses to replace prefs.json until a
+  /// later attempt (made by each Save) has kept the whole text: the file is then the only copy there is.
+  std::string KeepDamaged(std::string_view name, std::string_view text) {
+    return KeepCopy(name, "damaged", text);
+  }
+  /// KeepDamaged for any reason a text must outlive the next save: the file is "<name>.<kind>-<UTC time>".
+  std::string KeepCopy(std::string_view name, std::string_view kind, std::string_view text);
   static constexpr int kDamagedCopies = 3;
 
   static constexpr const char* kFileName = "prefs.json";
@@ -55,8 +63,19 @@ class PreferenceStore {
   void EnsureLoaded();
   bool ReadFile();
   bool WriteFile(const std::string& text, std::string& error);
-  std::string DamagedCopyPath(std::string_view name);
-  void PruneDamagedCopies(std::string_view name);
+  std::string CopyPath(std::string_view prefix);
+  void PruneCopies(std::string_view prefix);
+  /// Writes one pending copy in full; "" when it could not be (nothing partial is left).
+  std::string WriteCopy(std::string_view prefix, const std::string* text, std::string& error);
+  bool KeepPendingCopies(std::string& error);
+
+  // A copy that could not be written yet, retried before each save. Without a text it is prefs.json itself,
+  // still on disk because nothing may replace it first.
+  struct PendingCopy {
+    std::string prefix;  // "<name>.<kind>-"
+    std::optional<std::string> text;
+  };
+  std::vector<PendingCopy> _pendingCopies;
 
   std::string _folder;
   bool _folderKnown = false;

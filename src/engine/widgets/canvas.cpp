@@ -6,6 +6,7 @@
 #include "engine/assets/fields.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/screen.h"
+#include "engine/core/statics.h"
 #include "engine/core/world.h"
 #include "engine/widgets/canvas_group.h"
 #include "engine/widgets/graphic.h"
@@ -44,7 +45,7 @@ void CollectTree(const SceneObject& object, const UiFrame& frame, Inherited in,
   // under it.
   const bool raycastable = in.raycastable && in.alpha > 0;
   for (const auto& c : object.Components())
-    if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->Enabled())
+    if (auto* g = As<Graphic>(c.get()); g && g->Enabled())
       out.push_back({g, frame, in.clipped, in.clip, in.alpha, raycastable});
   for (const SceneObject* child : object.Children()) {
     if (!child->ActiveSelf()) continue;
@@ -61,9 +62,18 @@ float Canvas::ScaleFor(float width, float height, Vec2 reference, float match) {
   return std::exp2(logW + (logH - logW) * match);
 }
 
+namespace {
+struct UiScaleSetting {
+  float scale = 1;
+};
+}  // namespace
+
+void Canvas::UiScale(float scale) { Statics<UiScaleSetting>().scale = scale > 0 ? scale : 1; }
+float Canvas::UiScale() { return Statics<UiScaleSetting>().scale; }
+
 float Canvas::ScaleFactor() const {
-  return ScaleFor(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()),
-                  referenceResolution, matchWidthOrHeight);
+  return UiScale() * ScaleFor(static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height()),
+                              referenceResolution, matchWidthOrHeight);
 }
 
 UiFrame Canvas::Frame() const {
@@ -86,13 +96,36 @@ void Canvas::Collect(std::vector<UiDrawItem>& out) const {
   CollectTree(Object(), Frame(), {}, out);
 }
 
+namespace {
+// The active canvases in creation order, found again after any of them starts or stops being active (a
+// scene search otherwise made for every pointer event and every frame's drawing).
+struct ActiveCanvases {
+  std::vector<Canvas*> all;
+  bool stale = true;
+};
+}  // namespace
+
+void Canvas::OnActivate() { Statics<ActiveCanvases>().stale = true; }
+void Canvas::OnDeactivate() { Statics<ActiveCanvases>().stale = true; }
+
 std::vector<Canvas*> Canvas::RootsInDrawingOrder() {
   std::vector<Canvas*> roots;
-  for (Canvas* c : World::Current().FindAll<Canvas>())
-    if (c->IsRoot()) roots.push_back(c);
-  std::stable_sort(roots.begin(), roots.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  RootsInDrawingOrder(roots);
   return roots;
+}
+
+void Canvas::RootsInDrawingOrder(std::vector<Canvas*>& out) {
+  ActiveCanvases& active = Statics<ActiveCanvases>();
+  if (active.stale) {
+    active.all = World::Current().FindAll<Canvas>();
+    active.stale = false;
+  }
+  out.clear();
+  for (Canvas* c : active.all)
+    if (c->IsRoot()) out.push_back(c);
+  // Drawing orders may be changed at any time; there are few canvases.
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
 }
 
 void Canvas::DrawAll(RenderDevice& device) {

@@ -52,14 +52,25 @@ class Canvas : public Component {
   /// This canvas's graphics in drawing order, each with its frame and clip.
   void Collect(std::vector<UiDrawItem>& out) const;
 
+  /// Every root canvas is drawn this much larger (the player's larger-text option: labels and the boxes
+  /// they sit in grow together, and text stays rasterised at its drawn size); 1 by default.
+  static void UiScale(float scale);
+  static float UiScale();
+
   /// The scale for a `width` × `height` screen with the given reference and match.
   static float ScaleFor(float width, float height, Vec2 reference = {1080, 1920}, float match = 0.5f);
   /// Active root canvases, lowest drawing order first (ties in creation order).
   static std::vector<Canvas*> RootsInDrawingOrder();
+  /// The same into `out`, which keeps its storage: for routing every pointer event without allocating.
+  static void RootsInDrawingOrder(std::vector<Canvas*>& out);
   /// The canvas pass: every root canvas in drawing order, over whatever was drawn before.
   static void DrawAll(RenderDevice& device);
 
   static void Describe(Fields& f);
+
+  // The World's active canvases are looked up again only after one starts or stops being active.
+  void OnActivate() override;
+  void OnDeactivate() override;
 };
 
 }  // namespace engine

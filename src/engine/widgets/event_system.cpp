@@ -25,9 +25,9 @@ Vec2 EventSystem::ToScreen(Vec2 device) const {
 }
 
 SceneObject* EventSystem::Raycast(Vec2 screenPoint) const {
-  std::vector<Canvas*> canvases = Canvas::RootsInDrawingOrder();
-  std::vector<UiDrawItem> items;
-  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+  std::vector<UiDrawItem>& items = _items;
+  Canvas::RootsInDrawingOrder(_canvases);
+  for (auto it = _canvases.rbegin(); it != _canvases.rend(); ++it) {
     items.clear();
     (*it)->Collect(items);
     for (auto item = items.rbegin(); item != items.rend(); ++item) {

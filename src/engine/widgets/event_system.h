@@ -9,11 +9,14 @@
 // editing keys to a text input handler, Enter or Space as a submit, Tab moves the selection.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/component_cast.h"
 #include "engine/core/input.h"
 #include "engine/core/scene_object.h"
+#include "engine/widgets/canvas.h"
 #include "engine/widgets/pointer_events.h"
 
 namespace engine {
@@ -45,20 +48,32 @@ class EventSystem {
   static SceneObject* FindHandler(SceneObject* start) {
     for (SceneObject* o = start; o; o = o->Parent())
       for (const auto& c : o->Components())
-        if (dynamic_cast<H*>(c.get()) && c->IsActiveAndEnabled()) return o;
+        if (As<H>(c.get()) && c->IsActiveAndEnabled()) return o;
     return nullptr;
   }
   /// Calls `fn(handler)` on every active, enabled H of `target`; false when it had none.
   template <class H, class F>
   static bool Execute(SceneObject* target, F&& fn) {
     if (!target) return false;
-    std::vector<Ref<Component>> handlers;
+    // A handler may destroy its neighbours; the Refs skip them. An object has a handler or two of a kind:
+    // they are kept in place, without allocating, up to a few.
+    constexpr size_t kInPlace = 4;
+    std::array<Ref<Component>, kInPlace> inPlace;
+    std::vector<Ref<Component>> more;
+    size_t count = 0;
     for (const auto& c : target->Components())
-      if (dynamic_cast<H*>(c.get()) && c->IsActiveAndEnabled()) handlers.emplace_back(c.get());
-    // A handler may destroy its neighbours; the Refs skip them.
-    for (const Ref<Component>& r : handlers)
-      if (Component* c = r.Get(); c && c->IsActiveAndEnabled()) fn(*dynamic_cast<H*>(c));
-    return !handlers.empty();
+      if (As<H>(c.get()) && c->IsActiveAndEnabled()) {
+        if (count < kInPlace)
+          inPlace[count] = c.get();
+        else
+          more.emplace_back(c.get());
+        ++count;
+      }
+    for (size_t i = 0; i < count; ++i) {
+      const Ref<Component>& r = i < kInPlace ? inPlace[i] : more[i - kInPlace];
+      if (Component* c = r.Get(); c && c->IsActiveAndEnabled()) fn(*As<H>(c));
+    }
+    return count > 0;
   }
 
  private:
@@ -72,6 +87,9 @@ class EventSystem {
 
   PointerEventData _pointer;
   bool _pressed = false;
+  // Kept between raycasts so that routing an event allocates nothing.
+  mutable std::vector<Canvas*> _canvases;
+  mutable std::vector<UiDrawItem> _items;
   Ref<SceneObject> _selected;
 };
 

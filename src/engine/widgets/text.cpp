@@ -123,10 +123,118 @@ float Text::CanvasScale() const {
   return 1;
 }
 
+namespace {
+
+// Lines of a text with line breaks but no wrapping.
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  for (size_t start = 0;;) {
+    size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) return lines;
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+void Text::Key(std::string tableKey, TextArgs args) {
+  key = std::move(tableKey);
+  _args = std::move(args);
+  _revision = ~uint64_t{0};
+  Refresh();
+}
+
+void Text::Refresh() {
+  if (key.empty() || _revision == Localization::Revision()) return;
+  text = Localization::Text(key, _args);
+  _revision = Localization::Revision();
+}
+
+void Text::OnCreate() { Refresh(); }
+
+const std::string& Text::Shown() const {
+  if (key.empty() || _revision == Localization::Revision()) return text;
+  // A template's prototype is never created: what it would show is resolved here for laying it out ahead.
+  if (_shownRevision != Localization::Revision() || _shownKey != key) {
+    _shown = Localization::Text(key, _args);
+    _shownKey = key;
+    _shownRevision = Localization::Revision();
+  }
+  return _shown;
+}
+
+bool Text::FitsAt(int px, Vec2 size, float s) const {
+  const float width = size.x * s, height = size.y * s;
+  const int lineSkip = FontLibrary::LineHeight(px, bold);
+  int lines = 0;
+  float widest = 0;
+  if (wrap) {
+    const int wrapWidth = std::max(1, static_cast<int>(std::floor(width)));
+    TextImage image = FontLibrary::Render(Shown(), px, bold, wrapWidth, HorizontalAlign());
+    widest = static_cast<float>(image.width);
+    lines =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(image.height) / std::max(1, lineSkip))));
+  } else {
+    for (std::string_view line : Lines(Shown())) {
+      widest = std::max(widest, static_cast<float>(FontLibrary::LineWidth(line, px, bold)));
+      ++lines;
+    }
+  }
+  // The em box, not the line's leading, has to fit: the font's ascent and descent leave room glyphs rarely
+  // use.
+  const float needed = static_cast<float>((lines - 1) * lineSkip + px);
+  // A line keeps a quarter em clear at each end, so a label that fills a button does not touch its rim;
+  // wrapped text sits in panels that keep their own margins.
+  const float margin = wrap ? 0.0f : 0.5f * static_cast<float>(px);
+  return widest <= width - margin + 1 && needed <= height + 1;
+}
+
+int Text::FittedPixelSize(Vec2 size, float s, bool* fits) const {
+  const int face = FontLibrary::Face();
+  const int full = static_cast<int>(std::lround(fontSize * s));
+  const std::string& text = Shown();
+  if (text.empty() || full <= 0) {
+    if (fits) *fits = true;
+    return full;
+  }
+  FitMemo& m = _fit;
+  if (!(m.text == text && m.size.x == size.x && m.size.y == size.y && m.scale == s &&
+        m.fontSize == fontSize && m.minScale == minFontScale && m.face == face && m.bold == bold &&
+        m.wrap == wrap)) {
+    m = {text, size, s, fontSize, minFontScale, face, bold, wrap, full, true};
+    if (minFontScale < 1 && size.x > 0 && size.y > 0 && FontLibrary::Opens(full, bold) &&
+        !FitsAt(full, size, s)) {
+      // Steps of about 4 % down to the floor: a label ends as large as still fits.
+      const int floor = std::max(1, static_cast<int>(std::ceil(full * std::clamp(minFontScale, 0.0f, 1.0f))));
+      int px = full;
+      m.fits = false;
+      while (px > floor) {
+        px = std::max(floor, std::min(px - 1, static_cast<int>(px * 0.96f)));
+        if (FitsAt(px, size, s)) {
+          m.fits = true;
+          break;
+        }
+      }
+      m.pixelSize = px;
+    }
+  }
+  if (fits) *fits = m.fits;
+  return m.pixelSize;
+}
+
+Text::Layout Text::LayoutIn(Vec2 size, float canvasScale) const {
+  Layout layout;
+  layout.pixelSize = FittedPixelSize(size, canvasScale, &layout.fits);
+  if (layout.pixelSize > 0)
+    layout.missingGlyphs = FontLibrary::MissingGlyphs(Shown(), layout.pixelSize, bold);
+  return layout;
+}
+
 Vec2 Text::PreferredSize() const {
   float s = CanvasScale();
   int px = std::max(1, static_cast<int>(std::lround(fontSize * s)));
-  return Vec2{static_cast<float>(FontLibrary::LineWidth(text, px, bold)),
+  return Vec2{static_cast<float>(FontLibrary::LineWidth(Shown(), px, bold)),
               static_cast<float>(FontLibrary::LineHeight(px, bold))} /
          s;
 }
@@ -162,10 +270,13 @@ constexpr size_t kPreparedLimit = 24;
 
 Text::Look Text::LookIn(const UiFrame& frame, float s) const {
   Look look;
-  const int px = static_cast<int>(std::lround(fontSize * s));
-  if (text.empty() || px <= 0) return look;
-  look.text = text;
+  const std::string& shown = Shown();
+  if (shown.empty()) return look;
+  const int px = FittedPixelSize({frame.rect.width, frame.rect.height}, s);
+  if (px <= 0) return look;
+  look.text = shown;
   look.pixelSize = px;
+  look.face = FontLibrary::Face();
   look.wrapWidth = wrap ? std::max(1, static_cast<int>(std::floor(frame.rect.width * s))) : 0;
   look.bold = bold;
   look.align = HorizontalAlign();
@@ -181,7 +292,8 @@ Text::Look Text::LookIn(const UiFrame& frame, float s) const {
 }
 
 TextImage Text::Render(const Look& look, TextPadding& pad) {
-  TextImage image = FontLibrary::Render(look.text, look.pixelSize, look.bold, look.wrapWidth, look.align);
+  TextImage image =
+      FontLibrary::Render(look.text, look.pixelSize, look.bold, look.wrapWidth, look.align, look.face);
   pad = {};
   if (Baked(look) && image.width > 0)
     image =
@@ -205,6 +317,7 @@ bool Text::Prepare(const UiFrame& frame, float canvasScale) const {
 }
 
 void Text::DrawUi(const UiDrawContext& context, const UiFrame& frame) {
+  Refresh();
   engine::Color c = DrawColor();
   c.a *= context.alpha;
   if (text.empty() || c.a <= 0) return;
@@ -280,7 +393,9 @@ void Text::DrawUi(const UiDrawContext& context, const UiFrame& frame) {
 void Text::Describe(Fields& f) {
   Graphic::Describe(f);
   f("text", &Text::text);
+  f("key", &Text::key);
   f("fontSize", &Text::fontSize);
+  f("minFontScale", &Text::minFontScale);
   f("bold", &Text::bold);
   f("alignment", &Text::alignment);
   f("wrap", &Text::wrap);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/assets/fields.h"
+#include "engine/assets/localization.h"
 #include "engine/widgets/font_library.h"
 #include "engine/widgets/graphic.h"
 
@@ -40,8 +41,14 @@ class Text : public Graphic {
  public:
   Text() { raycastTarget = false; }  // labels let the pointer through to what they sit on
 
+  /// What is drawn. A label with a `key` keeps it as the key's text in the player's language.
   std::string text;
+  /// The string-table key of a translated label ("pause.resume"); empty for a label whose text code sets.
+  std::string key;
   float fontSize = 48;  // canvas units
+  /// A text too large for its rectangle is drawn smaller, down to this share of fontSize (1 never shrinks);
+  /// below that it overflows, which the layout check reports.
+  float minFontScale = 0.6f;
   bool bold = false;
   TextAnchor alignment = TextAnchor::UpperLeft;
   /// Wrap lines at the rectangle's width; off, a line runs past the rectangle.
@@ -51,12 +58,30 @@ class Text : public Graphic {
   Vec2 shadowOffset{};  // canvas units (x right, y up); zero draws no shadow
   engine::Color shadowColor{0, 0, 0, 0.5f};
 
+  /// Shows the text of `key` with `args`, now and again after every change of language.
+  void Key(std::string tableKey, TextArgs args = {});
+
+  /// How the current text lays out in a rectangle of `size` canvas units on a canvas of scale `canvasScale`:
+  /// the pixel size chosen, whether it fits there, and the characters the font cannot draw.
+  struct Layout {
+    int pixelSize = 0;
+    bool fits = true;
+    std::u32string missingGlyphs;
+  };
+  Layout LayoutIn(Vec2 size, float canvasScale) const;
+
   /// The rasterised size of the current text in canvas units (empty text: zero width, one line high).
   Vec2 PreferredSize() const;
   /// The x offset, in canvas units from the rectangle's left edge, of the byte position `index` of a
   /// single-line text laid out in `rect` (for carets).
   float CaretX(const engine::Rect& rect, size_t index) const;
 
+  /// What the label shows: `text`, or its key's text where `text` was not resolved for this language yet.
+  const std::string& Shown() const;
+
+  void OnCreate() override;
+  /// A hidden label's text follows a change of language too, for code that reads it.
+  void OnLateFrame() override { Refresh(); }
   void DrawUi(const UiDrawContext& context, const UiFrame& frame) override;
   /// Renders the label as it will look drawn in `frame` on a canvas of scale `canvasScale`, ahead of its
   /// first draw: the first Text drawn with that look (this one, or a clone of it) takes the picture instead
@@ -71,6 +96,7 @@ class Text : public Graphic {
   struct Look {
     std::string text;
     int pixelSize = 0, wrapWidth = 0;
+    int face = 0;  // FontLibrary::Face at the time: a change of language redraws numbers too
     bool bold = false;
     TextAlign align = TextAlign::Left;
     // Baked effects, in device pixels (shadow y down); all zero for a plain label.
@@ -100,11 +126,31 @@ class Text : public Graphic {
   /// 0 bottom, 0.5 middle, 1 top.
   float VerticalAlign() const;
   float CanvasScale() const;
+  /// The text again from `key` when the language changed since it was resolved.
+  void Refresh();
+  /// The pixel size `text` is drawn at in a rectangle of `size` canvas units: fontSize, shrunk to fit down
+  /// to minFontScale. Remembered for the last text and size, since labels are laid out every frame.
+  int FittedPixelSize(Vec2 size, float s, bool* fits = nullptr) const;
+  bool FitsAt(int px, Vec2 size, float s) const;
 
   /// Pictures rendered by Prepare and not yet taken by a draw (per World, in Statics).
   struct Prepared;
 
   Cache _cache;
+  TextArgs _args;
+  uint64_t _revision = ~uint64_t{0};
+  mutable std::string _shown, _shownKey;
+  mutable uint64_t _shownRevision = ~uint64_t{0};
+  struct FitMemo {
+    std::string text;
+    Vec2 size{};
+    float scale = 0, fontSize = 0, minScale = 0;
+    int face = -1;
+    bool bold = false, wrap = false;
+    int pixelSize = 0;
+    bool fits = true;
+  };
+  mutable FitMemo _fit;
 };
 
 }  // namespace engine

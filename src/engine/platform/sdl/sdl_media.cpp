@@ -4,7 +4,10 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+#include <string>
 
 #include "engine/platform/picture_decoding.h"
 
@@ -43,8 +46,32 @@ void TakeSurface(SDL_Surface* surface, RgbaImage& out) {
 }  // namespace
 
 bool DecodePicture(std::string_view bytes, RgbaImage& out, std::string& error) {
+  // The size is read from the header before anything is decoded: the decoder would allocate whatever a file
+  // claims (100000 x 100000 is 40 GB). Only PNG is read, so no other format's header needs reading.
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto byte = [&](size_t at) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at])); };
+  if (bytes.size() < 24 || std::memcmp(bytes.data(), kSignature, 8) != 0 || bytes.substr(12, 4) != "IHDR") {
+    error = "not a PNG picture";
+    return false;
+  }
+  auto be32 = [&](size_t at) {
+    return byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+  };
+  const uint32_t width = be32(16), height = be32(20);
+  if (width > kMaxPictureSide || height > kMaxPictureSide ||
+      static_cast<uint64_t>(width) * height > kMaxPicturePixels) {
+    error = "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+            " pixels, more than " + std::to_string(kMaxPictureSide) + " a side or " +
+            std::to_string(kMaxPicturePixels >> 20) + " megapixels in all";
+    return false;
+  }
+  if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+    error = "the file is too large";
+    return false;
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  SDL_Surface* surface = IMG_Load_RW(rw, 1);
+  SDL_Surface* surface = IMG_LoadPNG_RW(rw);
+  SDL_RWclose(rw);
   if (!surface) {
     error = IMG_GetError();
     return false;
@@ -111,5 +138,7 @@ int TextWidth(NativeFont& font, std::string_view text) {
 }
 
 int FontLineHeight(NativeFont& font) { return TTF_FontHeight(font.font); }
+
+bool FontHasGlyph(NativeFont& font, char32_t c) { return TTF_GlyphIsProvided32(font.font, c) != 0; }
 
 }  // namespace engine

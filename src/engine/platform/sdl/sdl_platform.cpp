@@ -26,8 +26,8 @@ class SdlLibraries {
  public:
   static std::unique_ptr<SdlLibraries> Start(bool headless, std::string& error) {
     if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
-    // SIGTERM and SIGINT belong to App::Run: SDL would turn them into a quit event that a headless run never
-    // reads, so that nothing could stop it.
+    // SIGTERM, SIGINT and SIGHUP belong to App::Run: SDL would turn them into a quit event that a headless
+    // run never reads, so that nothing could stop it.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(headless ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       error = headless ? std::string("cannot start SDL: ") + SDL_GetError()
@@ -306,3 +306,17 @@ std::unique_ptr<Platform> CreateWindowPlatform(int width, int height, std::strin
 }
 
 }  // namespace engine
+
+#ifdef __EMSCRIPTEN__
+extern "C" {
+
+/// The page covers the game (a phone turned sideways) although the tab stays visible: the game hears it as
+/// being sent to the background, so it cancels a drag and pauses as it does for a hidden tab.
+EMSCRIPTEN_KEEPALIVE void velmora_page_covered() {
+  SDL_Event e{};
+  e.type = SDL_APP_WILLENTERBACKGROUND;
+  SDL_PushEvent(&e);
+}
+
+}  // extern "C"
+#endif

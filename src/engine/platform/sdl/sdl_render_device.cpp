@@ -1,4 +1,12 @@
 // SDL_Renderer implementation of RenderDevice, for windows and off-screen surfaces alike.
+//
+// Index of this file:
+// [SECTION] Textures
+// [SECTION] Quads the software renderer copies or fills
+// [SECTION] Blending straight into a surface (SDL's arithmetic, faster)
+// [SECTION] The device: the RenderDevice verbs over one SDL_Renderer
+// [SECTION] Screenshots
+// [SECTION] Making devices: off-screen and window
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #ifdef __SSE2__
@@ -7,10 +15,12 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <optional>
+#include <string>
 #include <tuple>
 
 #include "engine/core/log.h"
@@ -21,6 +31,10 @@ namespace engine {
 
 namespace {
 
+//------------------------------------------------------------------------------------------------------------
+// [SECTION] Textures
+//------------------------------------------------------------------------------------------------------------
+
 class SdlTexture final : public Texture {
  public:
   SdlTexture(SDL_Texture* t, int w, int h, bool opaque, uint64_t serial)
@@ -30,6 +44,10 @@ class SdlTexture final : public Texture {
   uint64_t serial;  // never reused, unlike the address: a texture made where a freed one was is another key
   bool nearest = false;  // its sampling now (GL): nearest for 1:1 draws, linear otherwise
 };
+
+//------------------------------------------------------------------------------------------------------------
+// [SECTION] Quads the software renderer copies or fills
+//------------------------------------------------------------------------------------------------------------
 
 // A quad of two triangles that SDL's software renderer turns into a rectangle copy or fill: level and plumb,
 // corners on whole pixels, one colour, the two triangles sharing the diagonal from the top-left to the
@@ -82,6 +100,10 @@ std::optional<PixelQuad> AsPixelQuad(const SDL_Vertex* v, int count, const SDL_R
                    v[0].color};
 }
 
+//------------------------------------------------------------------------------------------------------------
+// [SECTION] Blending straight into a surface (SDL's arithmetic, faster)
+//------------------------------------------------------------------------------------------------------------
+
 // Multiplies two bytes as SDL's blending does.
 inline unsigned MulByte(unsigned a, unsigned b) { return a * b / 255; }
 
@@ -90,8 +112,12 @@ bool BlendFillRect(SDL_Surface* surface, const SDL_Rect& rect, const SDL_Rect& c
   // loop that any byte order shares: every channel, alpha included, becomes s * (255 - a) / 255 + c, with c
   // the colour premultiplied by its alpha (alpha itself for the alpha channel). SDL's own loop for formats
   // other than ARGB unpacks and repacks every pixel, several times slower.
+  // A format without alpha (a window's surface) has a padding byte, which may as well be blended too.
   const SDL_PixelFormat* f = surface->format;
-  if (f->BytesPerPixel != 4 || (f->Rmask | f->Gmask | f->Bmask | f->Amask) != 0xFFFFFFFFu) return false;
+  const uint32_t colours = f->Rmask | f->Gmask | f->Bmask;
+  if (f->BytesPerPixel != 4 || ((colours | f->Amask) != 0xFFFFFFFFu &&
+                                !(f->Amask == 0 && (colours == 0xFFFFFFu || colours == ~0xFFu))))
+    return false;
   const SDL_Rect whole{0, 0, surface->w, surface->h};
   SDL_Rect cut, r;
   if (!SDL_IntersectRect(&rect, &clip, &cut) || !SDL_IntersectRect(&cut, &whole, &r)) return true;
@@ -204,16 +230,24 @@ bool BlendTexels(SDL_Surface* surface, const TexelRun& run, SDL_Color mod, bool 
   return true;
 }
 
+//------------------------------------------------------------------------------------------------------------
+// [SECTION] The device: the RenderDevice verbs over one SDL_Renderer
+//------------------------------------------------------------------------------------------------------------
+
 class SdlRenderDevice final : public RenderDevice {
  public:
-  SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface) : _renderer(renderer), _surface(surface) {
+  /// An off-screen device owns `surface`; a window's software renderer draws into `window`'s own surface,
+  /// which the device then also draws into directly; a window's GL renderer has neither.
+  SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* softwareWindow = nullptr)
+      : _renderer(renderer), _surface(surface), _ownsSurface(surface != nullptr), _window(softwareWindow) {
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    Retarget();
   }
   ~SdlRenderDevice() override {
     for (auto& [key, scaled] : _scaled)
       if (scaled.texture) SDL_DestroyTexture(scaled.texture);
     SDL_DestroyRenderer(_renderer);
-    if (_surface) SDL_FreeSurface(_surface);
+    if (_ownsSurface) SDL_FreeSurface(_surface);
   }
 
   int Width() const override {
@@ -253,6 +287,7 @@ class SdlRenderDevice final : public RenderDevice {
 
   void DrawTriangles(const Texture* texture, const Vertex* vertices, int count) override {
     assert(count % 3 == 0 && "DrawTriangles takes whole triangles");
+    Retarget();
     _scratch.resize(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
       const Vertex& v = vertices[i];
@@ -344,7 +379,7 @@ class SdlRenderDevice final : public RenderDevice {
   }
 
   void Present() override {
-    if (!_surface) SDL_RenderPresent(_renderer);
+    if (!_ownsSurface) SDL_RenderPresent(_renderer);
     // A scaled copy not drawn in this frame goes: a picture that moved on to another size or left the view.
     for (auto it = _scaled.begin(); it != _scaled.end();) {
       if (it->second.drawnAt == _frame) {
@@ -363,6 +398,12 @@ class SdlRenderDevice final : public RenderDevice {
  private:
   static uint8_t ToByte(float f) {
     return static_cast<uint8_t>(f <= 0 ? 0 : f >= 1 ? 255 : f * 255.0f + 0.5f);
+  }
+
+  // A window's surface is made anew when the window is resized; SDL's renderer takes the new one when it
+  // sees the resize, which the frame's events have brought before anything is drawn.
+  void Retarget() {
+    if (_window) _surface = SDL_GetWindowSurface(_window);
   }
 
   // The surface pixels drawing may touch now: the viewport (or the whole output) cut by the clip rectangle.
@@ -581,7 +622,9 @@ class SdlRenderDevice final : public RenderDevice {
   static constexpr long long kScaledCopyScreens = 4;  // at most this many outputs' worth of copies
 
   SDL_Renderer* _renderer;
-  SDL_Surface* _surface;              // the off-screen target; null for a window
+  SDL_Surface* _surface;              // the surface drawn into: off-screen, or a software window's; else null
+  bool _ownsSurface;                  // off-screen
+  SDL_Window* _window;                // a window drawn by the software renderer, whose surface can change
   std::optional<SDL_Rect> _viewport;  // the drawing area, when it is not the whole output
   std::optional<SDL_Rect> _clip;      // relative to the viewport, as SDL holds it
   std::vector<SDL_Vertex> _scratch;
@@ -593,6 +636,10 @@ class SdlRenderDevice final : public RenderDevice {
 };
 
 }  // namespace
+
+//------------------------------------------------------------------------------------------------------------
+// [SECTION] Screenshots
+//------------------------------------------------------------------------------------------------------------
 
 bool RenderDevice::SavePng(const std::string& file) {
   std::vector<uint8_t> rgba;
@@ -616,6 +663,10 @@ bool SavePngFile(const std::string& file, int width, int height, const std::vect
   return ok;
 }
 
+//------------------------------------------------------------------------------------------------------------
+// [SECTION] Making devices: off-screen and window
+//------------------------------------------------------------------------------------------------------------
+
 std::unique_ptr<RenderDevice> CreateOffscreenDevice(int width, int height) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ABGR8888);
   if (!surface) {
@@ -631,19 +682,72 @@ std::unique_ptr<RenderDevice> CreateOffscreenDevice(int width, int height) {
   return std::make_unique<SdlRenderDevice>(renderer, surface);
 }
 
+namespace {
+
+// What the GL driver calls itself (GL_RENDERER), from a context made and dropped on a hidden window of its
+// own; empty where there is no GL.
+std::string GlRendererName() {
+  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!probe) return {};
+  std::string name;
+  if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (const unsigned char* text = getString ? getString(kGlRenderer) : nullptr)
+      name = reinterpret_cast<const char*>(text);
+    SDL_GL_DeleteContext(context);
+  }
+  SDL_DestroyWindow(probe);
+  return name;
+}
+
+// Mesa's llvmpipe and softpipe, the old swrast, SwiftShader, and drivers that say it outright.
+bool IsSoftwareGl(std::string name) {
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const char* mark : {"llvmpipe", "softpipe", "swrast", "swiftshader", "software"})
+    if (name.find(mark) != std::string::npos) return true;
+  return false;
+}
+
+bool Set(const char* hint) {
+  const char* value = SDL_GetHint(hint);
+  return value && *value;
+}
+
+}  // namespace
+
 std::unique_ptr<RenderDevice> CreateWindowDevice(void* nativeWindow) {
   auto* window = static_cast<SDL_Window*>(nativeWindow);
   // 2D drawing never tests depth, and SDL asks for a 16-bit depth buffer by default: without one a software
   // GL (llvmpipe) may bin screen-aligned quads as rectangles instead of triangle pairs, about a tenth of a
-  // windowed frame's CPU. Read when the GL renderer makes its context, which it does below.
+  // windowed frame's CPU. Read when a GL context is made, as below.
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+  SDL_Renderer* renderer = nullptr;
+  // A GL that draws on the CPU (virtual machines, remote desktops, CI) costs several times what SDL's own
+  // software renderer does for the same frames, and most of its memory; that renderer then presents
+  // straight to the window (X11 shared memory and the like), since presenting through GL would bring the
+  // software GL back. A renderer the user asked for (SDL_RENDER_DRIVER, SDL_FRAMEBUFFER_ACCELERATION) is
+  // left to SDL.
+  if (!Set(SDL_HINT_RENDER_DRIVER) && !Set(SDL_HINT_FRAMEBUFFER_ACCELERATION)) {
+    const std::string gl = GlRendererName();
+    if (IsSoftwareGl(gl)) {
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+      if (renderer)
+        Log::Info("the GL driver (" + gl +
+                  ") draws on the CPU: drawing with SDL's software renderer, presented without GL");
+    }
+  }
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer) {
     Log::Error(std::string("cannot create a renderer: ") + SDL_GetError());
     return nullptr;
   }
-  return std::make_unique<SdlRenderDevice>(renderer, nullptr);
+  SDL_RendererInfo info{};
+  const bool software = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  return std::make_unique<SdlRenderDevice>(renderer, nullptr, software ? window : nullptr);
 }
 
 }  // namespace engine

@@ -2,6 +2,10 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+
+#include "engine/core/environment.h"
+
 namespace engine {
 
 namespace {
@@ -10,8 +14,8 @@ namespace {
 EM_JS(void, CallPageStarted, (), {
   if (Module.onVelmoraStarted) Module.onVelmoraStarted();
 });
-EM_JS(void, CallPageFrame, (double workMs, int backLeaves), {
-  if (Module.onVelmoraFrame) Module.onVelmoraFrame(workMs, backLeaves != 0);
+EM_JS(void, CallPageFrame, (double workMs, int backLeaves, int inPlay, int stage), {
+  if (Module.onVelmoraFrame) Module.onVelmoraFrame(workMs, backLeaves != 0, inPlay != 0, stage);
 });
 EM_JS(void, CallPageFinished, (int code), {
   if (Module.velmoraPersist) Module.velmoraPersist();
@@ -20,6 +24,20 @@ EM_JS(void, CallPageFinished, (int code), {
 EM_JS(void, CallPageFailed, (const char* message), {
   if (Module.onVelmoraFailed) Module.onVelmoraFailed(UTF8ToString(message));
 });
+
+// One tag a line (tags never hold line breaks), written into `out`; the length the whole list needs.
+// clang-format off
+EM_JS(int, CallPageLanguages, (char* out, int size), {
+  var list = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ""];
+  var text = list.join("\n");
+  stringToUTF8(text, out, size);
+  return lengthBytesUTF8(text);
+});
+EM_JS(int, CallPagePrefersReducedMotion, (), {
+  if (typeof matchMedia !== "function") return 0;
+  return matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0;
+});
+// clang-format on
 
 struct Loop {
   bool (*frame)(void*);
@@ -41,8 +59,26 @@ void RunEachAnimationFrame(bool (*frame)(void* state), void* state) {
 }
 
 void PageStarted() { CallPageStarted(); }
-void PageFrame(double workMs, bool backLeaves) { CallPageFrame(workMs, backLeaves ? 1 : 0); }
+void PageFrame(double workMs, const Environment& env) {
+  CallPageFrame(workMs, env.backLeaves ? 1 : 0, env.inPlay ? 1 : 0, env.stageShown);
+}
 void PageFinished(int exitCode) { CallPageFinished(exitCode); }
 void PageFailed(const char* message) { CallPageFailed(message); }
+
+bool PagePrefersReducedMotion() { return CallPagePrefersReducedMotion() != 0; }
+
+std::vector<std::string> PageLanguages() {
+  char buffer[512];  // a browser lists a handful of short tags
+  const int length = CallPageLanguages(buffer, static_cast<int>(sizeof buffer));
+  std::string all(buffer, static_cast<size_t>(std::min<int>(length, static_cast<int>(sizeof buffer) - 1)));
+  std::vector<std::string> tags;
+  for (size_t start = 0; start < all.size();) {
+    size_t end = all.find('\n', start);
+    if (end == std::string::npos) end = all.size();
+    if (end > start) tags.push_back(all.substr(start, end - start));
+    start = end + 1;
+  }
+  return tags;
+}
 
 }  // namespace engine

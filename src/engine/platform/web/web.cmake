@@ -32,6 +32,8 @@ target_link_options(velmora PRIVATE
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=64MB
+  # Phones kill pages far below the 2 GiB default; the game needs well under half of this at 1170 x 2532.
+  -sMAXIMUM_MEMORY=256MB
   -sMIN_WEBGL_VERSION=1
   # SDL's browser audio calls these from its inline JavaScript, which the linker cannot see.
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${WEB_DIR}/library_funcs.json
@@ -66,6 +68,6 @@ file(GLOB WEB_PAGE_FILES CONFIGURE_DEPENDS ${WEB_DIR}/page/*)
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/index.html
   COMMAND python3 ${WEB_DIR}/make_page.py ${WEB_DIR}/page ${CMAKE_BINARY_DIR}
-  DEPENDS velmora ${WEB_DIR}/make_page.py ${WEB_PAGE_FILES} ${WEB_ICONS}
+  DEPENDS velmora ${WEB_DIR}/make_page.py ${VELMORA_STRING_TABLES} ${WEB_PAGE_FILES} ${WEB_ICONS}
   COMMENT "Writing the page")
 add_custom_target(web_page ALL DEPENDS ${CMAKE_BINARY_DIR}/index.html)
