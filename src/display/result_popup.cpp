@@ -121,8 +121,8 @@ void ResultPopup::ShowLaunches(int launches, int par, bool clear) {
   const bool badge = clear && AtOrUnderPar(launches, par);
   Show(parBadge, badge);
   if (!launchText) return;
-  const std::string count =
-      engine::Localization::Text("result.launches", {engine::TextArg::Number("n", launches)});
+  _launchCount = engine::Localization::Text("result.launches", {engine::TextArg::Number("n", launches)});
+  const std::string& count = _launchCount;
   // Par only means something as a goal: what it takes to earn the badge, or that it was earned.
   const engine::TextArgs parArgs{engine::TextArg::Number("n", par)};
   if (par <= 0 || !clear)
@@ -134,7 +134,7 @@ void ResultPopup::ShowLaunches(int launches, int par, bool clear) {
 }
 
 void ResultPopup::ShowOpened(const std::string& news) {
-  if (launchText) launchText->text += "\n" + news;
+  if (launchText) launchText->text = _launchCount + "  \u00B7  " + news;
 }
 
 void ResultPopup::OfferEnding() {

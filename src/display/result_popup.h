@@ -63,7 +63,8 @@ class ResultPopup : public PopupBase {
   static bool AtOrUnderPar(int launches, int par) { return par > 0 && launches > 0 && launches <= par; }
   /// The last stage was cleared: Finish replaces Next, and closing opens the ending instead of a new attempt.
   void OfferEnding();
-  /// Adds a line of news under the launches (a bonus stage the clear opened).
+  /// Puts news (a bonus stage the clear opened) on the launches line, in place of the par text: the par badge
+  /// still shows a par earned, and one line keeps clear of the buttons below.
   void ShowOpened(const std::string& news);
 
   /// Gets ahead of the frame that opens a result: starts rasterising the popup's pictures (both variants) at
@@ -76,6 +77,7 @@ class ResultPopup : public PopupBase {
   static void Describe(engine::Fields& f);
 
  private:
+  std::string _launchCount;  // the launches line's count, which news keeps
   bool _ending = false;
   bool _retry = false;  // closing places the same stage again
   bool _closing = false;

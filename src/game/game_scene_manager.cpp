@@ -202,8 +202,8 @@ void GameSceneManager::GameStart() {
 
   const int number = _stageData->id + 1;
   // The world is the play data's area; stages keep the numbers the stage select shows.
-  const int world = config->worlds().WorldOf(_stageData->id);
-  PlayData::AttemptStart(std::max(world, 0) + 1, number);
+  const int area = config->worlds().WorldOf(_stageData->id);
+  PlayData::AttemptStart(std::max(area, 0) + 1, number);
   Report([number](IAnalytics& a) { a.SendGameStageStartEvent(number); });
 }
 

@@ -59,9 +59,9 @@ std::vector<std::string> TextsOf(const engine::Text& label, const std::string& p
              in("result.launches", 1),
              in("result.launches", 88) + "  \u00B7  " + in("result.par_to_earn", 88),
              in("result.launches", 88) + "  \u00B7  " + in("result.par_earned", 88),
-             in("result.launches", 88) + "  \u00B7  " + in("result.par_earned", 88) + "\n" +
+             in("result.launches", 88) + "  \u00B7  " +
                  Localization::TextIn(language, "result.bonus_opened", {TextArg::Number("b", 2)}),
-             in("result.launches", 88) + "\n" + in("result.bonuses_opened", 2)};
+             in("result.launches", 88) + "  \u00B7  " + in("result.bonuses_opened", 2)};
        }},
       // A world's heading in the stage select, with its stars and its medal, and the bonus stages' heading.
       {"WorldHeader",
