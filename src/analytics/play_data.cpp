@@ -164,7 +164,16 @@ std::filesystem::path OutboxFolder() {
 
 PlayDataOutbox& Ready() {
   PlayDataState& s = State();
-  if (!s.outbox) s.outbox = std::make_unique<PlayDataOutbox>(OutboxFolder());
+  if (!s.outbox) {
+    // An install that already has its id but no outbox lost the folder: numbers start again past any it can
+    // have used (one a millisecond since 1970 outruns any count of events).
+    const bool known = !GamePrefs::GetString(kInstallKey).empty();
+    const int64_t restartAt = known ? std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::system_clock::now().time_since_epoch())
+                                          .count()
+                                    : 1;
+    s.outbox = std::make_unique<PlayDataOutbox>(OutboxFolder(), PlayDataOutbox::kDefaultCap, restartAt);
+  }
   if (!s.uploadChecked) {
     s.uploadChecked = true;
     const std::string url = CollectorUrl();

@@ -1,5 +1,6 @@
 #include "analytics/play_data_outbox.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -28,13 +29,14 @@ bool WriteWhole(const std::filesystem::path& path, const std::string& text) {
 
 }  // namespace
 
-PlayDataOutbox::PlayDataOutbox(std::filesystem::path folder, size_t cap)
+PlayDataOutbox::PlayDataOutbox(std::filesystem::path folder, size_t cap, int64_t restartAt)
     : _folder(std::move(folder)), _cap(cap == 0 ? 1 : cap) {
-  Load();
+  Load(std::max<int64_t>(1, restartAt));
 }
 
-void PlayDataOutbox::Load() {
+void PlayDataOutbox::Load(int64_t restartAt) {
   std::ifstream state(_folder / kStateFile);
+  if (!state && !std::filesystem::exists(_folder / kEventsFile)) _nextSeq = restartAt;
   if (state) {
     nlohmann::json j = nlohmann::json::parse(state, nullptr, false);
     if (j.is_object()) {

@@ -18,8 +18,11 @@ class PlayDataOutbox {
  public:
   static constexpr size_t kDefaultCap = 5000;
 
-  /// Reads what an earlier run left in `folder` (created on the first write).
-  explicit PlayDataOutbox(std::filesystem::path folder, size_t cap = kDefaultCap);
+  /// Reads what an earlier run left in `folder` (created on the first write). `restartAt` is the first
+  /// number handed out when the folder holds no state at all: 1 for a new install, something past every
+  /// number the install can have used when its outbox was lost (the collector keeps one copy per install and
+  /// number, so a restart at 1 would make new events look like ones it already has).
+  explicit PlayDataOutbox(std::filesystem::path folder, size_t cap = kDefaultCap, int64_t restartAt = 1);
 
   /// Stores `event` (an object) with the next sequence number as "seq" and returns that number.
   int64_t Append(nlohmann::json event);
@@ -36,7 +39,7 @@ class PlayDataOutbox {
   int64_t NextSequence() const { return _nextSeq; }
 
  private:
-  void Load();
+  void Load(int64_t restartAt);
   void WriteState() const;
   void WriteEvents() const;
   size_t RemoveThrough(int64_t seq);

@@ -53,6 +53,17 @@ TEST(PlayDataOutbox, KeepsItsCapDropsTheOldestAndCountsThemAcrossRestarts) {
   EXPECT_EQ(again.Append(GameEvent(6)), 6);
 }
 
+TEST(PlayDataOutbox, AFolderWithNoStateStartsWhereTheOwnerSaysAndKeptStateWins) {
+  testing_support::TempFolder dir;
+  {
+    PlayDataOutbox lost(dir.Path(), 10, 1'000'000);
+    EXPECT_EQ(lost.Append(GameEvent(1)), 1'000'000);
+  }
+  // Once the outbox has state of its own, its numbers go on from there whatever the owner asks.
+  PlayDataOutbox kept(dir.Path(), 10, 5);
+  EXPECT_EQ(kept.Append(GameEvent(2)), 1'000'001);
+}
+
 // Polls the uploader as frames would, with time moving `step` seconds a frame, until `done` or `frames`.
 template <class Done>
 void Frames(PlayDataUploader& uploader, double& now, double step, int frames, Done done) {
@@ -184,6 +195,22 @@ TEST_F(GameUpload, SharedAttemptsReachTheCollectorOnceEvenWhenTheGameWasClosed) 
   for (const json& s : stages) stopped += s["stoppedHere"].get<int>();
   EXPECT_GE(closedQuits(), 1);
   EXPECT_EQ(stopped, 1);
+  EXPECT_EQ(store->duplicates, 0);
+}
+
+TEST_F(GameUpload, AnInstallWhoseOutboxWasDeletedSendsNewEventsUnderNewNumbers) {
+  Play("--share-analytics --replay " + Replay(), 1500);
+  for (int run = 0; run < 4 && std::filesystem::exists(dir / "data/analytics/outbox.jsonl") &&
+                    std::filesystem::file_size(dir / "data/analytics/outbox.jsonl") > 0;
+       ++run)
+    Play("--share-analytics", 600);
+  const int before = store->EventCount();
+  ASSERT_GT(before, 0);
+  // The install keeps its id in the save; only its outbox goes (a cleaner, a hand, a restore of part).
+  std::filesystem::remove_all(dir / "data/analytics");
+  Play("--share-analytics --replay " + Replay(), 1500);
+  for (int run = 0; run < 4 && store->EventCount() == before; ++run) Play("--share-analytics", 600);
+  EXPECT_GT(store->EventCount(), before);
   EXPECT_EQ(store->duplicates, 0);
 }
 
