@@ -1,6 +1,6 @@
 // Text is shaped natively as in the browser: Debian's SDL2_ttf is built with HarfBuzz, and the font library
 // shapes its Latin face as Latin, so the font's kerning and ligatures apply. The browser build runs the same
-// check on the fonts its page ships (src/engine/platform/web/shaping_check.cpp).
+// check on the fonts its page ships (src/engine/platform/sdl/shaping_check.cpp).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 

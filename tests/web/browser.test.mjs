@@ -2,6 +2,7 @@
 // a desktop, a touch tap starts the game and a touch drag launches the rabbit, a replayed route clears a stage,
 // progress outlives a reload and a browser restart, and the pictures match the native program's.
 import assert from 'node:assert/strict';
+import {spawnSync} from 'node:child_process';
 import {existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -290,6 +291,15 @@ describe('in Chromium', () => {
       await browser.close();
     }
   });
+});
+
+// The page's text library shapes (HarfBuzz, as natively): the same SDL2_ttf build, run by node on the fonts the
+// page ships, kerns "To", draws "fi" as its ligature and a combining acute where the precomposed letter has it.
+test('the browser build shapes text with the fonts the page ships', () => {
+  const fonts = ['DejaVuSans.ttf', 'DejaVuSans-Bold.ttf'].map(f => path.join(buildWeb, 'web-fonts', f));
+  const run = spawnSync('node', ['--no-experimental-fetch', path.join(buildWeb, 'tools', 'shaping_check.js'), ...fonts],
+                        {encoding: 'utf8'});
+  assert.equal(run.status, 0, `shaping_check: ${run.stderr}${run.error || ''}`);
 });
 
 describe('in Firefox', {skip: !existsSync(firefoxPath) && 'firefox-esr is not installed'}, () => {
