@@ -136,6 +136,41 @@ describe('in Chromium', () => {
     }
   });
 
+  test('a language chosen in the settings is the page\'s own from the next load on', async () => {
+    const browser = await launchChromium(path.join(scratch, 'chosen-language-profile'));
+    try {
+      const page = await browser.newPage();
+      const errors = watchErrors(page);
+      await collectTrace(page);
+      await page.evaluateOnNewDocument(() => {
+        Object.defineProperty(navigator, 'languages', {get: () => ['ja-JP', 'en-US']});
+      });
+      await page.setViewport(phone);
+      await page.goto(server.url + '?trace');
+      const box = await canvasBox(page);
+      const tap = async (name, lines) => {
+        const [x, y, w, h] = lines.ui.find(u => u.name === name).rect;
+        await page.touchscreen.tap(box.x + x + w / 2, box.y + y + h / 2);
+      };
+      await tap('SettingsButton',
+                await waitForTrace(page, `l.ui && l.ui.some(u => u.name === 'SettingsButton' && u.interactable)`));
+      // From following the system (Japanese) the next choice is the first shipped language, English.
+      await tap('Next', await waitForTrace(page, `l.ui && l.ui.some(u => u.name === 'Next' && u.interactable)`));
+      await waitForTrace(page, `l.language === 'en'`, 10000);
+
+      await page.reload({waitUntil: 'domcontentloaded'});
+      assert.equal(await page.evaluate(() => document.documentElement.lang), 'en',
+                   'the loading cover speaks the chosen language, not the browser\'s Japanese');
+      assert.equal(await page.evaluate(() => document.querySelector('[data-text="page.turn"]').textContent),
+                   'Turn your phone upright to play', 'and writes its texts in it');
+      const playing = await waitForTrace(page, `l.frame > 30`);
+      assert.equal(playing.language, 'en', 'the game agrees');
+      assert.deepEqual(errors, [], 'no console errors');
+    } finally {
+      await browser.close();
+    }
+  });
+
   test('the browser\'s back pauses the game and resumes it, and leaves the page only from the title', async () => {
     const browser = await launchChromium(path.join(scratch, 'back-profile'));
     try {

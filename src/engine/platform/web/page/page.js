@@ -14,9 +14,22 @@
   var SIZES = @VELMORA_SIZES@;  // bytes of each file, written in by the build
   var TEXTS = @VELMORA_TEXTS@;  // the page's texts by language, from the game's string tables
 
-  // The browser's first listed language that the game ships, as the game itself picks it (one Portuguese and
-  // one Chinese serve every variant); English otherwise.
-  var language = (function () {
+  // The language chosen in the game's settings, from the copy of the saved record the page keeps in
+  // localStorage (written with every save); null when none is chosen ("" follows the browser) or none is saved.
+  function chosenLanguage() {
+    try {
+      var copy = JSON.parse(localStorage.getItem('velmora.save'));
+      var strings = JSON.parse(JSON.parse(copy.record).GamePrefs).stringValues;
+      var code = strings.values[strings.keys.indexOf('language')];
+      return typeof code === 'string' && TEXTS.hasOwnProperty(code) ? code : null;
+    } catch (e) {
+      return null;  // no storage, nothing saved yet, or a damaged copy: the browser's languages decide
+    }
+  }
+
+  // The language chosen in the settings, else the browser's first listed language that the game ships, as
+  // the game itself picks it (one Portuguese and one Chinese serve every variant); English otherwise.
+  var language = chosenLanguage() || (function () {
     var wanted = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || 'en'];
     var codes = Object.keys(TEXTS);
     for (var i = 0; i < wanted.length; i++) {
