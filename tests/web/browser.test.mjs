@@ -10,8 +10,8 @@ import {after, before, describe, test} from 'node:test';
 
 import {
   buildWeb, canvasBox, chromiumPath, collectTrace, decodePng, downscale, dragDownAndBack, firefoxPath,
-  firstStageReplay, lastTrace, launchChromium, launchFirefox, nativePicture, pictureDistance, repo, serve,
-  waitForFrames, waitForTrace, watchErrors
+  firstStageReplay, lastTrace, launchChromium, launchFirefox, nativePicture, pageInLanguages, pictureDistance,
+  repo, serve, waitForFrames, waitForTrace, watchErrors
 } from './support.mjs';
 
 const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
@@ -116,12 +116,7 @@ describe('in Chromium', () => {
   test('the page speaks the browser\'s language and follows its reduced-motion preference', async () => {
     const browser = await launchChromium(path.join(scratch, 'language-profile'));
     try {
-      const page = await browser.newPage();
-      const errors = watchErrors(page);
-      await collectTrace(page);
-      await page.evaluateOnNewDocument(() => {
-        Object.defineProperty(navigator, 'languages', {get: () => ['ja-JP', 'en-US']});
-      });
+      const {page, errors} = await pageInLanguages(browser, ['ja-JP', 'en-US']);
       await page.emulateMediaFeatures([{name: 'prefers-reduced-motion', value: 'reduce'}]);
       await page.setViewport(phone);
       await page.goto(server.url + '?trace&scene=GameScene');
@@ -139,12 +134,7 @@ describe('in Chromium', () => {
   test('a language chosen in the settings is the page\'s own from the next load on', async () => {
     const browser = await launchChromium(path.join(scratch, 'chosen-language-profile'));
     try {
-      const page = await browser.newPage();
-      const errors = watchErrors(page);
-      await collectTrace(page);
-      await page.evaluateOnNewDocument(() => {
-        Object.defineProperty(navigator, 'languages', {get: () => ['ja-JP', 'en-US']});
-      });
+      const {page, errors} = await pageInLanguages(browser, ['ja-JP', 'en-US']);
       await page.setViewport(phone);
       await page.goto(server.url + '?trace');
       const box = await canvasBox(page);

@@ -91,7 +91,7 @@
   var stats = window.velmoraStats = {
     state: 'loading', backLeaves: false, inPlay: false, stage: -1, turned: false, wakeLock: false, pixelRatio: 1,
     contextLost: 0, progressNotKept: 0, downloadedMs: null, startedMs: null, firstFrameMs: null, frames: 0, workMs: [], frameStamps: [],
-    exitCode: null, error: null
+    heapTop: 0, exitCode: null, error: null
   };
   var kKeptFrames = 1200;
 
@@ -273,8 +273,9 @@
         stats.state = 'running';
         stats.startedMs = performance.now();
       },
-      onVelmoraFrame: function (workMs, backLeaves, inPlay, stage) {
+      onVelmoraFrame: function (workMs, backLeaves, inPlay, stage, heapTop) {
         var now = performance.now();
+        stats.heapTop = heapTop;
         var changed = stats.backLeaves !== backLeaves || stats.inPlay !== inPlay;
         stats.backLeaves = backLeaves;
         stats.inPlay = inPlay;
