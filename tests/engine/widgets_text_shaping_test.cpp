@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "engine/text_shaping_check.h"
 #include "engine/widgets/font_library.h"
 #include "support/test_app.h"
+#include "support/text_shaping_check.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/text_shaping_check.h"
+#include "support/text_shaping_check.h"
 
 int main(int argc, char** argv) {
   int failed = argc < 2 ? 1 : 0;
