@@ -26,9 +26,10 @@ def characters(source_dir):
     chars = set(chr(c) for c in range(0x20, 0x7F))
     chars |= set(chr(c) for c in range(0xA0, 0x100))
     chars |= set(chr(c) for c in range(0x2010, 0x2028))  # dashes, quotes, bullet, ellipsis
-    # Combining accents, which some keyboards type after the letter and the text library places on it, and the
-    # fi and fl ligatures' own code points (their glyphs stay anyway, for the shaping that forms them).
-    chars |= set(chr(c) for c in range(0x300, 0x370))
+    # The combining accents of the shipped languages' letters (grave, acute, circumflex, tilde, diaeresis, ring,
+    # cedilla), which some keyboards type after the letter and the text library places on it, and the fi and
+    # fl ligatures' own code points (their glyphs stay anyway, for the shaping that forms them).
+    chars |= {"\u0300", "\u0301", "\u0302", "\u0303", "\u0308", "\u030A", "\u0327"}
     chars |= {"\uFB01", "\uFB02"}
     patterns = ["assets/**/*.json", "src/**/*.cpp", "src/**/*.h"]
     for pattern in patterns:

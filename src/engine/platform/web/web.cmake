@@ -44,7 +44,9 @@ target_link_options(velmora PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/assets/Tests"
   "SHELL:--preload-file ${WEB_FONTS}@/assets/Fonts")
-set_target_properties(velmora PROPERTIES LINK_DEPENDS "${WEB_JS};${WEB_ASSETS}")
+# The fonts are packed into the data file at the link, so a font cut anew (a changed subset) links again.
+set_target_properties(velmora PROPERTIES LINK_DEPENDS
+  "${WEB_JS};${WEB_ASSETS};${WEB_FONTS}/DejaVuSans.ttf;${WEB_FONTS}/DejaVuSans-Bold.ttf")
 
 # The text library's shaping, checked by the browser tests on the fonts the page ships: a node program.
 add_executable(shaping_check ${CMAKE_SOURCE_DIR}/src/engine/platform/sdl/shaping_check.cpp)
