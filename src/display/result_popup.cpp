@@ -53,6 +53,8 @@ void ResultPopup::Describe(engine::Fields& f) {
   f("clearImage", &ResultPopup::clearImage);
   f("failedImage", &ResultPopup::failedImage);
   f("stars", &ResultPopup::stars);
+  f("litStar", &ResultPopup::litStar);
+  f("unlitStar", &ResultPopup::unlitStar);
   f("appleResult", &ResultPopup::appleResult);
   f("resultText", &ResultPopup::resultText);
   f("eatingRabbit", &ResultPopup::eatingRabbit);
@@ -69,10 +71,20 @@ void ResultPopup::Describe(engine::Fields& f) {
 }
 
 void ResultPopup::Prepare() {
-  PreparePopup(engine::Statics<ResultPreparation>(), "ResultPopup", PopupType::Normal, kOpenClip,
-               kOpenSamplesPerSecond, [](const engine::SceneObject& layer) {
-                 return layer.GetInChildren<ResultPopup>() != nullptr;
-               });
+  ResultPreparation& ahead = engine::Statics<ResultPreparation>();
+  PreparePopup(
+      ahead, "ResultPopup", PopupType::Normal, kOpenClip, kOpenSamplesPerSecond,
+      [](const engine::SceneObject& layer) { return layer.GetInChildren<ResultPopup>() != nullptr; });
+  // The template draws every star with one picture; the other one a star may take is wanted at the same
+  // sizes.
+  const ResultPopup* prototype = ahead.popup ? ahead.popup->RootPrototype<ResultPopup>() : nullptr;
+  if (!prototype || !prototype->litStar || !prototype->unlitStar) return;
+  for (const auto& [sprite, size] : ahead.layout.pictures) {
+    if (sprite == prototype->litStar)
+      prototype->unlitStar->Prepare(size.x, size.y);
+    else if (sprite == prototype->unlitStar)
+      prototype->litStar->Prepare(size.x, size.y);
+  }
 }
 
 void ResultPopup::Initialize() {
@@ -146,9 +158,12 @@ void ResultPopup::OfferEnding() {
 void ResultPopup::GetAppleNum(int getNum, int total, bool clear) {
   const int saved = SaveDataManager::Instance().GetTotalApple();
   totalApple->text = std::to_string(std::min(99999, saved - getNum));
-  for (size_t i = 0; i < stars.size(); ++i)
-    if (stars[i])
-      stars[i]->color = static_cast<int>(i) < getNum ? engine::Color::White() : engine::Color::Black();
+  for (size_t i = 0; i < stars.size(); ++i) {
+    if (!stars[i]) continue;
+    const bool lit = static_cast<int>(i) < getNum;
+    stars[i]->color = lit ? engine::Color::White() : engine::Color::Black();
+    if (const auto& picture = lit ? litStar : unlitStar) stars[i]->sprite = picture;
+  }
   resultText->text = std::to_string(getNum) + "/" + std::to_string(total);
 
   Show(head, clear);

@@ -6,14 +6,17 @@
 // Finish button takes Next's place and closing opens the ending. A clear in no more launches than the stage's
 // par earns the par badge.
 //
-// Unlit stars keep their black tint; each star has a grey empty-star slot behind it (authored in the
-// template), so an unlit star reads as an empty place rather than a hole.
+// Lit stars are tinted white and unlit ones black; each star has a grey empty-star slot behind it (authored
+// in the template). Shape tells them apart as well as colour: a lit star is drawn filled, an unlit one as a
+// hollow outline, so a player who cannot tell the tints apart still counts the stars.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/assets/fields.h"
 #include "engine/core/task.h"
+#include "engine/render/sprite.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/image.h"
 #include "engine/widgets/text.h"
@@ -28,6 +31,9 @@ class ResultPopup : public PopupBase {
   engine::Ref<engine::Image> clearImage;
   engine::Ref<engine::Image> failedImage;
   std::vector<engine::Ref<engine::Image>> stars;
+  /// The pictures of a lit (filled) and an unlit (hollow) star; absent ones leave the star's own picture.
+  std::shared_ptr<const engine::Sprite> litStar;
+  std::shared_ptr<const engine::Sprite> unlitStar;
   engine::Ref<engine::SceneObject> appleResult;
   engine::Ref<engine::Text> resultText;
   engine::Ref<engine::SceneObject> eatingRabbit;

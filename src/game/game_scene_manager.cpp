@@ -156,7 +156,9 @@ void GameSceneManager::GameStart() {
     if (stage) world.Destroy(*stage);
     _stageData = nullptr;
     _rabbit = nullptr;
-    SimpleMessagePopup::Show("Stage missing", "Stage " + std::to_string(n + 1) + " could not be set up.");
+    SimpleMessagePopup::Show(
+        engine::Localization::Text("stage_missing.title"),
+        engine::Localization::Text("stage_missing.message", {engine::TextArg::Number("n", n + 1)}));
     return;
   }
 

@@ -23,6 +23,8 @@ void SettingsPopup::Describe(engine::Fields& f) {
   f("vibrationToggle", &SettingsPopup::vibrationToggle);
   f("musicSlider", &SettingsPopup::musicSlider);
   f("soundSlider", &SettingsPopup::soundSlider);
+  f("musicLevel", &SettingsPopup::musicLevel);
+  f("soundLevel", &SettingsPopup::soundLevel);
   f("reducedMotionToggle", &SettingsPopup::reducedMotionToggle);
   f("largerTextToggle", &SettingsPopup::largerTextToggle);
   f("leftHandedToggle", &SettingsPopup::leftHandedToggle);
@@ -72,15 +74,22 @@ void SettingsPopup::Initialize() {
   bind(reducedMotionToggle, Switch::ReducedMotion);
   bind(largerTextToggle, Switch::LargerText);
   bind(leftHandedToggle, Switch::LeftHanded);
-  auto level = [this](const engine::Ref<engine::Slider>& slider, Switch which) {
+  auto level = [this](const engine::Ref<engine::Slider>& slider, const engine::Ref<engine::Text>& shown,
+                      Switch which) {
     if (!slider) return;
+    auto show = [shown](int percent) {
+      if (shown) shown->Key("settings.level", {engine::TextArg::Number("n", percent)});
+    };
     slider->SetValueWithoutNotify(static_cast<float>(GameSettings::Level(which)));
-    slider->onValueChanged.AddListener([this, which](float percent) {
-      if (!IsClosing()) GameSettings::Level(which, static_cast<int>(percent));
+    show(GameSettings::Level(which));
+    slider->onValueChanged.AddListener([this, which, show](float percent) {
+      if (IsClosing()) return;
+      GameSettings::Level(which, static_cast<int>(percent));
+      show(GameSettings::Level(which));
     });
   };
-  level(musicSlider, Switch::Music);
-  level(soundSlider, Switch::Sound);
+  level(musicSlider, musicLevel, Switch::Music);
+  level(soundSlider, soundLevel, Switch::Sound);
   // Not throttled: a player steps through several languages quickly.
   if (engine::Button* b = previousLanguage.Get())
     b->onClick.AddListener([this] {

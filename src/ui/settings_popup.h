@@ -23,6 +23,9 @@ class SettingsPopup : public MenuPopup {
   engine::Ref<engine::Toggle> vibrationToggle;
   engine::Ref<engine::Slider> musicSlider;
   engine::Ref<engine::Slider> soundSlider;
+  /// The sliders' levels as percentages, written the way the player's language writes them (optional).
+  engine::Ref<engine::Text> musicLevel;
+  engine::Ref<engine::Text> soundLevel;
   engine::Ref<engine::Toggle> reducedMotionToggle;
   engine::Ref<engine::Toggle> largerTextToggle;
   engine::Ref<engine::Toggle> leftHandedToggle;

@@ -2,7 +2,7 @@
 // game data): a title, a message and a close button, in the Error layer above every other popup. It destroys
 // itself after closing. Show() is the one call game code needs:
 //
-//   SimpleMessagePopup::Show("Stage missing", "Stage 4 could not be loaded.");
+//   SimpleMessagePopup::Show(Localization::Text("stage_missing.title"), Localization::Text(...));
 #pragma once
 
 #include <string>

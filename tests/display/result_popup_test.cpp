@@ -28,10 +28,19 @@ ResultPopup& Fill(int saved, int getNum, int total, bool clear) {
   return popup;
 }
 
+// A letter per star: its tint (W white, B black), upper case when drawn filled, lower case when hollow.
 std::string Stars(const ResultPopup& popup) {
   std::string s;
-  for (const auto& star : popup.stars)
-    s += star->color == engine::Color::White() ? 'W' : (star->color == engine::Color::Black() ? 'B' : '?');
+  for (const auto& star : popup.stars) {
+    char c =
+        star->color == engine::Color::White() ? 'W' : (star->color == engine::Color::Black() ? 'B' : '?');
+    const std::string picture = star->sprite ? star->sprite->Path() : "";
+    if (picture == "Sprites/star_empty")
+      c = static_cast<char>(c - 'A' + 'a');
+    else if (picture != "Sprites/star_full")
+      c = '?';
+    s += c;
+  }
   return s;
 }
 
@@ -43,7 +52,7 @@ TEST(ResultPopup, AClearLightsAStarPerAppleAndCountsTheTotalUpAfterOpening) {
     bool eating;
   };
   for (Case c :
-       {Case{2, 3, "WWB", "2/3", true}, Case{0, 3, "BBB", "0/3", false}, Case{5, 5, "WWW", "5/5", true}}) {
+       {Case{2, 3, "WWb", "2/3", true}, Case{0, 3, "bbb", "0/3", false}, Case{5, 5, "WWW", "5/5", true}}) {
     GameSceneRun run;
     ResultPopup& popup = Fill(12, c.getNum, c.total, true);
     EXPECT_EQ(Stars(popup), c.stars) << c.getNum;
@@ -77,7 +86,7 @@ TEST(ResultPopup, AClearLightsAStarPerAppleAndCountsTheTotalUpAfterOpening) {
 TEST(ResultPopup, AFailureShowsTheFailureSideAndNoCountUp) {
   GameSceneRun run;
   ResultPopup& popup = Fill(12, 0, 4, false);
-  EXPECT_EQ(Stars(popup), "BBB");
+  EXPECT_EQ(Stars(popup), "bbb");
   EXPECT_EQ(popup.resultText->text, "0/4");
   EXPECT_EQ(popup.totalApple->text, "12");
   EXPECT_TRUE(popup.failedImage->Object().ActiveSelf());

@@ -69,6 +69,31 @@ TEST(SettingsLanguage, FollowsTheSystemUntilChosenThenStepsThroughEachLanguageAn
   EXPECT_EQ(Localization::Language(), "fr");
 }
 
+TEST(SettingsLanguage, TheLevelsShowBesideTheSlidersAsEachLanguageWritesAPercentage) {
+  testing_support::TestApp app;
+  velmora::SaveDataManager::Instance().Language("de");
+  GameSettings::Apply();
+  SettingsPopup* popup = SettingsPopup::OpenOver();
+  ASSERT_NE(popup, nullptr);
+  ASSERT_NE(popup->musicLevel, nullptr);
+  ASSERT_NE(popup->soundLevel, nullptr);
+  app.Frames(30);
+  EXPECT_EQ(popup->musicLevel->text,
+            std::to_string(GameSettings::Level(GameSettings::Switch::Music)) + "\u00A0%");
+
+  popup->musicSlider->Value(37);
+  popup->soundSlider->Value(0);
+  app.Frame();
+  EXPECT_EQ(popup->musicLevel->text, "37\u00A0%") << "German keeps the number and the sign apart, unbroken";
+  EXPECT_EQ(popup->soundLevel->text, "0\u00A0%");
+  for (const auto& [language, shown] :
+       {std::pair<const char*, const char*>{"en", "37%"}, {"fr", "37\u00A0%"}, {"ja", "37%"}}) {
+    GameSettings::ChooseLanguage(language);
+    app.Frame();
+    EXPECT_EQ(popup->musicLevel->text, shown) << language << ": a level on screen follows the language";
+  }
+}
+
 TEST(SettingsLanguage, TheProgramStartsInTheLanguageTheLocaleVariablesName) {
   struct Case {
     const char* environment;

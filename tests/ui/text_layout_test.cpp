@@ -103,10 +103,15 @@ std::vector<std::string> TextsOf(const engine::Text& label, const std::string& p
        }},
       {"SimpleMessagePopup/Panel/TitleBar/Title",
        [&] {
-         return std::vector<std::string>{in("popup.message"), in("error.cannot_start.title")};
+         return std::vector<std::string>{in("popup.message"), in("error.cannot_start.title"),
+                                         in("stage_missing.title")};
        }},
       {"SimpleMessagePopup/Panel/Message",
-       [&] { return std::vector<std::string>{in("error.cannot_start.body")}; }},
+       [&] {
+         return std::vector<std::string>{in("error.cannot_start.body"), in("stage_missing.message")};
+       }},
+      {"Music/Level", [&] { return std::vector<std::string>{in("settings.level", 100)}; }},
+      {"Sound/Level", [&] { return std::vector<std::string>{in("settings.level", 100)}; }},
   };
   for (const auto& [suffix, texts] : written)
     if (path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)

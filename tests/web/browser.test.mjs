@@ -2,6 +2,7 @@
 // a desktop, a touch tap starts the game and a touch drag launches the rabbit, a replayed route clears a stage,
 // progress outlives a reload and a browser restart, and the pictures match the native program's.
 import assert from 'node:assert/strict';
+import {spawnSync} from 'node:child_process';
 import {existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -9,8 +10,8 @@ import {after, before, describe, test} from 'node:test';
 
 import {
   buildWeb, canvasBox, chromiumPath, collectTrace, decodePng, downscale, dragDownAndBack, firefoxPath,
-  firstStageReplay, lastTrace, launchChromium, launchFirefox, nativePicture, pictureDistance, repo, serve,
-  waitForFrames, waitForTrace, watchErrors
+  firstStageReplay, lastTrace, launchChromium, launchFirefox, nativePicture, pageInLanguages, pictureDistance,
+  repo, serve, waitForFrames, waitForTrace, watchErrors
 } from './support.mjs';
 
 const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
@@ -115,12 +116,7 @@ describe('in Chromium', () => {
   test('the page speaks the browser\'s language and follows its reduced-motion preference', async () => {
     const browser = await launchChromium(path.join(scratch, 'language-profile'));
     try {
-      const page = await browser.newPage();
-      const errors = watchErrors(page);
-      await collectTrace(page);
-      await page.evaluateOnNewDocument(() => {
-        Object.defineProperty(navigator, 'languages', {get: () => ['ja-JP', 'en-US']});
-      });
+      const {page, errors} = await pageInLanguages(browser, ['ja-JP', 'en-US']);
       await page.emulateMediaFeatures([{name: 'prefers-reduced-motion', value: 'reduce'}]);
       await page.setViewport(phone);
       await page.goto(server.url + '?trace&scene=GameScene');
@@ -129,6 +125,36 @@ describe('in Chromium', () => {
       assert.equal(await page.evaluate(() => document.documentElement.lang), 'ja', 'the page says so too');
       const seen = await page.evaluate(() => window.velmoraLines.filter(l => l.scene === 'GameScene'));
       assert.ok(seen.length > 100 && !seen.some(l => l.preview), 'no look along the stage with reduced motion');
+      assert.deepEqual(errors, [], 'no console errors');
+    } finally {
+      await browser.close();
+    }
+  });
+
+  test('a language chosen in the settings is the page\'s own from the next load on', async () => {
+    const browser = await launchChromium(path.join(scratch, 'chosen-language-profile'));
+    try {
+      const {page, errors} = await pageInLanguages(browser, ['ja-JP', 'en-US']);
+      await page.setViewport(phone);
+      await page.goto(server.url + '?trace');
+      const box = await canvasBox(page);
+      const tap = async (name, lines) => {
+        const [x, y, w, h] = lines.ui.find(u => u.name === name).rect;
+        await page.touchscreen.tap(box.x + x + w / 2, box.y + y + h / 2);
+      };
+      await tap('SettingsButton',
+                await waitForTrace(page, `l.ui && l.ui.some(u => u.name === 'SettingsButton' && u.interactable)`));
+      // From following the system (Japanese) the next choice is the first shipped language, English.
+      await tap('Next', await waitForTrace(page, `l.ui && l.ui.some(u => u.name === 'Next' && u.interactable)`));
+      await waitForTrace(page, `l.language === 'en'`, 10000);
+
+      await page.reload({waitUntil: 'domcontentloaded'});
+      assert.equal(await page.evaluate(() => document.documentElement.lang), 'en',
+                   'the loading cover speaks the chosen language, not the browser\'s Japanese');
+      assert.equal(await page.evaluate(() => document.querySelector('[data-text="page.turn"]').textContent),
+                   'Turn your phone upright to play', 'and writes its texts in it');
+      const playing = await waitForTrace(page, `l.frame > 30`);
+      assert.equal(playing.language, 'en', 'the game agrees');
       assert.deepEqual(errors, [], 'no console errors');
     } finally {
       await browser.close();
@@ -290,6 +316,15 @@ describe('in Chromium', () => {
       await browser.close();
     }
   });
+});
+
+// The page's text library shapes (HarfBuzz, as natively): the same SDL2_ttf build, run by node on the fonts the
+// page ships, kerns "To", draws "fi" as its ligature and a combining acute where the precomposed letter has it.
+test('the browser build shapes text with the fonts the page ships', () => {
+  const fonts = ['DejaVuSans.ttf', 'DejaVuSans-Bold.ttf'].map(f => path.join(buildWeb, 'web-fonts', f));
+  const run = spawnSync('node', ['--no-experimental-fetch', path.join(buildWeb, 'tools', 'shaping_check.js'), ...fonts],
+                        {encoding: 'utf8'});
+  assert.equal(run.status, 0, `shaping_check: ${run.stderr}${run.error || ''}`);
 });
 
 describe('in Firefox', {skip: !existsSync(firefoxPath) && 'firefox-esr is not installed'}, () => {

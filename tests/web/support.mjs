@@ -77,6 +77,18 @@ export function watchErrors(page) {
   return errors;
 }
 
+/// A new tab of `browser` (or of a browser context) whose browser lists `languages` as the user's, with the
+/// trace collected and errors watched.
+export async function pageInLanguages(browser, languages) {
+  const page = await browser.newPage();
+  const errors = watchErrors(page);
+  await collectTrace(page);
+  await page.evaluateOnNewDocument(list => {
+    Object.defineProperty(navigator, 'languages', {get: () => list});
+  }, languages);
+  return {page, errors};
+}
+
 /// Keeps the trace lines the page hands to window.velmoraTrace, trimmed to what the tests read.
 export async function collectTrace(page) {
   await page.evaluateOnNewDocument(() => {

@@ -35,8 +35,11 @@ struct NativeFont;
 
 /// False while the platform's text library is not running (a bare World with no App).
 bool TextRasterisingAvailable();
-/// Null with the reason in `error` when the file cannot be opened as a font.
-NativeFont* OpenFont(const std::string& path, int pixelSize, std::string& error);
+/// Null with the reason in `error` when the file cannot be opened as a font. `script` (an ISO 15924 code such
+/// as "Latn"; null for none) is the script its texts are shaped as: without one a font's kerning and
+/// ligatures that it files under a script are left out.
+NativeFont* OpenFont(const std::string& path, int pixelSize, std::string& error,
+                     const char* script = nullptr);
 /// Does nothing once the text library has shut down (the fonts died with it).
 void CloseFont(NativeFont* font);
 /// White glyphs, so a vertex colour tints them; wrapped at `wrapWidth` pixels (0: only at line breaks).

@@ -17,12 +17,19 @@ struct FaceFiles {
   const char* regular;
   const char* bold;
   const char* package;  // what installs it, for the message when it is missing
+  // What its texts are shaped as. DejaVu files its kerning and ligatures under Latin only, so text shaped
+  // with no script comes out unkerned ("To" 17 % wider). Each CJK face serves one language, whose forms its
+  // subset already holds: those shape with the font's defaults.
+  const char* script;
 };
 constexpr FaceFiles kFiles[FontLibrary::kFaceCount] = {
-    {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "install fonts-dejavu-core"},
-    {"NotoSansJP-Regular.otf", "NotoSansJP-Bold.otf", "build the fonts target (fonts-noto-cjk, fonttools)"},
-    {"NotoSansKR-Regular.otf", "NotoSansKR-Bold.otf", "build the fonts target (fonts-noto-cjk, fonttools)"},
-    {"NotoSansSC-Regular.otf", "NotoSansSC-Bold.otf", "build the fonts target (fonts-noto-cjk, fonttools)"},
+    {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "install fonts-dejavu-core", "Latn"},
+    {"NotoSansJP-Regular.otf", "NotoSansJP-Bold.otf", "build the fonts target (fonts-noto-cjk, fonttools)",
+     nullptr},
+    {"NotoSansKR-Regular.otf", "NotoSansKR-Bold.otf", "build the fonts target (fonts-noto-cjk, fonttools)",
+     nullptr},
+    {"NotoSansSC-Regular.otf", "NotoSansSC-Bold.otf", "build the fonts target (fonts-noto-cjk, fonttools)",
+     nullptr},
 };
 
 std::vector<std::string> FontFolders() {
@@ -143,7 +150,8 @@ NativeFont* FontLibrary::Font(int pixelSize, bool bold, int face) {
   auto key = std::make_tuple(face, pixelSize, bold);
   if (auto it = _fonts.find(key); it != _fonts.end()) return it->second;
   std::string error;
-  NativeFont* font = OpenFont(bold ? Paths(face).second : Paths(face).first, pixelSize, error);
+  NativeFont* font =
+      OpenFont(bold ? Paths(face).second : Paths(face).first, pixelSize, error, kFiles[face].script);
   if (!font) Log::Error("cannot open a font: " + error);
   return _fonts[key] = font;
 }

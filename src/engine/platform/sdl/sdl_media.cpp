@@ -100,13 +100,15 @@ void EndDecodingThread() {
 
 bool TextRasterisingAvailable() { return TTF_WasInit() != 0; }
 
-NativeFont* OpenFont(const std::string& path, int pixelSize, std::string& error) {
+NativeFont* OpenFont(const std::string& path, int pixelSize, std::string& error, const char* script) {
   TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
   if (!font) {
     error = TTF_GetError();
     return nullptr;
   }
   TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+  // Fails only where SDL2_ttf shapes without HarfBuzz, which then has no scripts to choose between.
+  if (script) TTF_SetFontScriptName(font, script);
   return new NativeFont{font};
 }
 

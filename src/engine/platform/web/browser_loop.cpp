@@ -1,8 +1,10 @@
 #include "engine/platform/web/browser_loop.h"
 
 #include <emscripten.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/core/environment.h"
 
@@ -14,8 +16,8 @@ namespace {
 EM_JS(void, CallPageStarted, (), {
   if (Module.onVelmoraStarted) Module.onVelmoraStarted();
 });
-EM_JS(void, CallPageFrame, (double workMs, int backLeaves, int inPlay, int stage), {
-  if (Module.onVelmoraFrame) Module.onVelmoraFrame(workMs, backLeaves != 0, inPlay != 0, stage);
+EM_JS(void, CallPageFrame, (double workMs, int backLeaves, int inPlay, int stage, double heapTop), {
+  if (Module.onVelmoraFrame) Module.onVelmoraFrame(workMs, backLeaves != 0, inPlay != 0, stage, heapTop);
 });
 EM_JS(void, CallPageFinished, (int code), {
   if (Module.velmoraPersist) Module.velmoraPersist();
@@ -60,7 +62,10 @@ void RunEachAnimationFrame(bool (*frame)(void* state), void* state) {
 
 void PageStarted() { CallPageStarted(); }
 void PageFrame(double workMs, const Environment& env) {
-  CallPageFrame(workMs, env.backLeaves ? 1 : 0, env.inPlay ? 1 : 0, env.stageShown);
+  // The top of what malloc has taken from the heap (it never hands memory back below it): how much of the
+  // WebAssembly memory the game has used at most, which the memory's own size, grown in steps, hides.
+  const auto heapTop = static_cast<double>(reinterpret_cast<std::uintptr_t>(sbrk(0)));
+  CallPageFrame(workMs, env.backLeaves ? 1 : 0, env.inPlay ? 1 : 0, env.stageShown, heapTop);
 }
 void PageFinished(int exitCode) { CallPageFinished(exitCode); }
 void PageFailed(const char* message) { CallPageFailed(message); }

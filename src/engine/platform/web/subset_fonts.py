@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the game's two fonts cut down to the glyphs it can show: printable ASCII and Latin-1 (what a player
-can type), common punctuation, and every other character found in the authored data and the source.
+can type), combining accents, common punctuation, and every other character found in the authored data and the
+source. Every layout feature is kept: the text library shapes with them (kerning, ligatures, marks).
 
   subset_fonts.py OUT_DIR SOURCE_DIR
 """
@@ -25,6 +26,11 @@ def characters(source_dir):
     chars = set(chr(c) for c in range(0x20, 0x7F))
     chars |= set(chr(c) for c in range(0xA0, 0x100))
     chars |= set(chr(c) for c in range(0x2010, 0x2028))  # dashes, quotes, bullet, ellipsis
+    # The combining accents of the shipped languages' letters (grave, acute, circumflex, tilde, diaeresis, ring,
+    # cedilla), which some keyboards type after the letter and the text library places on it, and the fi and
+    # fl ligatures' own code points (their glyphs stay anyway, for the shaping that forms them).
+    chars |= {"\u0300", "\u0301", "\u0302", "\u0303", "\u0308", "\u030A", "\u0327"}
+    chars |= {"\uFB01", "\uFB02"}
     patterns = ["assets/**/*.json", "src/**/*.cpp", "src/**/*.h"]
     for pattern in patterns:
         for path in glob.glob(os.path.join(source_dir, pattern), recursive=True):

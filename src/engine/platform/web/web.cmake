@@ -44,7 +44,16 @@ target_link_options(velmora PRIVATE
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
   "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/assets/Tests"
   "SHELL:--preload-file ${WEB_FONTS}@/assets/Fonts")
-set_target_properties(velmora PROPERTIES LINK_DEPENDS "${WEB_JS};${WEB_ASSETS}")
+# The fonts are packed into the data file at the link, so a font cut anew (a changed subset) links again.
+set_target_properties(velmora PROPERTIES LINK_DEPENDS
+  "${WEB_JS};${WEB_ASSETS};${WEB_FONTS}/DejaVuSans.ttf;${WEB_FONTS}/DejaVuSans-Bold.ttf")
+
+# The text library's shaping, checked by the browser tests on the fonts the page ships: a node program.
+add_executable(shaping_check ${CMAKE_SOURCE_DIR}/src/engine/platform/sdl/shaping_check.cpp)
+target_include_directories(shaping_check PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(shaping_check PRIVATE PkgConfig::SDL2)
+target_link_options(shaping_check PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1)
+set_target_properties(shaping_check PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)  # not served
 
 # Home screens want PNG icons: the SVG icon rasterised by a small node program, with SDL2_image as in the game.
 add_executable(make_icon ${CMAKE_SOURCE_DIR}/src/engine/platform/sdl/make_icon.cpp)

@@ -14,9 +14,22 @@
   var SIZES = @VELMORA_SIZES@;  // bytes of each file, written in by the build
   var TEXTS = @VELMORA_TEXTS@;  // the page's texts by language, from the game's string tables
 
-  // The browser's first listed language that the game ships, as the game itself picks it (one Portuguese and
-  // one Chinese serve every variant); English otherwise.
-  var language = (function () {
+  // The language chosen in the game's settings, from the copy of the saved record the page keeps in
+  // localStorage (written with every save); null when none is chosen ("" follows the browser) or none is saved.
+  function chosenLanguage() {
+    try {
+      var copy = JSON.parse(localStorage.getItem('velmora.save'));
+      var strings = JSON.parse(JSON.parse(copy.record).GamePrefs).stringValues;
+      var code = strings.values[strings.keys.indexOf('language')];
+      return typeof code === 'string' && TEXTS.hasOwnProperty(code) ? code : null;
+    } catch (e) {
+      return null;  // no storage, nothing saved yet, or a damaged copy: the browser's languages decide
+    }
+  }
+
+  // The language chosen in the settings, else the browser's first listed language that the game ships, as
+  // the game itself picks it (one Portuguese and one Chinese serve every variant); English otherwise.
+  var language = chosenLanguage() || (function () {
     var wanted = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || 'en'];
     var codes = Object.keys(TEXTS);
     for (var i = 0; i < wanted.length; i++) {
@@ -78,7 +91,7 @@
   var stats = window.velmoraStats = {
     state: 'loading', backLeaves: false, inPlay: false, stage: -1, turned: false, wakeLock: false, pixelRatio: 1,
     contextLost: 0, progressNotKept: 0, downloadedMs: null, startedMs: null, firstFrameMs: null, frames: 0, workMs: [], frameStamps: [],
-    exitCode: null, error: null
+    heapTop: 0, exitCode: null, error: null
   };
   var kKeptFrames = 1200;
 
@@ -260,8 +273,9 @@
         stats.state = 'running';
         stats.startedMs = performance.now();
       },
-      onVelmoraFrame: function (workMs, backLeaves, inPlay, stage) {
+      onVelmoraFrame: function (workMs, backLeaves, inPlay, stage, heapTop) {
         var now = performance.now();
+        stats.heapTop = heapTop;
         var changed = stats.backLeaves !== backLeaves || stats.inPlay !== inPlay;
         stats.backLeaves = backLeaves;
         stats.inPlay = inPlay;
