@@ -268,7 +268,11 @@ class PreferenceStoreFullDisk : public PreferenceStoreTest,
                                 public ::testing::WithParamInterface<UncopiedText> {};
 
 // Larger than the nearly full disk has room for; the saves that follow are small.
-const std::string kDamagedText = "[" + std::string(8000, 'x');
+const std::string kDamagedText = [] {
+  std::string text = "[";
+  text.append(8000, 'x');
+  return text;
+}();
 
 TEST_P(PreferenceStoreFullDisk, NeverReplacesTheFileWhileNoWholeCopyOfTheDamagedTextExists) {
   fs::create_directories(folder / "data");
