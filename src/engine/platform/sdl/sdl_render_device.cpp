@@ -9,6 +9,13 @@
 // [SECTION] Making devices: off-screen and window
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#ifndef __EMSCRIPTEN__
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -809,7 +816,77 @@ bool Set(const char* hint) {
 
 }  // namespace
 
+#ifndef __EMSCRIPTEN__
+GlProbe GlProbe::Start() {
+  GlProbe probe;
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const char* acceleration = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+  if ((driver && *driver) || (acceleration && *acceleration)) return probe;  // the user chose; no probe
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return probe;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // A process of its own, started before this one's SDL, with a display connection of its own: the GL
+    // driver it loads (tens of megabytes for a software GL) goes when it ends.
+    ::close(ends[0]);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    std::string name;
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) name = GlRendererName();
+    size_t done = 0;
+    while (done < name.size()) {
+      const ssize_t n = ::write(ends[1], name.data() + done, name.size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(ends[1]);
+  if (child < 0) {
+    ::close(ends[0]);
+    return probe;
+  }
+  probe._pid = child;
+  probe._fd = ends[0];
+  return probe;
+}
+
+std::optional<std::string> GlProbe::Name() {
+  if (_pid <= 0) return std::nullopt;
+  // A driver that hangs while it starts must not keep the window from opening: after a while the answer is
+  // "no GL" and the default renderer is taken.
+  constexpr int kPatienceMs = 3000;
+  std::string name;
+  char buffer[256];
+  const Uint64 until = SDL_GetTicks64() + kPatienceMs;
+  for (;;) {
+    const Uint64 now = SDL_GetTicks64();
+    pollfd ready{_fd, POLLIN, 0};
+    if (now >= until || ::poll(&ready, 1, static_cast<int>(until - now)) <= 0) {
+      ::kill(_pid, SIGKILL);
+      name.clear();
+      break;
+    }
+    const ssize_t n = ::read(_fd, buffer, sizeof buffer);
+    if (n <= 0) break;  // the child is done
+    name.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(_fd);
+  int status = 0;
+  ::waitpid(_pid, &status, 0);
+  _pid = -1;
+  return name;
+}
+
+GlProbe::~GlProbe() {
+  if (_pid > 0) Name();
+}
+#endif
+
 std::unique_ptr<RenderDevice> CreateWindowDevice(void* nativeWindow) {
+  return CreateWindowDevice(nativeWindow, std::nullopt);
+}
+
+std::unique_ptr<RenderDevice> CreateWindowDevice(void* nativeWindow, std::optional<std::string> glRenderer) {
   auto* window = static_cast<SDL_Window*>(nativeWindow);
   // 2D drawing never tests depth, and SDL asks for a 16-bit depth buffer by default: without one a software
   // GL (llvmpipe) may bin screen-aligned quads as rectangles instead of triangle pairs, about a tenth of a
@@ -822,7 +899,7 @@ std::unique_ptr<RenderDevice> CreateWindowDevice(void* nativeWindow) {
   // software GL back. A renderer the user asked for (SDL_RENDER_DRIVER, SDL_FRAMEBUFFER_ACCELERATION) is
   // left to SDL.
   if (!Set(SDL_HINT_RENDER_DRIVER) && !Set(SDL_HINT_FRAMEBUFFER_ACCELERATION)) {
-    const std::string gl = GlRendererName();
+    const std::string gl = glRenderer ? *glRenderer : GlRendererName();
     if (IsSoftwareGl(gl)) {
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
       renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
