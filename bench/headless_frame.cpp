@@ -3,9 +3,11 @@
 //  - BM_HeadlessFrames: every stage of the scenario replay (10,200 frames at 540 × 960, not drawn), five
 //    times. Counters: the median and 99th percentile frame, and the longest frame as the best of the five
 //    runs, leaving out the frames that place a stage or load a template (a frame whose objects grow or shrink
-//    by a template's worth); box2d_frame_us, Box2D's bare b2World::Step for the bodies of a few stages
-//    mid-play, per frame (a frame of 1/60 s holds 0.83 fixed steps of 0.02 s), and median_budget_us = three
-//    times that plus 5 µs.
+//    by a template's worth); longest_frame, which frame that was; past_first_us, the same longest frame
+//    leaving out the scene's first frame too (its starts load what the scene plays, such as its music), and
+//    first_frame_us, that first frame, best of the five; box2d_frame_us, Box2D's bare b2World::Step for the
+//    bodies of a few stages mid-play, per frame (a frame of 1/60 s holds 0.83 fixed steps of 0.02 s), and
+//    median_budget_us = three times that plus 5 µs.
 //  - BM_CrowdedStage: the first stage with 400 more apples and 120 more rock shapes, played by the
 //    scenario's first launches, not drawn; the figure per iteration is one simulated frame (mean_us too).
 #include <benchmark/benchmark.h>
@@ -86,7 +88,8 @@ double Box2DStepUs(int frame) {
 
 void BM_HeadlessFrames(benchmark::State& state) {
   std::vector<double> kept;  // every run's frames, placing frames left out
-  double bestLongest = 1e18;
+  double bestLongest = 1e18, bestPastFirst = 1e18, bestFirst = 1e18;
+  int bestLongestAt = -1;  // the frame the best run's longest frame was, to find what it did
   for (auto _ : state) {
     for (int run = 0; run < 5; ++run) {
       engine::App app(Options(), velmora::GameRegistry(), velmora::MakeGameHooks());
@@ -97,6 +100,8 @@ void BM_HeadlessFrames(benchmark::State& state) {
         return;
       }
       double longest = 0;
+      int longestAt = -1;
+      double pastFirst = 0;
       size_t objects = app.GetWorld().LiveObjectCount();
       for (int f = 0; f < kScenarioFrames; ++f) {
         const auto start = Clock::now();
@@ -107,9 +112,12 @@ void BM_HeadlessFrames(benchmark::State& state) {
         objects = now;
         if (change >= kTemplateObjects) continue;
         kept.push_back(us);
-        longest = std::max(longest, us);
+        if (us > longest) longest = us, longestAt = f;
+        if (f == 0) bestFirst = std::min(bestFirst, us);
+        if (f > 0) pastFirst = std::max(pastFirst, us);
       }
-      bestLongest = std::min(bestLongest, longest);
+      if (longest < bestLongest) bestLongest = longest, bestLongestAt = longestAt;
+      bestPastFirst = std::min(bestPastFirst, pastFirst);
     }
   }
   std::vector<double> steps;
@@ -118,6 +126,9 @@ void BM_HeadlessFrames(benchmark::State& state) {
   state.counters["median_us"] = Percentile(kept, 0.5);
   state.counters["p99_us"] = Percentile(kept, 0.99);
   state.counters["longest_us"] = bestLongest;
+  state.counters["longest_frame"] = bestLongestAt;
+  state.counters["past_first_us"] = bestPastFirst;
+  state.counters["first_frame_us"] = bestFirst;
   state.counters["box2d_frame_us"] = floor;
   state.counters["median_budget_us"] = 3 * floor + 5;
 }

@@ -142,4 +142,37 @@ TEST(WindowRenderer, SoftwareGlChoosesTheSoftwareRendererWhichDrawsWhatGlAndHead
   EXPECT_LT(Differing(s, h), 0.002) << "software window against headless";
 }
 
+// The GL driver is asked for its name by a child process: the game's own process never maps a GL driver
+// (a software GL's tens of megabytes would otherwise stay for the whole run). Looked at once the first frame
+// is presented (the trace's first line), then the program is stopped as a player's close would.
+TEST(WindowRenderer, TheGameProcessNeverLoadsTheGlDriverToLearnItsName) {
+  XServer x;
+  if (x.Display().empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/deps installs it)";
+  testing_support::TempFolder dir;
+  const std::string trace = dir / "trace.jsonl", data = dir / "data";
+  const pid_t game = fork();
+  ASSERT_GE(game, 0);
+  if (game == 0) {
+    setenv("DISPLAY", x.Display().c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_RENDER_DRIVER");
+    unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    execl(VELMORA_BINARY, VELMORA_BINARY, "--scene", "RenderTest", "--mute", "--frames", "3000", "--window",
+          "540x960", "--data-dir", data.c_str(), "--trace", trace.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string maps;
+  for (int wait = 0; wait < 400 && testing_support::ReadWholeFile(trace).empty(); ++wait) usleep(25000);
+  const bool presented = !testing_support::ReadWholeFile(trace).empty();
+  if (presented) maps = testing_support::ReadWholeFile("/proc/" + std::to_string(game) + "/maps");
+  kill(game, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(game, &status, 0), game);
+  ASSERT_TRUE(presented) << "no frame was presented";
+  ASSERT_NE(maps.find("libSDL2"), std::string::npos) << "the mappings were read";
+  for (const char* driver : {"libGLX_mesa", "_dri.so", "libgallium", "libEGL_mesa", "libGLX_nvidia"})
+    EXPECT_EQ(maps.find(driver), std::string::npos) << driver << " is mapped in the game's process";
+}
+
 }  // namespace

@@ -5,9 +5,11 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -187,8 +189,9 @@ TEST(FastFills, MatchSdlsOwnBlendWhereverTheyAreCut) {
   }
 }
 
-// Pictures drawn 1:1 with a tint or a fade, and the stretched copies of scaled ones, are blended by the
-// device itself; what SDL's own renderer makes of the same draw over the same pixels is the reference. An
+// Pictures drawn 1:1 with a tint or a fade, the stretched copies of scaled ones, and faded pictures stretched
+// at a size first seen (corners on pixels or between them) are blended by the device itself; what SDL's own
+// renderer makes of the same draw over the same pixels is the reference. An
 // opaque picture that is faded blends too (SDL would otherwise write its alpha over what lies under it).
 TEST(FastOneToOne, MatchSdlsOwnBlendForEveryTintAndFade) {
   TestApp app;
@@ -206,7 +209,8 @@ TEST(FastOneToOne, MatchSdlsOwnBlendForEveryTintAndFade) {
     float x0, y0;     // where the picture's top-left texel lands (whole pixels)
     engine::Rect uv;  // the part drawn, whole texels of the 40 × 30 picture
     std::optional<SDL_Rect> viewport, clip;
-    float scale = 1;  // drawn size over the part's size in texels
+    float scale = 1;       // drawn size over the part's size in texels
+    float x1 = 0, y1 = 0;  // where given, the bottom-right corner instead, between pixels like x0, y0
   };
   const engine::Rect all{0, 0, 1, 1}, part{0.25f, 0.2f, 0.5f, 0.6f};
   const Case cases[] = {
@@ -237,6 +241,51 @@ TEST(FastOneToOne, MatchSdlsOwnBlendForEveryTintAndFade) {
        {},
        1.5f},
       {"opaque, part of it, shrunk and faded", &opaque, {255, 255, 255, 90}, 30, 20, part, {}, {}, 0.7f},
+      // Corners between pixels, as a popup growing while it fades in has them.
+      {"between pixels, grown and faded",
+       &translucent,
+       {255, 255, 255, 120},
+       3.3f,
+       4.6f,
+       all,
+       {},
+       {},
+       1,
+       55.8f,
+       47.1f},
+      {"between pixels, shrunk, tinted and faded",
+       &translucent,
+       {200, 90, 250, 200},
+       10.5f,
+       20.5f,
+       all,
+       {},
+       {},
+       1,
+       31.49f,
+       33.7f},
+      {"between pixels, past the output's edge",
+       &translucent,
+       {255, 255, 255, 77},
+       -9.25f,
+       40.4f,
+       part,
+       {},
+       {},
+       1,
+       30.6f,
+       70.2f},
+      {"between pixels, in a viewport, clipped",
+       &opaque,
+       {120, 255, 255, 180},
+       2.7f,
+       1.2f,
+       all,
+       SDL_Rect{4, 6, 50, 50},
+       SDL_Rect{10, 10, 25, 20},
+       1,
+       44.9f,
+       39.6f},
   };
   for (const Case& c : cases) {
     auto device = engine::CreateOffscreenDevice(64, 64);
@@ -244,7 +293,7 @@ TEST(FastOneToOne, MatchSdlsOwnBlendForEveryTintAndFade) {
     Scramble(*device, 7);
     const float w = std::round(40 * c.uv.width * c.scale), h = std::round(30 * c.uv.height * c.scale);
     const Color tint{c.tint.r / 255.0f, c.tint.g / 255.0f, c.tint.b / 255.0f, c.tint.a / 255.0f};
-    auto quad = Rectangle(c.x0, c.y0, c.x0 + w, c.y0 + h, tint, c.uv);
+    auto quad = Rectangle(c.x0, c.y0, c.x1 > 0 ? c.x1 : c.x0 + w, c.y1 > 0 ? c.y1 : c.y0 + h, tint, c.uv);
 
     std::vector<uint8_t> expected;
     ASSERT_TRUE(device->ReadPixels(expected));

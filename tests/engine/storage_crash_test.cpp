@@ -1,5 +1,7 @@
 // Crash safety of PreferenceStore::Save, measured: a child process saves in a loop and is killed with SIGKILL
 // at random moments; after every kill the file must hold one whole record, the last one saved or a later one.
+// The child hands most saves to the writer and moves on, and waits for every fourth, so kills land both
+// while newer texts replace queued ones and while a write is being made.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -8,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -38,6 +41,7 @@ std::string Payload(long counter) {
     store.SetString("counter", std::to_string(counter));
     store.SetString("payload", Payload(counter));
     if (!store.Save()) _exit(3);
+    if (counter % 4 == 0 && !store.Flush()) _exit(3);
   }
 }
 
@@ -89,6 +93,30 @@ TEST(PreferenceStoreCrash, EveryKillLeavesTheOldRecordOrTheNew) {
       kKills, seconds, killedMidSave, advanced, lastSeen);
   EXPECT_GT(killedMidSave, 0) << "no kill landed inside a save, so the test proved nothing";
   EXPECT_GT(advanced, 0);
+}
+
+// A program that ends without waiting for its saves (no Flush, no destructors: std::exit from a frame) still
+// leaves the last text it saved on disk.
+TEST(PreferenceStoreCrash, ExitWaitsForTheWritesHandedOver) {
+  testing_support::TempFolder folder;
+  const std::string data = folder / "data";
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto* store = new PreferenceStore(data);  // never destroyed, as a store in a World that is not torn down
+    for (long counter = 1; counter <= 20; ++counter) {
+      store->SetString("counter", std::to_string(counter));
+      store->SetString("payload", Payload(counter));
+      if (!store->Save()) _exit(3);
+    }
+    std::exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  PreferenceStore store(data);
+  EXPECT_EQ(store.GetString("counter"), "20");
+  EXPECT_EQ(store.GetString("payload"), Payload(20));
 }
 
 }  // namespace

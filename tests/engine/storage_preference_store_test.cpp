@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,10 +58,10 @@ TEST_F(PreferenceStoreTest, SavedValuesAreWhatTheNextRunReads) {
   EXPECT_FALSE(store.HasKey("gone"));
   EXPECT_FALSE(fs::exists(File())) << "values stay in memory until Save";
   ASSERT_TRUE(store.Save());
-  EXPECT_FALSE(fs::exists(File() + ".tmp"));
 
-  PreferenceStore next(folder / "data");
+  PreferenceStore next(folder / "data");  // reads what was handed over, without a Flush
   EXPECT_EQ(next.GetString("a"), "one");
+  EXPECT_FALSE(fs::exists(File() + ".tmp"));
   EXPECT_EQ(next.GetString("b"), "line\nbreak \"quoted\" caf\xc3\xa9");
   EXPECT_FALSE(next.HasKey("gone"));
   EXPECT_EQ(ErrorLines(), 0);
@@ -70,6 +71,7 @@ TEST_F(PreferenceStoreTest, SaveWithNothingChangedLeavesTheFileAlone) {
   PreferenceStore& store = PreferenceStore::Current();
   store.SetString("a", "1");
   ASSERT_TRUE(store.Save());
+  ASSERT_TRUE(store.Flush());
   WriteWholeFile(File(), "{\"a\":\"edited by hand\"}");
   store.SetString("a", "1");  // the same value: no change
   ASSERT_TRUE(store.Save());
@@ -187,40 +189,6 @@ INSTANTIATE_TEST_SUITE_P(
                                   nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
-struct BlockedSave {
-  const char* name;
-  void (*block)(const TempFolder& folder);
-  void (*unblock)(const TempFolder& folder);
-};
-void PrintTo(const BlockedSave& c, std::ostream* os) { *os << c.name; }
-
-class PreferenceStoreSaveFailure : public PreferenceStoreTest,
-                                   public ::testing::WithParamInterface<BlockedSave> {};
-
-TEST_P(PreferenceStoreSaveFailure, LogsOneLineKeepsTheValuesAndSucceedsOnceTheCauseIsGone) {
-  PreferenceStore& store = PreferenceStore::Current();
-  store.SetString("a", "1");
-  GetParam().block(folder);
-  EXPECT_FALSE(store.Save());
-  EXPECT_EQ(ErrorLines(), 1);
-  EXPECT_EQ(store.GetString("a"), "1");
-
-  GetParam().unblock(folder);
-  EXPECT_TRUE(store.Save()) << "the failed save left the change pending";
-  EXPECT_EQ(PreferenceStore(folder / "data").GetString("a"), "1");
-  EXPECT_FALSE(fs::exists(folder / "data/prefs.json.tmp"));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Causes, PreferenceStoreSaveFailure,
-    ::testing::Values(
-        BlockedSave{"DataFolderIsAFile", [](const TempFolder& f) { WriteWholeFile(f / "data", "x"); },
-                    [](const TempFolder& f) { fs::remove(f / "data"); }},
-        BlockedSave{"FileIsAFolder",
-                    [](const TempFolder& f) { fs::create_directories(f / "data/prefs.json/x"); },
-                    [](const TempFolder& f) { fs::remove_all(f / "data/prefs.json"); }}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 // Files written by this process may grow to `bytes` at most, as on a nearly full disk; a write past it fails
 // (EFBIG) instead of raising SIGXFSZ.
 class DiskNearlyFull {
@@ -243,6 +211,51 @@ class DiskNearlyFull {
   void (*_signal)(int) = nullptr;
 };
 
+struct BlockedSave {
+  const char* name;
+  void (*block)(const TempFolder& folder);
+  void (*unblock)(const TempFolder& folder);
+};
+void PrintTo(const BlockedSave& c, std::ostream* os) { *os << c.name; }
+
+class PreferenceStoreSaveFailure : public PreferenceStoreTest,
+                                   public ::testing::WithParamInterface<BlockedSave> {};
+
+// More than the nearly full disk below has room for.
+const std::string kLargeValue(8000, 'v');
+
+TEST_P(PreferenceStoreSaveFailure, LogsOneLineKeepsTheValuesAndSucceedsOnceTheCauseIsGone) {
+  PreferenceStore& store = PreferenceStore::Current();
+  store.SetString("a", kLargeValue);
+  GetParam().block(folder);
+  store.Save();  // the write fails on the writer's thread; the frame goes on
+  EXPECT_FALSE(store.Flush());
+  EXPECT_EQ(ErrorLines(), 1);
+  EXPECT_EQ(store.GetString("a"), kLargeValue);
+  EXPECT_FALSE(fs::exists(folder / "data/prefs.json.tmp")) << "a failed write leaves no partial file";
+
+  GetParam().unblock(folder);
+  EXPECT_TRUE(store.Save());
+  EXPECT_TRUE(store.Flush()) << "the failed save left the change pending";
+  EXPECT_EQ(PreferenceStore(folder / "data").GetString("a"), kLargeValue);
+  EXPECT_FALSE(fs::exists(folder / "data/prefs.json.tmp"));
+  EXPECT_EQ(ErrorLines(), 1);
+}
+
+std::optional<DiskNearlyFull> gFullDisk;
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, PreferenceStoreSaveFailure,
+    ::testing::Values(
+        BlockedSave{"DataFolderIsAFile", [](const TempFolder& f) { WriteWholeFile(f / "data", "x"); },
+                    [](const TempFolder& f) { fs::remove(f / "data"); }},
+        BlockedSave{"FileIsAFolder",
+                    [](const TempFolder& f) { fs::create_directories(f / "data/prefs.json/x"); },
+                    [](const TempFolder& f) { fs::remove_all(f / "data/prefs.json"); }},
+        BlockedSave{"DiskFull", [](const TempFolder&) { gFullDisk.emplace(4000); },
+                    [](const TempFolder&) { gFullDisk.reset(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct UncopiedText {
   const char* name;
   const char* file;                          // prefs.json as it is on disk
@@ -255,7 +268,11 @@ class PreferenceStoreFullDisk : public PreferenceStoreTest,
                                 public ::testing::WithParamInterface<UncopiedText> {};
 
 // Larger than the nearly full disk has room for; the saves that follow are small.
-const std::string kDamagedText = "[" + std::string(8000, 'x');
+const std::string kDamagedText = [] {
+  std::string text = "[";
+  text.append(8000, 'x');
+  return text;
+}();
 
 TEST_P(PreferenceStoreFullDisk, NeverReplacesTheFileWhileNoWholeCopyOfTheDamagedTextExists) {
   fs::create_directories(folder / "data");

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   engine::PreferenceStore store(folder);
   std::string kept = store.GetString("GamePrefs");
   store.SetString("fuzz", "written");
-  if (!store.Save()) return 0;
+  if (!store.Save() || !store.Flush()) return 0;
   engine::PreferenceStore reread(folder);
   if (reread.GetString("fuzz") != "written" || reread.GetString("GamePrefs") != kept) __builtin_trap();
   return 0;

@@ -214,6 +214,7 @@ TEST_F(InternalGamePrefsTest, AFailedSaveIsLoggedOnceAndTheNextFlashWritesTheVal
   PrefsWorld run(blocked);
   InternalGamePrefs prefs("GamePrefs");
   prefs.SetInt("total_apple_num", 9);
+  EXPECT_FALSE(PreferenceStore::Current().Flush());
   EXPECT_EQ(PrefsWorld::Lines(LogLevel::Error), 1);
   EXPECT_EQ(prefs.GetInt("total_apple_num", 0), 9) << "the value lives on in memory";
 

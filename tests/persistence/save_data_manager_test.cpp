@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "engine/storage/file_writer.h"
 #include "persistence/prefs_world.h"
 #include "support/temp_folder.h"
 
@@ -21,6 +22,7 @@ constexpr const char* kEmptyMaps =
 
 // Every save replaces prefs.json by rename, so an unchanged inode means nothing was written.
 ino_t FileIdentity(const std::string& folder) {
+  engine::FileWriter::Wait(folder + "/prefs.json");
   struct stat s {};
   return ::stat((folder + "/prefs.json").c_str(), &s) == 0 ? s.st_ino : 0;
 }
@@ -84,14 +86,17 @@ TEST_F(SaveDataManagerTest, ValuesSurviveARestart) {
   EXPECT_EQ(SaveDataManager::Instance().GetAppVersion(), "1.2.0");
 }
 
-// A real second process that ends abruptly right after the clear: the values must already be on disk.
-TEST_F(SaveDataManagerTest, ValuesAreOnDiskWhenTheSetterReturnsEvenIfTheProcessDiesNext) {
+// A real second process that ends abruptly once the clear's write is made: the values must be on disk. (The
+// write is made off the frame within a few milliseconds of the setter; a process killed sooner keeps the
+// record before the clear, whole.)
+TEST_F(SaveDataManagerTest, ValuesAreOnDiskOnceTheWriteIsMadeEvenIfTheProcessDiesNext) {
   pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     PrefsWorld run(folder.Path());
     Clear(4, 7);
-    _exit(0);  // no destructors, no flush at exit
+    if (!engine::PreferenceStore::Current().Flush()) _exit(3);
+    _exit(0);  // no destructors, no waiting at exit
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);

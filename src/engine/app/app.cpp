@@ -17,6 +17,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite.h"
+#include "engine/storage/file_writer.h"
 #include "engine/storage/preference_store.h"
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/event_system.h"
@@ -160,7 +161,9 @@ int App::Run() {
   while (Step(code)) {
   }
   // Saves are written when they are made; this catches any change a caller kept in memory for a later save.
+  // The program ends only once every write handed over is on disk, or reported.
   if (code == 0) PreferenceStore::Current().Save();
+  PreferenceStore::Current().Flush();
   return code;
 }
 
@@ -246,6 +249,7 @@ void App::RunFrame() {
   Input::Feed(std::move(events));
   EventSystem::Current().Process(Input::Events());  // pointer routing and keys to the UI, before any hook
   DeviceCallbacks::Deliver();  // answers from the OS and service SDKs that arrived since the last frame
+  FileWriter::Deliver();       // and saves the writer has finished, or failed
 
   // 2. Fixed steps: as many as the accumulated time holds (none in a short frame, several in a long one).
   clock.fixedAccumulator += clock.frameTime;

@@ -19,6 +19,7 @@
 #include "engine/core/environment.h"
 #include "engine/core/log.h"
 #include "engine/core/statics.h"
+#include "engine/storage/file_writer.h"
 #include "engine/storage/json_record.h"
 
 namespace engine {
@@ -69,27 +70,16 @@ std::string ReplaceBadUtf8(std::string_view text) {
   return out;
 }
 
-std::string ErrnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
-
-// Writes all of `text` to `fd`, resuming after signals and short writes.
-bool WriteAll(int fd, std::string_view text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 PreferenceStore& PreferenceStore::Current() { return Statics<PreferenceStore>(); }
 
 PreferenceStore::PreferenceStore(std::string folder) : _folder(std::move(folder)), _folderKnown(true) {}
+
+// The outcome of the last write is still owed to the log, and the callback holds this store.
+PreferenceStore::~PreferenceStore() {
+  if (_handedOver > _settled) Flush();
+}
 
 bool PreferenceStore::HasKey(std::string_view key) {
   EnsureLoaded();
@@ -131,19 +121,33 @@ std::string PreferenceStore::FilePath() {
 
 bool PreferenceStore::Save() {
   EnsureLoaded();
+  FileWriter::Deliver();  // a failed write handed over earlier leaves the store changed again
   if (!_dirty || _folder.empty()) return true;
   nlohmann::ordered_json object = nlohmann::ordered_json::object();
   for (const auto& [key, value] : _values) object[key] = value;
   // One key per line, so that a person can read and diff the file.
   std::string text = object.dump(2) + "\n";
   std::string error;
-  if (!KeepPendingCopies(error) || !WriteFile(text, error)) {
+  if (!KeepPendingCopies(error)) {
     Log::Error("Preferences: cannot save " + FilePath() + ": " + error);
     return false;
   }
   _dirty = false;
   ++_writes;
-  return true;
+  const size_t handover = ++_handedOver;
+  FileWriter::Replace(FilePath(), std::move(text), [this, handover](const std::string& failure) {
+    _settled = std::max(_settled, handover);
+    if (failure.empty()) return;
+    Log::Error("Preferences: cannot save " + FilePath() + ": " + failure);
+    // Unless newer bytes are on their way (they hold every key too), the next Save must try again.
+    if (handover == _handedOver) _dirty = true;
+  });
+  return !_dirty;
+}
+
+bool PreferenceStore::Flush() {
+  FileWriter::Flush();
+  return !_dirty;
 }
 
 void PreferenceStore::EnsureLoaded() {
@@ -159,6 +163,7 @@ void PreferenceStore::EnsureLoaded() {
 bool PreferenceStore::ReadFile() {
   namespace fs = std::filesystem;
   std::string path = FilePath();
+  FileWriter::Wait(path);  // a store over the same file may have handed bytes to the writer
   std::error_code ec;
   if (!fs::exists(path, ec)) return true;  // first run
   // A damaged file is copied aside before anything can replace it, and reported in one line; whatever can
@@ -262,14 +267,16 @@ std::string PreferenceStore::WriteCopy(std::string_view prefix, const std::strin
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   bool whole = fd >= 0;
   if (whole && text) {
-    whole = WriteAll(fd, *text);
+    whole = detail::WriteAll(fd, *text);
   } else if (whole) {
+    FileWriter::Wait(FilePath());
     std::ifstream in(FilePath(), std::ios::binary);
     std::string chunk(size_t{1} << 16, '\0');
     whole = static_cast<bool>(in);
     while (whole && !in.eof()) {
       in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-      whole = !in.bad() && WriteAll(fd, std::string_view(chunk.data(), static_cast<size_t>(in.gcount())));
+      whole =
+          !in.bad() && detail::WriteAll(fd, std::string_view(chunk.data(), static_cast<size_t>(in.gcount())));
     }
     if (!whole && (in.bad() || !in.is_open())) errno = EIO;
   }
@@ -311,43 +318,6 @@ std::string PreferenceStore::KeepCopy(std::string_view name, std::string_view ki
   std::string path = WriteCopy(prefix, &whole, why);
   if (path.empty()) _pendingCopies.push_back({prefix, std::move(whole)});
   return path;
-}
-
-bool PreferenceStore::WriteFile(const std::string& text, std::string& error) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::create_directories(_folder, ec);
-  if (ec) {
-    error = "cannot create the folder: " + ec.message();
-    return false;
-  }
-  // The new text goes to a temporary file in the same folder, reaches the disk, and only then replaces the
-  // old file by rename, which is atomic: a reader (or the next run after a crash) sees one whole file or the
-  // other.
-  std::string temp = (fs::path(_folder) / (std::string(kFileName) + ".tmp")).string();
-  auto fail = [&](const char* step) {
-    error = ErrnoText(step);
-    ::unlink(temp.c_str());
-    return false;
-  };
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return fail("open");
-  if (!WriteAll(fd, text) || ::fsync(fd) != 0) {
-    int saved = errno;
-    ::close(fd);
-    errno = saved;
-    return fail("write");
-  }
-  if (::close(fd) != 0) return fail("close");
-  if (::rename(temp.c_str(), FilePath().c_str()) != 0) return fail("rename");
-  // Make the rename itself durable. Some file systems cannot sync a folder; the file is already in place
-  // then.
-  int dir = ::open(_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
 }
 
 }  // namespace engine

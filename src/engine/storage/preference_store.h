@@ -1,8 +1,8 @@
 // PreferenceStore: the persistent key → text store that game settings and save records live in. Each World
 // owns one (engine::Statics), over the file prefs.json in Environment::dataDir, read on first use; changes
-// stay in memory until Save(), which replaces the file atomically, so a crash or power cut leaves the old
-// file or the new one, never a mix. With no data folder (a bare World in a test) the store lives in memory
-// only.
+// stay in memory until Save(), which hands the whole text to the FileWriter: the file is replaced atomically
+// off the frame, so a crash or power cut leaves the old file or the new one, never a mix. With no data folder
+// (a bare World in a test) the store lives in memory only.
 #pragma once
 
 #include <map>
@@ -22,6 +22,7 @@ class PreferenceStore {
   PreferenceStore() = default;
   /// A store over prefs.json in `folder` (tools and tests that run without a World).
   explicit PreferenceStore(std::string folder);
+  ~PreferenceStore();
   PreferenceStore(const PreferenceStore&) = delete;
   PreferenceStore& operator=(const PreferenceStore&) = delete;
 
@@ -32,12 +33,17 @@ class PreferenceStore {
   /// not valid UTF-8, because the file is JSON and could not hold it unchanged.
   bool SetString(std::string_view key, std::string value);
   void DeleteKey(std::string_view key);
-  /// Writes every key to disk if anything changed since the last successful save. On failure logs one error
-  /// line, keeps the values in memory (the next Save tries again) and returns false.
+  /// Hands every key to the file writer if anything changed since the last save. A write that fails is
+  /// reported when its outcome arrives (the next frame, Save or Flush): one error line, and the values stay
+  /// pending, so the next Save tries again. Returns false when the save was refused at once (logged the same
+  /// way), or when the write is already known to have failed (the page writes on the spot).
   bool Save();
+  /// Waits until what Save handed over is on disk (or failed), reports it, and returns whether every change
+  /// is saved. For the end of the program and for tests; a reader of the file needs no Flush.
+  bool Flush();
 
-  /// How many times Save has written the file since the store was made (a save with no change writes
-  /// nothing).
+  /// How many times Save has handed the file's text over since the store was made (a save with no change
+  /// hands nothing).
   size_t Writes() const { return _writes; }
 
   /// The file behind the store; empty when it lives in memory only.
@@ -62,7 +68,6 @@ class PreferenceStore {
  private:
   void EnsureLoaded();
   bool ReadFile();
-  bool WriteFile(const std::string& text, std::string& error);
   std::string CopyPath(std::string_view prefix);
   void PruneCopies(std::string_view prefix);
   /// Writes one pending copy in full; "" when it could not be (nothing partial is left).
@@ -82,6 +87,8 @@ class PreferenceStore {
   bool _loaded = false;
   bool _dirty = false;
   size_t _writes = 0;
+  size_t _handedOver = 0;  // texts given to the file writer, counted
+  size_t _settled = 0;     // the newest of them whose outcome has arrived
   std::map<std::string, std::string, std::less<>> _values;
 };
 

@@ -283,6 +283,10 @@ std::unique_ptr<Platform> CreateHeadlessPlatform(int width, int height, std::str
 }
 
 std::unique_ptr<Platform> CreateWindowPlatform(int width, int height, std::string& error) {
+#ifndef __EMSCRIPTEN__
+  // Asked while this process starts SDL and opens its window.
+  GlProbe probe = GlProbe::Start();
+#endif
   auto sdl = SdlLibraries::Start(/*headless=*/false, error);
   if (!sdl) return nullptr;
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -295,7 +299,12 @@ std::unique_ptr<Platform> CreateWindowPlatform(int width, int height, std::strin
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
+#ifndef __EMSCRIPTEN__
+  std::optional<std::string> glRenderer = probe.Name();
+  auto device = glRenderer ? CreateWindowDevice(window, std::move(glRenderer)) : CreateWindowDevice(window);
+#else
   auto device = CreateWindowDevice(window);
+#endif
   if (!device) {
     error = std::string("cannot draw into the window: ") + SDL_GetError();
     SDL_DestroyWindow(window);

@@ -9,6 +9,13 @@
 // [SECTION] Making devices: off-screen and window
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#ifndef __EMSCRIPTEN__
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -246,6 +253,7 @@ class SdlRenderDevice final : public RenderDevice {
   ~SdlRenderDevice() override {
     for (auto& [key, scaled] : _scaled)
       if (scaled.texture) SDL_DestroyTexture(scaled.texture);
+    if (_stretchedCopy) SDL_FreeSurface(_stretchedCopy);
     SDL_DestroyRenderer(_renderer);
     if (_ownsSurface) SDL_FreeSurface(_surface);
   }
@@ -302,12 +310,14 @@ class SdlRenderDevice final : public RenderDevice {
                                         [](const SDL_Vertex& v) { return v.color.a == 255; });
     if (_surface && !t && FillRect(count)) return;
     if (t) BlendIfFaded(*static_cast<const SdlTexture*>(texture));
-    if (_surface && t)
+    if (_surface && t) {
+      const SdlTexture& picture = *static_cast<const SdlTexture*>(texture);
       if (std::optional<PixelQuad> quad = AsPixelQuad(_scratch.data(), count)) {
-        const SdlTexture& picture = *static_cast<const SdlTexture*>(texture);
         if (OneToOne(picture, *quad) && DrawOneToOne(picture, *quad)) return;
         if (DrawScaledCopy(picture, *quad)) return;
       }
+      if (DrawStretched(picture, count)) return;
+    }
     if (!_surface && t) {
       std::optional<PixelQuad> quad = AsPixelQuad(_scratch.data(), count);
       Sample(*static_cast<const SdlTexture*>(texture), quad && OneToOne(*texture, *quad));
@@ -533,6 +543,9 @@ class SdlRenderDevice final : public RenderDevice {
       // anyway and then blend that with its generic blitter, slower than BlendOneToOne.
       const SDL_Color c = quad.color;
       const bool modulated = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
+      // A size seen for the first time (every frame of a popup growing as it fades in) is stretched and
+      // blended at once, with no copy made for it: the same pixels the copy gives.
+      if (!steady && modulated && DrawStretched(texture, 6)) return true;
       if ((!steady && !modulated) || _scaledPixels + pixels > kScaledCopyScreens * _surface->w * _surface->h)
         return false;
       copy.texture = MakeScaledCopy(texture, quad);
@@ -546,6 +559,91 @@ class SdlRenderDevice final : public RenderDevice {
     SDL_SetTextureBlendMode(copy.texture, mode);
     return BlendOneToOne(copy.texture, {0, 0}, quad) ||
            SDL_RenderCopy(_renderer, copy.texture, nullptr, &quad.rect) == 0;
+  }
+
+  // A faded or tinted picture stretched over a level, plumb rectangle whose corners may lie between pixels
+  // (a popup growing as it fades in). SDL's software renderer draws such a quad as a copy: it stretches the
+  // picture into a fresh surface on every draw and blends that with its generic blitter, unpacking every
+  // pixel several times. Here the same stretch (SDL's own, on the rectangles SDL would take) goes into a kept
+  // scratch surface, which BlendTexels blends with SDL's arithmetic: the same pixels, several times faster.
+  // Unmodulated, mirrored or cut-off pictures, and textures the surface cannot take directly, stay with SDL.
+  bool DrawStretched(const SdlTexture& texture, int count) {
+    if (count != 6) return false;
+    const SDL_Color c = _scratch[0].color;
+    if (c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255) return false;
+    float x0 = _scratch[0].position.x, x1 = x0, y0 = _scratch[0].position.y, y1 = y0;
+    for (const SDL_Vertex& v : _scratch) {
+      x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
+      y0 = std::min(y0, v.position.y), y1 = std::max(y1, v.position.y);
+    }
+    if (!(x1 - x0 >= 1) || !(y1 - y0 >= 1) || std::fabs(x0) > 1e6f || std::fabs(y0) > 1e6f || x1 > 1e6f ||
+        y1 > 1e6f)
+      return false;
+    // Every vertex on a corner with that corner's texel coordinates and the one colour, and the two
+    // triangles not degenerate: then they cover the rectangle, whichever diagonal they share.
+    float u0 = -1, u1 = -1, v0 = -1, v1 = -1;
+    auto same = [](float& slot, float value) {
+      if (slot < 0) slot = value;
+      return slot == value;
+    };
+    for (const SDL_Vertex& v : _scratch) {
+      const bool left = v.position.x == x0, top = v.position.y == y0;
+      if ((!left && v.position.x != x1) || (!top && v.position.y != y1)) return false;
+      if (!same(left ? u0 : u1, v.tex_coord.x) || !same(top ? v0 : v1, v.tex_coord.y)) return false;
+      if (v.color.r != c.r || v.color.g != c.g || v.color.b != c.b || v.color.a != c.a) return false;
+    }
+    for (int t = 0; t < 6; t += 3)
+      for (int i = 0; i < 3; ++i)
+        for (int j = i + 1; j < 3; ++j)
+          if (_scratch[t + i].position.x == _scratch[t + j].position.x &&
+              _scratch[t + i].position.y == _scratch[t + j].position.y)
+            return false;
+    if (u0 >= u1 || v0 >= v1) return false;  // mirrored
+
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    Uint32 format = 0;
+    int access = 0, w = 0, h = 0;
+    SDL_ScaleMode scale = SDL_ScaleModeNearest;
+    if (SDL_GetTextureBlendMode(texture.texture, &mode) != 0 ||
+        (mode != SDL_BLENDMODE_NONE && mode != SDL_BLENDMODE_BLEND) ||
+        SDL_QueryTexture(texture.texture, &format, &access, &w, &h) != 0 ||
+        format != _surface->format->format || access != SDL_TEXTUREACCESS_STREAMING ||
+        SDL_GetTextureScaleMode(texture.texture, &scale) != 0 || scale != SDL_ScaleModeLinear)
+      return false;
+    // The rectangles SDL takes for the copy: texels and pixels cut to whole numbers towards zero.
+    const SDL_Rect from{static_cast<int>(u0 * static_cast<float>(w)),
+                        static_cast<int>(v0 * static_cast<float>(h)), 0, 0};
+    const SDL_Rect part{from.x, from.y,
+                        static_cast<int>(u1 * static_cast<float>(w) - static_cast<float>(from.x)),
+                        static_cast<int>(v1 * static_cast<float>(h) - static_cast<float>(from.y))};
+    const int ox = _viewport ? _viewport->x : 0, oy = _viewport ? _viewport->y : 0;
+    const SDL_Rect to{static_cast<int>(x0) + ox, static_cast<int>(y0) + oy, static_cast<int>(x1 - x0),
+                      static_cast<int>(y1 - y0)};
+    if (part.w <= 0 || part.h <= 0 || to.w <= 0 || to.h <= 0 || part.x + part.w > w || part.y + part.h > h)
+      return false;
+    // Only where nothing cuts it: SDL scales a cut picture from a cut source rectangle.
+    const SDL_Rect area = DrawableArea();
+    if (to.x < area.x || to.y < area.y || to.x + to.w > area.x + area.w || to.y + to.h > area.y + area.h)
+      return false;
+
+    if (!_stretchedCopy || _stretchedCopy->w < to.w || _stretchedCopy->h < to.h) {
+      if (_stretchedCopy) SDL_FreeSurface(_stretchedCopy);
+      _stretchedCopy = SDL_CreateRGBSurfaceWithFormat(0, std::max(to.w, _surface->w),
+                                                      std::max(to.h, _surface->h), 32, format);
+      if (!_stretchedCopy) return false;
+    }
+    SDL_RenderFlush(_renderer);  // whatever SDL still holds goes under the picture
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture.texture, nullptr, &pixels, &pitch) != 0) return false;
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, format);
+    SDL_Rect stretched{0, 0, to.w, to.h};
+    bool ok = picture && SDL_SoftStretchLinear(picture, &part, _stretchedCopy, &stretched) == 0;
+    if (picture) SDL_FreeSurface(picture);
+    SDL_UnlockTexture(texture.texture);
+    if (!ok) return false;
+    const TexelRun run{static_cast<const uint8_t*>(_stretchedCopy->pixels), _stretchedCopy->pitch, to};
+    return BlendTexels(_surface, run, c, mode == SDL_BLENDMODE_BLEND);
   }
 
   // The picture as the quad in _scratch stretches it, through the same SDL stretch a draw uses, kept in a
@@ -628,6 +726,7 @@ class SdlRenderDevice final : public RenderDevice {
   std::optional<SDL_Rect> _viewport;  // the drawing area, when it is not the whole output
   std::optional<SDL_Rect> _clip;      // relative to the viewport, as SDL holds it
   std::vector<SDL_Vertex> _scratch;
+  SDL_Surface* _stretchedCopy = nullptr;  // DrawStretched's scratch, kept for the next draw
   std::map<ScaledKey, ScaledCopy> _scaled;
   long long _scaledPixels = 0;
   long long _frame = 0;
@@ -717,7 +816,77 @@ bool Set(const char* hint) {
 
 }  // namespace
 
+#ifndef __EMSCRIPTEN__
+GlProbe GlProbe::Start() {
+  GlProbe probe;
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const char* acceleration = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+  if ((driver && *driver) || (acceleration && *acceleration)) return probe;  // the user chose; no probe
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return probe;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // A process of its own, started before this one's SDL, with a display connection of its own: the GL
+    // driver it loads (tens of megabytes for a software GL) goes when it ends.
+    ::close(ends[0]);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    std::string name;
+    if (SDL_Init(SDL_INIT_VIDEO) == 0) name = GlRendererName();
+    size_t done = 0;
+    while (done < name.size()) {
+      const ssize_t n = ::write(ends[1], name.data() + done, name.size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    ::_exit(0);
+  }
+  ::close(ends[1]);
+  if (child < 0) {
+    ::close(ends[0]);
+    return probe;
+  }
+  probe._pid = child;
+  probe._fd = ends[0];
+  return probe;
+}
+
+std::optional<std::string> GlProbe::Name() {
+  if (_pid <= 0) return std::nullopt;
+  // A driver that hangs while it starts must not keep the window from opening: after a while the answer is
+  // "no GL" and the default renderer is taken.
+  constexpr int kPatienceMs = 3000;
+  std::string name;
+  char buffer[256];
+  const Uint64 until = SDL_GetTicks64() + kPatienceMs;
+  for (;;) {
+    const Uint64 now = SDL_GetTicks64();
+    pollfd ready{_fd, POLLIN, 0};
+    if (now >= until || ::poll(&ready, 1, static_cast<int>(until - now)) <= 0) {
+      ::kill(_pid, SIGKILL);
+      name.clear();
+      break;
+    }
+    const ssize_t n = ::read(_fd, buffer, sizeof buffer);
+    if (n <= 0) break;  // the child is done
+    name.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(_fd);
+  int status = 0;
+  ::waitpid(_pid, &status, 0);
+  _pid = -1;
+  return name;
+}
+
+GlProbe::~GlProbe() {
+  if (_pid > 0) Name();
+}
+#endif
+
 std::unique_ptr<RenderDevice> CreateWindowDevice(void* nativeWindow) {
+  return CreateWindowDevice(nativeWindow, std::nullopt);
+}
+
+std::unique_ptr<RenderDevice> CreateWindowDevice(void* nativeWindow, std::optional<std::string> glRenderer) {
   auto* window = static_cast<SDL_Window*>(nativeWindow);
   // 2D drawing never tests depth, and SDL asks for a 16-bit depth buffer by default: without one a software
   // GL (llvmpipe) may bin screen-aligned quads as rectangles instead of triangle pairs, about a tenth of a
@@ -730,7 +899,7 @@ std::unique_ptr<RenderDevice> CreateWindowDevice(void* nativeWindow) {
   // software GL back. A renderer the user asked for (SDL_RENDER_DRIVER, SDL_FRAMEBUFFER_ACCELERATION) is
   // left to SDL.
   if (!Set(SDL_HINT_RENDER_DRIVER) && !Set(SDL_HINT_FRAMEBUFFER_ACCELERATION)) {
-    const std::string gl = GlRendererName();
+    const std::string gl = glRenderer ? *glRenderer : GlRendererName();
     if (IsSoftwareGl(gl)) {
       SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
       renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
