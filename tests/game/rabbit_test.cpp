@@ -10,8 +10,12 @@
 
 #include "camera/camera_window.h"
 #include "display/result_popup.h"
+#include "engine/anim/animator_controller.h"
+#include "engine/assets/resources.h"
+#include "engine/core/environment.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/statics.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "game/game_scene_run.h"
@@ -190,6 +194,24 @@ TEST(RabbitWalkOff, OnlyThePlacedStagesOwnTapeAndGoalEndTheAttemptNotAnotherObje
   rabbit.OnTriggerEnter(NamedTrigger(run, "Goal"));
   EXPECT_EQ(run.Manager().status, velmora::StatusEnum::Goal);
   EXPECT_TRUE(run.Manager().ResultShown());
+}
+
+TEST(RabbitWalkOff, AnAnimatorWithoutTheWalkEndsTheRunNamingItsFileWhenTheRabbitStarts) {
+  GameSceneRun run;
+  run.Frames(2);
+  auto& exit = engine::Statics<engine::Environment>().exitRequest;
+  EXPECT_FALSE(exit) << "the shipped rabbit walks";
+  engine::Resources::AddText(
+      "Tests/NoWalk.controller.json",
+      R"({"defaultState": "idle", "states": [{"name": "idle", "clip": "Anim/RabbitIdle"}]})");
+  Rabbit& rabbit = *run.Manager().rabbit();
+  rabbit.animator->controller = engine::Resources::Load<engine::AnimatorController>("Tests/NoWalk");
+  rabbit.OnStart();
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->code, 1);
+  EXPECT_TRUE(exit->message.starts_with("Tests/NoWalk")) << exit->message;
+  EXPECT_NE(exit->message.find(Rabbit::kWalkState), std::string::npos) << exit->message;
+  exit.reset();
 }
 
 TEST(RabbitWalkOff, TouchingTheTapeAgainNeitherDoublesTheWalkNorCountsTheClearTwice) {
