@@ -1,8 +1,13 @@
 #include "analytics/game_play_report.h"
 
+#include <memory>
+#include <string>
+
 #include "analytics/app_event_analytics_manager.h"
 #include "analytics/play_data.h"
 #include "analytics/progression_analytics_manager.h"
+#include "analytics/tracking_consent.h"
+#include "engine/core/log.h"
 
 namespace velmora {
 
@@ -28,6 +33,21 @@ PlayData::Result ResultOf(AttemptResult result) {
 }
 
 }  // namespace
+
+engine::Task GamePlayReport::Connect() {
+  if (TrackingConsent::IsTrackingAuthorizationRequired()) {
+    // The answer may come at any time; the callback only raises a flag that this task reads once a frame.
+    auto authorization = std::make_shared<bool>(false);
+    TrackingConsent::RequestTrackingAuthorization([authorization](int32_t) { *authorization = true; });
+    while (!*authorization) co_await engine::NextFrame{};
+  }
+  ProgressionAnalyticsManager::Instance().AsManager().InitializeAsync();
+  AsyncOperation progressionSync = ProgressionAnalyticsManager::Instance().AsAnalytics()->InitializeAsync();
+  AsyncOperation sync = AppEventAnalyticsManager::Instance().AsAnalytics()->InitializeAsync();
+  while (!sync.isDone()) co_await engine::NextFrame{};
+  engine::Log::Info(std::string("Progression:") + (progressionSync.isSuccess() ? "True" : "False"));
+  engine::Log::Info(std::string("AppEvent:") + (sync.isSuccess() ? "True" : "False"));
+}
 
 void GamePlayReport::AttemptStart(int area, int stage) { PlayData::AttemptStart(area, stage); }
 bool GamePlayReport::AttemptOpen() const { return PlayData::AttemptOpen(); }

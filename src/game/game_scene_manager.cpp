@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "analytics/app_event_analytics_manager.h"
 #include "analytics/game_play_report.h"
-#include "analytics/progression_analytics_manager.h"
-#include "analytics/tracking_consent.h"
 #include "audio/audio_settings.h"
 #include "audio/game_sound.h"
 #include "audio/music_player.h"
@@ -102,18 +99,7 @@ engine::Task GameSceneManager::InitializeTask() {
 }
 
 engine::Task GameSceneManager::Setup() {
-  if (TrackingConsent::IsTrackingAuthorizationRequired()) {
-    // The answer may come at any time; the callback only raises a flag that this task reads once a frame.
-    auto authorization = std::make_shared<bool>(false);
-    TrackingConsent::RequestTrackingAuthorization([authorization](int32_t) { *authorization = true; });
-    while (!*authorization) co_await engine::NextFrame{};
-  }
-  ProgressionAnalyticsManager::Instance().AsManager().InitializeAsync();
-  AsyncOperation progressionSync = ProgressionAnalyticsManager::Instance().AsAnalytics()->InitializeAsync();
-  AsyncOperation sync = AppEventAnalyticsManager::Instance().AsAnalytics()->InitializeAsync();
-  while (!sync.isDone()) co_await engine::NextFrame{};
-  engine::Log::Info(std::string("Progression:") + (progressionSync.isSuccess() ? "True" : "False"));
-  engine::Log::Info(std::string("AppEvent:") + (sync.isSuccess() ? "True" : "False"));
+  co_await _services->report.Connect();
   // The first stage was placed before the services were ready; report it now that they are.
   if (_stageData) _services->report.StageStart(_stageData->id + 1);
 }

@@ -125,7 +125,7 @@ class GameSceneManager : public SceneBase {
   void OnDestroy() override;
 
  private:
-  /// The analytics start-up: consent where required, both wrappers, a wait for the app-event one only.
+  /// The analytics start-up (GamePlayReport::Connect), then the report of the first stage.
   engine::Task Setup();
   /// Fits the camera to the screen's shape when it differs from the one the camera was fitted to (a stage
   /// start, a resized window, a turned phone): the stage's camera width across the screen, a zoom in progress
