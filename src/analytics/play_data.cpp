@@ -22,8 +22,6 @@
 #include "engine/core/world.h"
 #include "engine/device/analytics_clients.h"
 #include "persistence/game_prefs.h"
-#include "ui/popup_utility.h"
-#include "ui/simple_two_select_popup.h"
 
 #ifndef VELMORA_BUILD_VERSION
 #define VELMORA_BUILD_VERSION "dev"
@@ -223,22 +221,6 @@ void PlayData::Share(bool on) {
     s.outbox->Acknowledge(INT64_MAX);
   else
     PlayDataOutbox(OutboxFolder()).Acknowledge(INT64_MAX);
-}
-
-void PlayData::AskOnce() {
-  const engine::Environment& env = engine::Statics<engine::Environment>();
-  if (Answered() || env.headless || env.scripted || env.shareAnalytics) return;
-  auto* question = SimpleTwoSelectPopup::CreateQuestion("play_data.title", "play_data.question",
-                                                        "play_data.no", "play_data.yes");
-  if (!question) return;
-  engine::Ref<SimpleTwoSelectPopup> popup(question);
-  if (engine::Button* no = question->closeButton.Get()) no->onClick.AddListener([] { Share(false); });
-  if (engine::Button* yes = question->okButton.Get())
-    yes->onClick.AddListener([popup] {
-      Share(true);
-      if (popup) popup->Close();
-    });
-  question->Open();
 }
 
 void PlayData::Record(const std::string& name, nlohmann::json params) {

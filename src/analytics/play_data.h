@@ -32,10 +32,6 @@ class PlayData {
   static bool Answered();
   /// Stores the player's answer; the first yes makes the install's random id.
   static void Share(bool on);
-  /// Asks the question over the title when it has never been answered and a player is there to answer it
-  /// (not in headless or scripted runs, such as replays, traces and screenshots, nor when this run shares
-  /// anyway).
-  static void AskOnce();
 
   /// One attempt of a stage, numbered (area, stage) from 1. A new start ends an attempt still open as a quit.
   static void AttemptStart(int area, int stage);

@@ -6,8 +6,6 @@
 #include "camera/follow_camera.h"
 #include "camera/point_in_area.h"
 #include "engine/core/time.h"
-#include "game/game_scene_manager.h"
-#include "game/rabbit.h"
 
 namespace velmora {
 
@@ -66,9 +64,7 @@ void CameraWindow::OnLateFrame() {
   float f = engine::math::Clamp01(engine::Time::FrameTime() * kEase);
   engine::Vec3 n = c + (goal - c) * f;
 
-  GameSceneManager* manager = GameSceneManager::Instance();
-  Rabbit* rabbit = manager ? manager->rabbit() : nullptr;
-  bool falling = rabbit && rabbit->status == RabbitStatusEnum::Fall;
+  const bool falling = targetFalling && targetFalling();
   if (!falling) n.y = std::max(n.y, limitY);
   cam.Position(n);
 }

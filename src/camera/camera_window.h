@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 #include "engine/assets/fields.h"
 #include "engine/core/component.h"
@@ -22,6 +23,9 @@ class CameraWindow : public engine::Component {
   engine::Vec3 targetCameraPosition;
   engine::Vec3 offsetPosition;
   float limitY = -50;
+  /// Whether the target is falling, when the floor gives way to follow it down; given by the game scene
+  /// for its rabbit. Empty: never.
+  std::function<bool()> targetFalling;
 
   engine::Vec2 size() const { return _size; }
   engine::Vec2 position() const { return _position; }

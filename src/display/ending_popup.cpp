@@ -32,24 +32,26 @@ void EndingPopup::Initialize() {
     StageSelectPopup::OpenOver([self](int stage) {
       GameSceneManager::ChooseStage(stage);
       if (self)
-        self->CloseThen([] {
-          if (GameSceneManager* manager = GameSceneManager::Instance()) manager->GameStart();
+        self->CloseThen([play = self->onPlay] {
+          if (play) play();
         });
     });
   });
   OnPress(titleButton, [this] {
     CloseThen([] {
       GameSceneManager::ChooseStage(-1);
-      if (NowLoadingPopup* cover = PopupUtility::CreatePopup<NowLoadingPopup>())
+      if (NowLoadingPopup* cover = PopupUtility::MakePopup<NowLoadingPopup>())
         cover->LoadScene(SceneEnum::TitleScene);
     });
   });
   IsInitialized(true);
 }
 
-EndingPopup* EndingPopup::Show() {
-  EndingPopup* popup = PopupUtility::CreatePopup<EndingPopup>();
-  if (popup) popup->Open();
+EndingPopup* EndingPopup::Show(std::function<void()> play) {
+  EndingPopup* popup = PopupUtility::MakePopup<EndingPopup>();
+  if (!popup) return nullptr;
+  popup->onPlay = std::move(play);
+  popup->Open();
   return popup;
 }
 

@@ -3,6 +3,8 @@
 // the title.
 #pragma once
 
+#include <functional>
+
 #include "engine/assets/fields.h"
 #include "engine/widgets/text.h"
 #include "ui/menu_popup.h"
@@ -17,8 +19,9 @@ class EndingPopup : public MenuPopup {
   engine::Ref<engine::Button> titleButton;
 
   void Initialize() override;
-  /// Creates, fills and opens the ending.
-  static EndingPopup* Show();
+  /// Creates, fills and opens the ending; `play` starts the stage the stage select picks over it.
+  static EndingPopup* Show(std::function<void()> play);
+  std::function<void()> onPlay;
 
   static void Describe(engine::Fields& f);
 };

@@ -120,11 +120,9 @@ void ResultPopup::Initialize() {
   onClose = [](PopupBase& popup) {
     auto& self = static_cast<ResultPopup&>(popup);
     if (self._ending)
-      EndingPopup::Show();
-    else if (self._retry)
-      GameSceneManager::Instance()->Retry();
-    else
-      GameSceneManager::Instance()->GameStart();
+      EndingPopup::Show(self.onNext);
+    else if (std::function<void()> next = self._retry ? self.onRetry : self.onNext)
+      next();
   };
   IsInitialized(true);
 }

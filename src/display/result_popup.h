@@ -11,6 +11,7 @@
 // hollow outline, so a player who cannot tell the tints apart still counts the stars.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -69,6 +70,10 @@ class ResultPopup : public PopupBase {
   static bool AtOrUnderPar(int launches, int par) { return par > 0 && launches > 0 && launches <= par; }
   /// The last stage was cleared: Finish replaces Next, and closing opens the ending instead of a new attempt.
   void OfferEnding();
+  /// What closing leads to, given by whoever opened the result: the next attempt, or the same stage again
+  /// (Retry). Either may be empty.
+  std::function<void()> onNext;
+  std::function<void()> onRetry;
   /// Puts news (a bonus stage the clear opened) on the launches line, in place of the par text: the par badge
   /// still shows a par earned, and one line keeps clear of the buttons below.
   void ShowOpened(const std::string& news);

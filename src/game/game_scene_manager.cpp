@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "analytics/app_event_analytics_manager.h"
-#include "analytics/play_data.h"
-#include "analytics/progression_analytics_manager.h"
-#include "analytics/tracking_consent.h"
+#include "analytics/game_play_report.h"
 #include "audio/audio_settings.h"
+#include "audio/game_sound.h"
 #include "audio/music_player.h"
 #include "audio/sound_effects.h"
 #include "camera/camera_window.h"
@@ -32,15 +30,25 @@
 #include "game/rabbit_move.h"
 #include "game/stage_data.h"
 #include "game/velmora_config.h"
-#include "persistence/save_data_manager.h"
+#include "persistence/save_progress_store.h"
 #include "ui/game_settings.h"
 #include "ui/pause_popup.h"
 #include "ui/popup_utility.h"
 #include "ui/simple_message_popup.h"
-#include "ui/stage_select_popup.h"
-#include "vibration/vibrate_plugin.h"
+#include "vibration/game_vibration.h"
 
 namespace velmora {
+
+struct GameSceneManager::Services {
+  SaveProgressStore store;
+  GamePlayReport report;
+  GameVibration vibration;
+  GameSound sound;
+  GameModel model{GameServices{store, report, vibration, sound}};
+};
+
+GameSceneManager::GameSceneManager() : _services(std::make_unique<Services>()), _model(_services->model) {}
+GameSceneManager::~GameSceneManager() = default;
 
 namespace {
 struct StageChoice {
@@ -78,46 +86,30 @@ engine::Task GameSceneManager::InitializeTask() {
   GameSettings::Apply();
   config = VelmoraConfig::Load();
   if (!config) co_return;  // missing or broken: the run ends with the configuration's own message
+  _model.Configure({static_cast<float>(config->HPLimit()), config->JumpPoint(), config->AppleAddPoint()},
+                   config->worlds());
+  _model.events.lifeChanged = [this](float life) {
+    if (GuageViewer* g = guage.Get()) g->GuagePer(life / g->guageMaxNum);
+  };
+  _model.events.applesChanged = [this](int apples) {
+    if (engine::Text* label = appleNum.Get()) label->text = "\u00D7 " + std::to_string(apples);
+  };
   GameStart();
   co_await Setup();
 }
 
 engine::Task GameSceneManager::Setup() {
-  if (TrackingConsent::IsTrackingAuthorizationRequired()) {
-    // The answer may come at any time; the callback only raises a flag that this task reads once a frame.
-    auto authorization = std::make_shared<bool>(false);
-    TrackingConsent::RequestTrackingAuthorization([authorization](int32_t) { *authorization = true; });
-    while (!*authorization) co_await engine::NextFrame{};
-  }
-  ProgressionAnalyticsManager::Instance().AsManager().InitializeAsync();
-  AsyncOperation progressionSync = ProgressionAnalyticsManager::Instance().AsAnalytics()->InitializeAsync();
-  AsyncOperation sync = AppEventAnalyticsManager::Instance().AsAnalytics()->InitializeAsync();
-  while (!sync.isDone()) co_await engine::NextFrame{};
-  engine::Log::Info(std::string("Progression:") + (progressionSync.isSuccess() ? "True" : "False"));
-  engine::Log::Info(std::string("AppEvent:") + (sync.isSuccess() ? "True" : "False"));
+  co_await _services->report.Connect();
   // The first stage was placed before the services were ready; report it now that they are.
-  if (_stageData) {
-    const int stage = _stageData->id + 1;
-    Report([stage](IAnalytics& a) { a.SendGameStageStartEvent(stage); });
-  }
-}
-
-template <class Send>
-void GameSceneManager::Report(Send send) {
-  for (IAnalytics* analytics : {ProgressionAnalyticsManager::Instance().AsAnalytics(),
-                                AppEventAnalyticsManager::Instance().AsAnalytics()})
-    if (analytics && analytics->isInitialized()) send(*analytics);
+  if (_stageData) _services->report.StageStart(_stageData->id + 1);
 }
 
 void GameSceneManager::GameStart() {
   if (!config) return;
-  if (PlayData::AttemptOpen()) PlayData::AttemptEnd(PlayData::Result::Quit, _apple, _life, "retry");
-  const float limit = static_cast<float>(config->HPLimit());
   // The gauge learns its maximum before the first fraction is written, so the bar is right from the first
   // frame.
-  guage->guageMaxNum = limit;
-  SetLife(limit);
-  SetApple(0);
+  guage->guageMaxNum = _model.rules().hpLimit;
+  _model.NewAttempt();
 
   engine::World& world = GetWorld();
   if (StageData* old = _stageData.Get()) {
@@ -128,8 +120,6 @@ void GameSceneManager::GameStart() {
     world.Destroy(old->Object());
   }
 
-  _launches = 0;
-  _opened.clear();
   NewSoundEffectStage();
   const auto& stages = config->stageDatas();
   // A page that reloaded itself mid-stage asks for that stage back, once.
@@ -138,21 +128,11 @@ void GameSceneManager::GameStart() {
     ChooseStage(startStage);
     startStage = -1;
   }
-  // The save counts main stages only: past the last one is the ending, which replays the last main stage,
-  // never the bonus stages listed after it. Only a pick in the stage select (or a retry of the stage just
-  // played) places a bonus stage.
-  const bool picked = _retryStage >= 0 || ChosenStage() >= 0;
-  int n = _retryStage >= 0     ? _retryStage
-          : ChosenStage() >= 0 ? ChosenStage()
-                               : SaveDataManager::Instance().GetNowStage();
+  const int n = _model.StageToPlace(_retryStage, ChosenStage(), static_cast<int>(stages.size()));
   _retryStage = -1;
-  const int last = picked ? static_cast<int>(stages.size()) - 1 : config->worlds().mainStages - 1;
-  if (n > last) n = last;
-  // Only the debug popup can store a negative stage; it means "from the beginning".
-  if (n < 0) n = 0;
   engine::SceneObject* stage = world.Clone(*stages[static_cast<size_t>(n)]);
   _stageData = stage ? stage->Get<StageData>() : nullptr;
-  if (!_stageData || !_stageData->rabbit) {
+  if (!_stageData || !_stageData->rabbit || !_stageData->FindFinish()) {
     if (stage) world.Destroy(*stage);
     _stageData = nullptr;
     _rabbit = nullptr;
@@ -167,11 +147,12 @@ void GameSceneManager::GameStart() {
     for (ItemObject* item : root->GetAllInChildren<ItemObject>()) _items.emplace_back(item);
 
   _rabbit = _stageData->rabbit;
+  _rabbit->SetFinish(_stageData->finishTape.Get(), _stageData->goal.Get());
   const engine::Vec3 start = _rabbit->GetTransform().Position();
   _bounds = StageBounds::Of(*_stageData, {start.x, start.y});
   rabbitMove->rabbit = _rabbit;
   followCamera->AddCameraTarget(_rabbit->GetTransform());
-  status = StatusEnum::Playing;
+  _model.Placed(_stageData->id, _stageData->par);
 
   FollowCamera& fc = *followCamera;
   fc.limitLeft = _stageData->limitLeft;
@@ -184,6 +165,9 @@ void GameSceneManager::GameStart() {
   FitCamera();
   const float size = camera.OrthographicSize();
 
+  cameraWindow->targetFalling = [rabbit = _rabbit] {
+    return rabbit && rabbit->status == RabbitStatusEnum::Fall;
+  };
   cameraWindow->SetSize(_stageData->windowSize);
   cameraWindow->SetPosition(_stageData->windowPosition);
 
@@ -201,12 +185,6 @@ void GameSceneManager::GameStart() {
       preview && !GameSettings::IsOn(GameSettings::Switch::ReducedMotion))
     preview->Play(*_stageData);
   DressWorld();
-
-  const int number = _stageData->id + 1;
-  // The world is the play data's area; stages keep the numbers the stage select shows.
-  const int area = config->worlds().WorldOf(_stageData->id);
-  PlayData::AttemptStart(std::max(area, 0) + 1, number);
-  Report([number](IAnalytics& a) { a.SendGameStageStartEvent(number); });
 }
 
 void GameSceneManager::Retry() {
@@ -215,7 +193,9 @@ void GameSceneManager::Retry() {
   GameStart();
 }
 
-bool GameSceneManager::CanRestart() const { return _stageData && !_paused && status == StatusEnum::Playing; }
+bool GameSceneManager::CanRestart() const {
+  return _stageData && !_model.IsPaused() && status == StatusEnum::Playing;
+}
 
 int GameSceneManager::ApplesInStage() const {
   return static_cast<int>(std::count_if(
@@ -224,41 +204,20 @@ int GameSceneManager::ApplesInStage() const {
 }
 
 void GameSceneManager::Goal() {
-  if (status == StatusEnum::Goal) return;
-  status = StatusEnum::Goal;
+  if (!_stageData || !_model.Goal()) return;
   _rabbit->rigidbody->Velocity({0, -1});
-  SaveDataManager& save = SaveDataManager::Instance();
-  const WorldMap& map = config->worlds();
-  const int id = _stageData->id;
-  const int world = map.WorldOf(id);
-  auto stars = [&save](int stage) { return StarsOf(save.GetBestApple(stage)); };
-  const int starsBefore = world >= 0 ? map.WorldStars(world, stars) : 0;
-  // Replaying an earlier stage never moves the next new stage back, and a bonus stage never moves it at all.
-  // The stage, the apple total and the stage's best results reach the disk together, in one save.
-  save.RecordClear(id, _apple, _launches);
-  const int next = map.IsBonus(id) ? save.GetNowStage() : std::max(save.GetNowStage(), id + 1);
-  save.SetProgress(next, engine::math::SaturatingAdd(save.GetTotalApple(), _apple));
-  if (world >= 0) _opened = map.NewlyOpened(world, starsBefore, map.WorldStars(world, stars));
   // Playing on from a picked stage goes to the next main stage; after a bonus stage, to the save's next new
   // one.
-  if (ChosenStage() >= 0) ChooseStage(map.IsBonus(id) ? -1 : std::min(id + 1, map.mainStages - 1));
-  VibratePlugin::Instance().LongImpact();
-  PlayData::AttemptEnd(PlayData::Result::Clear, _apple, _life);
-  const int stage = _stageData->id + 1;
-  Report([stage](IAnalytics& a) { a.SendGameStageClearEvent(stage); });
+  if (ChosenStage() >= 0) ChooseStage(_model.PickAfterClear());
 }
 
 int GameSceneManager::StageCount() const {
   return config ? static_cast<int>(config->stageDatas().size()) : 0;
 }
 
-bool GameSceneManager::IsLastStage() const {
-  return _stageData && config && _stageData->id == config->worlds().mainStages - 1;
-}
+bool GameSceneManager::IsLastStage() const { return _stageData && _model.IsLastStage(); }
 
-bool GameSceneManager::IsBonusStage() const {
-  return _stageData && config && config->worlds().IsBonus(_stageData->id);
-}
+bool GameSceneManager::IsBonusStage() const { return _stageData && _model.IsBonusStage(); }
 
 void GameSceneManager::DressWorld() {
   if (!_stageData) return;
@@ -287,24 +246,19 @@ void GameSceneManager::DressWorld() {
   player->PlayMusic();
 }
 
-void GameSceneManager::CountLaunch() {
-  ++_launches;
-  PlayData::Launch();
-  SaveDataManager::Instance().AddLaunch();
-  VibratePlugin::Instance().Short();
-}
+void GameSceneManager::CountLaunch() { _model.CountLaunch(); }
 
 void GameSceneManager::FillResult(ResultPopup& popup, bool clear) const {
-  popup.ShowLaunches(_launches, _stageData ? _stageData->par : 0, clear);
-  if (clear && !_opened.empty()) {
-    const WorldMap& map = config->worlds();
+  popup.ShowLaunches(_model.launches(), _stageData ? _stageData->par : 0, clear);
+  const std::vector<int>& opened = _model.OpenedByClear();
+  if (clear && !opened.empty()) {
     popup.ShowOpened(
-        _opened.size() == 1
+        opened.size() == 1
             ? engine::Localization::Text("result.bonus_opened",
-                                         {engine::TextArg::Number("b", map.BonusNumber(_opened[0]))})
+                                         {engine::TextArg::Number("b", _model.map().BonusNumber(opened[0]))})
             : engine::Localization::Text(
                   "result.bonuses_opened",
-                  {engine::TextArg::Number("n", static_cast<long long>(_opened.size()))}));
+                  {engine::TextArg::Number("n", static_cast<long long>(opened.size()))}));
   }
   if (clear && IsLastStage()) popup.OfferEnding();
 }
@@ -344,16 +298,17 @@ void GameSceneManager::OnFrame() {
   FitCamera();
   // A result is due once the rabbit is walking to its burrow, or flying on its last life (a landing with none
   // left ends the attempt): its popup's pictures are made meanwhile, not in the frame that opens it.
-  if (status == StatusEnum::Goal || (status == StatusEnum::Playing && _life <= 0)) ResultPopup::Prepare();
+  if (status == StatusEnum::Goal || (status == StatusEnum::Playing && _model.life() <= 0))
+    ResultPopup::Prepare();
   engine::Environment& env = engine::Statics<engine::Environment>();
   env.backLeaves = false;  // back pauses, resumes or closes a menu
-  env.inPlay = status == StatusEnum::Playing && !_paused && _stageData;
+  env.inPlay = status == StatusEnum::Playing && !_model.IsPaused() && _stageData;
   env.stageShown = _stageData ? _stageData->id : -1;
   for (const engine::InputEvent& e : engine::Input::Events()) {
     if (e.type == engine::InputEvent::Type::FocusLost) {
       Pause();
     } else if (e.type == engine::InputEvent::Type::KeyDown && e.key == engine::kKeyEscape) {
-      if (!_paused) {
+      if (!_model.IsPaused()) {
         Pause();
       } else if (PausePopup* popup = PausePopup::Showing()) {
         popup->ResumeGame();
@@ -365,14 +320,18 @@ void GameSceneManager::OnFrame() {
 }
 
 void GameSceneManager::Pause() {
-  if (_paused || !_stageData || status != StatusEnum::Playing) return;
+  if (_model.IsPaused() || !_stageData || status != StatusEnum::Playing) return;
   // Another popup (a debug popup, say) already holds the player's attention.
-  if (PopupUtility::CreatePopupRoot(PopupType::Normal).Object().GetInChildren<PopupBase>()) return;
-  PausePopup* popup = PopupUtility::CreatePopup<PausePopup>();
+  engine::Canvas* normal = PopupUtility::PopupRoot(PopupType::Normal);
+  if (!normal || normal->Object().GetInChildren<PopupBase>()) return;
+  PausePopup* popup = PopupUtility::MakePopup<PausePopup>();
   if (!popup) return;
-  _paused = true;
-  _statusBeforePause = status;
-  status = StatusEnum::Pause;
+  popup->onResume = [this] { Resume(); };
+  popup->onRestart = [this] {
+    Resume();
+    GameStart();
+  };
+  _model.Pause();
   engine::Time::TimeScale(0);
   AudioSettings::Ducked(true);
   if (RabbitMove* move = rabbitMove.Get()) move->CancelAim();
@@ -380,9 +339,7 @@ void GameSceneManager::Pause() {
 }
 
 void GameSceneManager::Resume() {
-  if (!_paused) return;
-  _paused = false;
-  if (status == StatusEnum::Pause) status = _statusBeforePause;
+  if (!_model.Resume()) return;
   engine::Time::TimeScale(1);
   AudioSettings::Ducked(false);
 }
@@ -391,57 +348,40 @@ void GameSceneManager::OnDestroy() {
   // Leaving the scene from the pause popup: the next scene runs at full speed with the music at its level.
   Resume();
   // An attempt still open here was left by Title (or the game was closed) before it ended.
-  PlayData::AttemptEnd(PlayData::Result::Quit, _apple, _life);
+  _model.Leave();
   engine::Environment& env = engine::Statics<engine::Environment>();
   env.inPlay = false;
   env.stageShown = -1;
 }
 
 void GameSceneManager::GameOver() {
-  if (status == StatusEnum::Goal) return;
-  status = StatusEnum::Goal;
+  if (!_stageData || !_model.GameOver()) return;
   _rabbit->rigidbody->Velocity({0, -1});
-  PlayData::AttemptEnd(PlayData::Result::Failure, _apple, _life);
-  const int stage = _stageData->id + 1;
-  Report([stage](IAnalytics& a) { a.SendGameStageOverEvent(stage); });
-  PlaySoundEffect("Audio/fail");
   SoundCaption::Tell("caption.fail");
   ShowResult(false);
 }
 
 void GameSceneManager::ShowResult(bool clear) {
-  ResultPopup* popup = PopupUtility::CreatePopup<ResultPopup>();
+  ResultPopup* popup = PopupUtility::MakePopup<ResultPopup>();
   if (!popup) {
     // CreatePopup has logged the missing template. Closing the result is what starts the next attempt, so
     // without one the next attempt starts at once rather than leaving the player stuck.
     GameStart();
     return;
   }
-  popup->GetAppleNum(clear ? _apple : 0, ApplesInStage(), clear);
+  _model.ResultOpened();
+  popup->onNext = [this] { GameStart(); };
+  popup->onRetry = [this] { Retry(); };
+  popup->GetAppleNum(_model.ResultApples(clear), ApplesInStage(), clear);
   FillResult(*popup, clear);
   popup->Open();
 }
 
 void GameSceneManager::SetRabbitPosition(engine::Vec3 v) { _rabbit->GetTransform().Position(v); }
 
-void GameSceneManager::GetApple(int num) {
-  SetApple(engine::math::SaturatingAdd(_apple, num));
-  SetLife(_life + config->AppleAddPoint() * static_cast<float>(num));
-}
-
-void GameSceneManager::SetApple(int num) {
-  _apple = std::max(num, 0);
-  appleNum->text = "\u00D7 " + std::to_string(_apple);
-}
-
-void GameSceneManager::AddLife(float num) { SetLife(_life + num); }
-
-void GameSceneManager::SetLife(float life) {
-  float v = std::max(life, 0.0f);
-  float limit = static_cast<float>(config->HPLimit());
-  if (v > limit) v = limit;
-  guage->GuagePer(v / guage->guageMaxNum);
-  _life = v;
-}
+void GameSceneManager::GetApple(int num) { _model.GetApple(num); }
+void GameSceneManager::SetApple(int num) { _model.SetApple(num); }
+void GameSceneManager::AddLife(float num) { _model.AddLife(num); }
+void GameSceneManager::SetLife(float life) { _model.SetLife(life); }
 
 }  // namespace velmora

@@ -1,7 +1,8 @@
-// GameSceneManager: the controller and spine of the game scene. It places a stage on every start or restart,
-// owns the attempt's life and apple count and shows them, and ends the attempt by reaching the goal or by
-// game over. It owns the current stage instance (cloned at each GameStart, destroyed at the next). Other game
-// code reaches it through GameSceneManager::Instance().
+// GameSceneManager: the game scene's face of the game model. It places a stage on every start or restart,
+// fits the camera to it, drives the model (GameModel: the attempt's life, apples, launches, status and what a
+// clear saves) and shows what the model reports; it reads Escape and focus loss to pause. It owns the current
+// stage instance (cloned at each GameStart, destroyed at the next). Other game code reaches it through
+// GameSceneManager::Instance().
 #pragma once
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "engine/core/task.h"
 #include "engine/render/sprite.h"
 #include "engine/widgets/text.h"
+#include "game/model/game_model.h"
 #include "game/stage_bounds.h"
 #include "game/status_enum.h"
 #include "ui/scene_base.h"
@@ -31,7 +33,15 @@ class StageData;
 class VelmoraConfig;
 
 class GameSceneManager : public SceneBase {
+  // The services the model is given, and the model, come first: `status` below refers into the model.
+  struct Services;
+  std::unique_ptr<Services> _services;
+  GameModel& _model;
+
  public:
+  GameSceneManager();
+  ~GameSceneManager() override;
+
   /// The game scene's manager, found in the loaded scene and cached; null when the scene has none.
   static GameSceneManager* Instance();
 
@@ -41,25 +51,27 @@ class GameSceneManager : public SceneBase {
   engine::Ref<StagePreview> stagePreview;
   /// Plays the theme of the placed stage's world; optional.
   engine::Ref<MusicPlayer> music;
-  StatusEnum status = StatusEnum::Playing;
+  /// The attempt's status, the model's own.
+  StatusEnum& status = _model.status();
 
   Rabbit* rabbit() const;
-  float life() const { return _life; }
-  int apple() const { return _apple; }
+  float life() const { return _model.life(); }
+  int apple() const { return _model.apples(); }
+  const GameModel& model() const { return _model; }
   const std::vector<engine::Ref<ItemObject>>& items() const { return _items; }
   StageData* stageData() const;
   /// The apple items of the current stage instance, collected or not (what a result shows as the stage's
   /// apples).
   int ApplesInStage() const;
   /// Launches made in this attempt.
-  int launches() const { return _launches; }
+  int launches() const { return _model.launches(); }
   /// Whether the placed stage is the last main stage (its clear ends the game; bonus stages come after it in
   /// the list but are not played in turn).
   bool IsLastStage() const;
   /// Whether the placed stage is a world's bonus stage.
   bool IsBonusStage() const;
   /// The bonus stages the last clear opened (empty after any other outcome).
-  const std::vector<int>& OpenedByClear() const { return _opened; }
+  const std::vector<int>& OpenedByClear() const { return _model.OpenedByClear(); }
   /// The number of configured stages (0 before the configuration is loaded).
   int StageCount() const;
 
@@ -80,7 +92,7 @@ class GameSceneManager : public SceneBase {
   void Pause();
   /// Lets the game run on from where Pause stopped it.
   void Resume();
-  bool IsPaused() const { return _paused; }
+  bool IsPaused() const { return _model.IsPaused(); }
   /// Where the current stage's rabbit may be during play (set with the stage by GameStart).
   const StageBounds& bounds() const { return _bounds; }
 
@@ -97,6 +109,8 @@ class GameSceneManager : public SceneBase {
   /// Opens the result of the attempt that just ended (`clear`: reached the goal). Without a result template
   /// the next attempt starts at once, as closing the result would have done.
   void ShowResult(bool clear);
+  /// Whether this attempt's result has been opened (the goal reached after a failure opens no second one).
+  bool ResultShown() const { return _model.ResultShown(); }
   void SetRabbitPosition(engine::Vec3 v);
   void GetApple(int num);
   void SetApple(int num);
@@ -111,11 +125,8 @@ class GameSceneManager : public SceneBase {
   void OnDestroy() override;
 
  private:
-  /// The analytics start-up: consent where required, both wrappers, a wait for the app-event one only.
+  /// The analytics start-up (GamePlayReport::Connect), then the report of the first stage.
   engine::Task Setup();
-  /// Sends one stage event through every analytics wrapper that is ready.
-  template <class Send>
-  void Report(Send send);
   /// Fits the camera to the screen's shape when it differs from the one the camera was fitted to (a stage
   /// start, a resized window, a turned phone): the stage's camera width across the screen, a zoom in progress
   /// kept in proportion.
@@ -125,21 +136,15 @@ class GameSceneManager : public SceneBase {
 
   engine::Ref<Rabbit> _rabbit;
   engine::Ref<RabbitMove> rabbitMove;
-  float _life = 0;
-  int _apple = 0;
   engine::Ref<engine::Text> appleNum;
   engine::Ref<GuageViewer> guage;
   std::vector<engine::Ref<ItemObject>> _items;
   engine::Ref<StageData> _stageData;
   StageBounds _bounds;
   const VelmoraConfig* config = nullptr;
-  int _launches = 0;
   int _retryStage = -1;  // the stage the next GameStart places again, for a retry; -1 otherwise
-  std::vector<int> _opened;
   std::shared_ptr<const engine::Sprite> _sceneSky;  // the scene's authored sky, for worlds without their own
-  bool _paused = false;
-  StatusEnum _statusBeforePause = StatusEnum::Playing;
-  int _fittedWidth = 0, _fittedHeight = 0;  // the screen the camera was last fitted to
+  int _fittedWidth = 0, _fittedHeight = 0;          // the screen the camera was last fitted to
 };
 
 }  // namespace velmora

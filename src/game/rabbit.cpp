@@ -6,8 +6,10 @@
 #include "display/particle_player.h"
 #include "display/result_popup.h"
 #include "display/sound_caption.h"
+#include "engine/core/environment.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/statics.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -32,6 +34,19 @@ void Rabbit::Describe(engine::Fields& f) {
 void Rabbit::OnStart() {
   rigidbody->CenterOfMass({0, -0.5f});
   _lastStand = GetTransform().Position();
+  const engine::AnimatorController* controller = animator ? animator->controller.get() : nullptr;
+  _walkState = controller ? controller->FindState(kWalkState) : -1;
+  // Without its walk the rabbit would stand at the tape for ever: authored data the game cannot run with.
+  if (_walkState < 0) {
+    const std::string file = controller ? controller->Path() : std::string("the rabbit's animator");
+    engine::Statics<engine::Environment>().exitRequest =
+        engine::Environment::ExitRequest{1, file + ": no state \"" + kWalkState + "\" for the walk home"};
+  }
+}
+
+void Rabbit::SetFinish(engine::SceneObject* tape, engine::SceneObject* goal) {
+  _finishTape = tape;
+  _goal = goal;
 }
 
 void Rabbit::OnFixedStep() {
@@ -157,7 +172,7 @@ void Rabbit::OnTriggerEnter(engine::Collider& other) {
       PlaySoundEffect("Audio/apple");
     }
   }
-  if (o.Name() == "FinishLineTape") {
+  if (&o == _finishTape.Get()) {
     // One walk-off an attempt: touching the tape again (crossing back over it) must not add a second walk
     // that doubles the pace.
     if (!walk) {
@@ -166,9 +181,9 @@ void Rabbit::OnTriggerEnter(engine::Collider& other) {
     }
     GameSceneManager::Instance()->Goal();
   }
-  if (o.Name() == "Goal") {
-    engine::Canvas& normalRoot = PopupUtility::CreatePopupRoot(PopupType::Normal);
-    if (normalRoot.Object().GetInChildren<ResultPopup>()) return;
+  if (&o == _goal.Get()) {
+    GameSceneManager* manager = GameSceneManager::Instance();
+    if (manager && manager->ResultShown()) return;
     StopWalk();
     root->SetActive(false);
     // The burst of confetti goes with reduced motion; the sound and the result still tell the clear.
@@ -176,7 +191,7 @@ void Rabbit::OnTriggerEnter(engine::Collider& other) {
       ParticlePlayer::PlayEffect("Effects/GoalReached", o.GetTransform().Position());
     PlaySoundEffect("Audio/goal");
     SoundCaption::Tell("caption.clear");
-    if (GameSceneManager* manager = GameSceneManager::Instance()) manager->ShowResult(true);
+    if (manager) manager->ShowResult(true);
   }
 }
 
@@ -184,7 +199,7 @@ engine::Task Rabbit::Walk(engine::Vec3 direction) {
   walk = true;
   while (walk) {
     if (status == RabbitStatusEnum::Land) {
-      if (animator->CurrentStateName() == "rabbit_walk_left") {
+      if (animator->CurrentState() == _walkState) {
         engine::Transform& body = rigidbody->GetTransform();
         body.Position(body.Position() + direction * 2.0f * engine::Time::FrameTime());
       } else {

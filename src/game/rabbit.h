@@ -62,6 +62,11 @@ class Rabbit : public engine::Component {
   bool SpringFired(const SpringPad& pad) const;
   /// `pad` throws the rabbit at `velocity`: it flies as after a launch, with no life spent.
   void ThrownBySpring(SpringPad& pad, engine::Vec2 velocity);
+  /// The placed stage's finish tape and goal (StageData::FindFinish), the triggers that end the attempt.
+  void SetFinish(engine::SceneObject* tape, engine::SceneObject* goal);
+
+  /// The animator state the walk home moves in; the walk waits for the animator to reach it.
+  static constexpr const char* kWalkState = "rabbit_walk_left";
 
   /// Seconds a rabbit may spend off the ground (flying, sliding, wedged or rocking) before it is brought
   /// back. The longest full-force flight of the shipped stages lasts about 3.3 s.
@@ -84,6 +89,9 @@ class Rabbit : public engine::Component {
   float _offGround = 0;           // seconds since the rabbit last stood
   engine::Ref<engine::Collider> _ground;
   std::vector<engine::Ref<SpringPad>> _springsThisFlight;
+  engine::Ref<engine::SceneObject> _finishTape;
+  engine::Ref<engine::SceneObject> _goal;
+  int _walkState = -1;  // kWalkState's index in the animator's controller, found at OnStart
 };
 
 }  // namespace velmora

@@ -36,6 +36,11 @@ engine::Vec2 RabbitMove::LaunchForce(engine::Vec2 d) {
 
 bool RabbitMove::IsLaunchPull(engine::Vec2 d) { return d.y > 0 && d.Magnitude() >= kMinimumPull; }
 
+RabbitMove::Pull RabbitMove::PullOf(engine::Vec2 down, engine::Vec2 at) {
+  const engine::Vec2 d = at - down;
+  return {d, LaunchForce(d), IsLaunchPull(d)};
+}
+
 engine::Vec3 RabbitMove::CalcPositionFromForce(float time, float mass, engine::Vec3 startPosition,
                                                engine::Vec3 force, engine::Vec3 gravity) {
   const float step = engine::Time::FixedStep();
@@ -80,10 +85,9 @@ void RabbitMove::OnPointerDown(const engine::PointerEventData&) {
 void RabbitMove::OnDrag(const engine::PointerEventData&) {
   if (_canceled || !_aiming || !InputAccepted()) return;
   onDrag = true;
-  engine::Vec2 d = ClickPosition() - downP;
-  engine::Vec2 force = LaunchForce(d);
-  bool visible = IsLaunchPull(d);
-  ShowPullBack(d);
+  const Pull pull = PullOf(downP, ClickPosition());
+  const engine::Vec2 force = pull.force;
+  ShowPullBack(pull.drag);
 
   engine::Vec3 start = rabbit->GetTransform().Position();
   float mass = rabbit->rigidbody->Mass();
@@ -91,7 +95,7 @@ void RabbitMove::OnDrag(const engine::PointerEventData&) {
   for (size_t i = 0; i < rabbit->orbits.size(); ++i) {
     engine::SpriteRenderer* dot = rabbit->orbits[i].Get();
     if (!dot) continue;
-    dot->Object().SetActive(visible);
+    dot->Object().SetActive(pull.launches);
     dot->GetTransform().Position(CalcPositionFromForce(static_cast<float>(i + 1) * 0.1f, mass, start,
                                                        {force.x, force.y, 0}, {g.x, g.y, 0}));
   }
@@ -153,13 +157,13 @@ void RabbitMove::OnPointerUp(const engine::PointerEventData& eventData) {
   ShowPullBack({});
 
   upP = ClickPosition();
-  engine::Vec2 d = upP - downP;
+  const Pull pull = PullOf(downP, upP);
   // A press the system took away (focus lost mid-aim) is not a release: it never launches.
-  if (eventData.canceled || !IsLaunchPull(d)) {
+  if (eventData.canceled || !pull.launches) {
     rabbit->animator->SetTrigger("Idle");
     return;
   }
-  engine::Vec2 force = LaunchForce(d);
+  const engine::Vec2 force = pull.force;
   rabbit->animator->SetTrigger("Jump");
   rabbit->GetTransform().Rotation(engine::Quat::FromToRotation({0, 1, 0}, {force.x, force.y, 0}));
   rabbit->rigidbody->AddForce(force);

@@ -61,6 +61,15 @@ class RabbitMove : public engine::Component,
   /// Whether a drag vector pulls far enough down to launch.
   static bool IsLaunchPull(engine::Vec2 d);
 
+  /// What a drag from `down` to `at` (drag space) means: the one rule both the dots and the release read, so
+  /// the dots always show the launch a release at that point makes.
+  struct Pull {
+    engine::Vec2 drag;      // `at` - `down`
+    engine::Vec2 force;     // LaunchForce(drag)
+    bool launches = false;  // IsLaunchPull(drag)
+  };
+  static Pull PullOf(engine::Vec2 down, engine::Vec2 at);
+
   static void Describe(engine::Fields& f);
 
  private:

@@ -2,9 +2,15 @@
 // names the stage's number, its collectibles, its rabbit, and how the camera sees the stage.
 #pragma once
 
+#include <string>
+
 #include "engine/assets/fields.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+
+namespace engine {
+class Template;
+}
 
 namespace velmora {
 
@@ -24,6 +30,17 @@ class StageData : public engine::Component {
   float limitRight = 10;
   float limitUp = 10;
   float limitDown = -5;
+  /// The trigger that starts the walk home and the burrow that ends it: children named "FinishLineTape" and
+  /// "Goal", under "Finish" or on the root. Found once by FindFinish when the stage is placed.
+  engine::Ref<engine::SceneObject> finishTape;
+  engine::Ref<engine::SceneObject> goal;
+
+  static constexpr const char* kFinishTape = "FinishLineTape";
+  static constexpr const char* kGoal = "Goal";
+  /// Finds the finish tape and the goal in this instance; false if either is missing.
+  bool FindFinish();
+  /// Whether a stage template holds both, where FindFinish looks; otherwise false with what is missing.
+  static bool HasFinish(const engine::Template& stage, std::string& missing);
 
   static void Describe(engine::Fields& f);
 };

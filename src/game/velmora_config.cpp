@@ -69,6 +69,8 @@ std::shared_ptr<VelmoraConfig> VelmoraConfig::LoadAsset(const std::string& asset
     if (!data) return fail(at, "the stage's root object has no StageData");
     if (!stage->RootReferenceSet(*data, "rabbit"))
       return fail(at, "the stage's StageData has no \"rabbit\" reference");
+    if (std::string missing; !StageData::HasFinish(*stage, missing))
+      return fail(at, engine::Resources::FileName(stages[i].get<std::string>(), ".json") + ": " + missing);
     if (data->id != static_cast<int>(i))
       return fail(at, "the stage's id is " + std::to_string(data->id) + "; it must equal its index " +
                           std::to_string(i));

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/assets/template.h"
-#include "game/world_map.h"
+#include "game/model/world_map.h"
 
 namespace velmora {
 

@@ -14,7 +14,7 @@ void DebugButton::OnStart() {
 }
 
 void DebugButton::OpenPopup() {
-  if (DebugPopup* popup = PopupUtility::CreatePopup<DebugPopup>()) popup->Open();
+  if (DebugPopup* popup = PopupUtility::MakePopup<DebugPopup>()) popup->Open();
 }
 
 }  // namespace velmora

@@ -44,9 +44,10 @@ void MenuPopup::OnLateFrame() {
 }
 
 PopupBase* MenuPopup::Topmost() {
-  engine::Canvas& root = PopupUtility::CreatePopupRoot(PopupType::Normal);
+  engine::Canvas* root = PopupUtility::PopupRoot(PopupType::Normal);
+  if (!root) return nullptr;
   PopupBase* top = nullptr;
-  for (engine::SceneObject* child : root.Object().Children()) {
+  for (engine::SceneObject* child : root->Object().Children()) {
     PopupBase* popup = child->Get<PopupBase>();
     if (!popup) continue;
     if (auto* menu = dynamic_cast<MenuPopup*>(popup); menu && menu->IsClosing()) continue;

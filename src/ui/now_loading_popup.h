@@ -1,6 +1,6 @@
 // NowLoadingPopup: the full-screen cover that scenes change behind. It lives in the DontDestroy popup layer,
 // so the cover and the load task it runs outlive the scene they replace; once the new scene is in, it closes
-// and destroys itself. Created with PopupUtility::CreatePopup<NowLoadingPopup>() from Popup/NowLoadingPopup.
+// and destroys itself. Created with PopupUtility::MakePopup<NowLoadingPopup>() from Popup/NowLoadingPopup.
 //
 //   popup->LoadScene(SceneEnum::GameScene);               // opens, then loads, then closes
 //   popup->LoadSceneAlreadyOpened(SceneEnum::GameScene);  // the caller has waited for OnOpen already

@@ -21,8 +21,8 @@ void PausePopup::Describe(engine::Fields& f) {
 
 void PausePopup::Initialize() {
   // Closing by any way but a button (Escape) resumes as well.
-  onClose = [](PopupBase&) {
-    if (GameSceneManager* manager = GameSceneManager::Instance()) manager->Resume();
+  onClose = [](PopupBase& popup) {
+    if (auto& resume = static_cast<PausePopup&>(popup).onResume) resume();
   };
   OnPress(resumeButton, [this] { ResumeGame(); });
   OnPress(retryButton, [this] {
@@ -39,11 +39,11 @@ void PausePopup::Initialize() {
   });
   OnPress(settingsButton, [] { SettingsPopup::OpenOver(); });
   OnPress(titleButton, [this] {
-    CloseThen([] {
-      if (GameSceneManager* manager = GameSceneManager::Instance()) manager->Resume();
+    CloseThen([resume = onResume] {
+      if (resume) resume();
       GameSceneManager::ChooseStage(-1);
       PlayData::Leaving("title");
-      if (NowLoadingPopup* cover = PopupUtility::CreatePopup<NowLoadingPopup>())
+      if (NowLoadingPopup* cover = PopupUtility::MakePopup<NowLoadingPopup>())
         cover->LoadScene(SceneEnum::TitleScene);
     });
   });
@@ -51,17 +51,14 @@ void PausePopup::Initialize() {
 }
 
 void PausePopup::ResumeGame() {
-  CloseThen([] {
-    if (GameSceneManager* manager = GameSceneManager::Instance()) manager->Resume();
+  CloseThen([resume = onResume] {
+    if (resume) resume();
   });
 }
 
 void PausePopup::Restart() {
-  CloseThen([] {
-    if (GameSceneManager* manager = GameSceneManager::Instance()) {
-      manager->Resume();
-      manager->GameStart();
-    }
+  CloseThen([restart = onRestart] {
+    if (restart) restart();
   });
 }
 

@@ -3,6 +3,8 @@
 // settings; Title leaves for the title scene behind the loading cover.
 #pragma once
 
+#include <functional>
+
 #include "engine/assets/fields.h"
 #include "ui/menu_popup.h"
 
@@ -15,6 +17,10 @@ class PausePopup : public MenuPopup {
   engine::Ref<engine::Button> stagesButton;
   engine::Ref<engine::Button> settingsButton;
   engine::Ref<engine::Button> titleButton;
+  /// What the menu does to the game under it, given by whoever opened it: let it run on, and place a stage
+  /// again (the same one, or the one the stage select chose). Either may be empty.
+  std::function<void()> onResume;
+  std::function<void()> onRestart;
 
   void Initialize() override;
   /// Closes the popup; the game runs on once it has closed.

@@ -27,7 +27,7 @@ class PopupButton : public ButtonBase {
 
   /// Creates the popup, lets SetupPopup fill it and opens it. Nothing opens when T has no template (logged).
   virtual void OpenPopup() {
-    T* popup = PopupUtility::CreatePopup<T>();
+    T* popup = PopupUtility::MakePopup<T>();
     if (!popup) return;
     SetupPopup(*popup);
     popup->Open();

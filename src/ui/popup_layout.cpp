@@ -77,12 +77,8 @@ void PreparePopup(PopupPreparation& ahead, const std::string& name, PopupType la
   if (!engine::Rasterising::Drawing()) return;
   auto popup = engine::Resources::TryLoad<engine::Template>(PopupUtility::ResourcePath() + name);
   if (!popup) return;
-  const engine::Canvas* root = nullptr;
-  try {
-    root = &PopupUtility::CreatePopupRoot(layer);
-  } catch (const NullReferenceException&) {
-    return;  // no layer root to lay the popup out in; opening it reports that
-  }
+  const engine::Canvas* root = PopupUtility::PopupRoot(layer);
+  if (!root) return;
   if (isOpen(root->Object())) return;
   const engine::UiFrame canvas = root->Frame();
   const float canvasScale = root->ScaleFactor();

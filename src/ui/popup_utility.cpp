@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "engine/assets/component_registry.h"
+#include "engine/core/environment.h"
 #include "engine/core/statics.h"
 
 namespace velmora {
@@ -68,6 +69,24 @@ engine::Canvas& PopupUtility::CreatePopupRoot(PopupType type) {
   canvas->sortingOrder = static_cast<int>(type) + s.popupOrder;
   s.roots[type] = canvas;
   return *canvas;
+}
+
+engine::Canvas* PopupUtility::PopupRoot(PopupType type) noexcept {
+  try {
+    return &CreatePopupRoot(type);
+  } catch (const NullReferenceException& e) {
+    EndRunWithoutRoot(e);
+    return nullptr;
+  }
+}
+
+void PopupUtility::EndRunWithoutRoot(const NullReferenceException& e) noexcept {
+  engine::Log::Error(e.what());
+  auto& exit = engine::Statics<engine::Environment>().exitRequest;
+  // The first reason stands: a run that is already ending says why it first had to.
+  if (!exit)
+    exit = engine::Environment::ExitRequest{1, engine::Resources::FileName(RootTemplatePath(), ".json") +
+                                                   ": no popup layer root (a Canvas) to open popups in"};
 }
 
 }  // namespace velmora

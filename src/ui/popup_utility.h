@@ -41,6 +41,21 @@ class PopupUtility {
   /// Throws NullReferenceException when the root template is missing.
   static engine::Canvas& CreatePopupRoot(PopupType type);
 
+  /// CreatePopupRoot for callers that must not throw (frame hooks): a missing root template is authored data
+  /// the game cannot run without, so the run ends with exit code 1 and one line naming the file; null then.
+  static engine::Canvas* PopupRoot(PopupType type) noexcept;
+  /// CreatePopup<T> on the same terms: null when T's template is missing (logged, as CreatePopup does) or
+  /// when the layer root cannot be made (the run ends, as with PopupRoot).
+  template <class T>
+  static T* MakePopup() noexcept {
+    try {
+      return CreatePopup<T>();
+    } catch (const NullReferenceException& e) {
+      EndRunWithoutRoot(e);
+      return nullptr;
+    }
+  }
+
   /// Whether the layer-root template and the template of each class T load and have their class on the
   /// root object; otherwise false with one line naming the first file that does not. The game checks the
   /// popups it uses at start-up, so that a missing one ends the run before its first frame.
@@ -78,6 +93,7 @@ class PopupUtility {
 
  private:
   static std::string ClassName(const std::type_info& type);
+  static void EndRunWithoutRoot(const NullReferenceException& e) noexcept;
   /// The template at `path`, or null. Only a stored template that fails to load logs its own error: its
   /// author needs to know why, while an absent one is the caller's message to give.
   static std::shared_ptr<const engine::Template> LoadTemplate(const std::string& path);

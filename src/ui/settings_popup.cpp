@@ -163,7 +163,7 @@ void SettingsPopup::ArrangeRows() {
 }
 
 SettingsPopup* SettingsPopup::OpenOver() {
-  SettingsPopup* popup = PopupUtility::CreatePopup<SettingsPopup>();
+  SettingsPopup* popup = PopupUtility::MakePopup<SettingsPopup>();
   if (popup) popup->Open();
   return popup;
 }

@@ -30,7 +30,7 @@ void SimpleMessagePopup::Fill(const std::string& titleText, const std::string& m
 }
 
 SimpleMessagePopup* SimpleMessagePopup::Show(const std::string& title, const std::string& message) {
-  SimpleMessagePopup* popup = PopupUtility::CreatePopup<SimpleMessagePopup>();
+  SimpleMessagePopup* popup = PopupUtility::MakePopup<SimpleMessagePopup>();
   if (!popup) return nullptr;
   popup->Fill(title, message);
   popup->Open();

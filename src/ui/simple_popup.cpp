@@ -18,7 +18,7 @@ void SimplePopup::Initialize() {
 }
 
 SimplePopup* SimplePopup::Create(const std::optional<std::string>& title, const std::string& body) {
-  SimplePopup* popup = PopupUtility::CreatePopup<SimplePopup>();
+  SimplePopup* popup = PopupUtility::MakePopup<SimplePopup>();
   if (!popup) return nullptr;
   if (!title || title->empty()) {
     if (engine::SceneObject* bar = popup->title->Object().Parent()) bar->SetActive(false);

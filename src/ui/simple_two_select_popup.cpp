@@ -6,7 +6,7 @@ namespace velmora {
 
 SimpleTwoSelectPopup* SimpleTwoSelectPopup::CreateQuestion(const char* title, const char* message,
                                                            const char* closeKey, const char* okKey) {
-  auto* question = PopupUtility::CreatePopup<SimpleTwoSelectPopup>();
+  auto* question = PopupUtility::MakePopup<SimpleTwoSelectPopup>();
   if (!question) return nullptr;
   if (engine::Text* heading = question->title.Get()) heading->Key(title);
   if (engine::Text* body = question->message.Get()) body->Key(message);

@@ -1,7 +1,7 @@
 // SimpleTwoSelectPopup: a message popup with a second button beside the close button. The class attaches no
 // action to it; whoever opens the popup decides what it does:
 //
-//   auto* popup = PopupUtility::CreatePopup<SimpleTwoSelectPopup>();
+//   auto* popup = PopupUtility::MakePopup<SimpleTwoSelectPopup>();
 //   popup->okButton->onClick.AddListener([popup] { Retry(); popup->Close(); });
 //   popup->Open();
 #pragma once

@@ -11,12 +11,11 @@
 #include "engine/core/time.h"
 #include "game/stage_data.h"
 #include "game/velmora_config.h"
+#include "game/world_title.h"
 #include "persistence/save_data_manager.h"
 #include "ui/popup_utility.h"
 
 namespace velmora {
-
-int StarsOf(int bestApple) { return std::clamp(bestApple, 0, kStarsPerStage); }
 
 void StageCell::Describe(engine::Fields& f) {
   f("button", &StageCell::button);
@@ -259,7 +258,7 @@ void StageSelectPopup::Choose(int stage) {
 }
 
 StageSelectPopup* StageSelectPopup::OpenOver(std::function<void(int)> onChoose) {
-  StageSelectPopup* popup = PopupUtility::CreatePopup<StageSelectPopup>();
+  StageSelectPopup* popup = PopupUtility::MakePopup<StageSelectPopup>();
   if (!popup) return nullptr;
   popup->onChoose = std::move(onChoose);
   popup->Open();

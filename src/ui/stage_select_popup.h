@@ -20,6 +20,7 @@
 #include "engine/widgets/pointer_events.h"
 #include "engine/widgets/rect_transform.h"
 #include "engine/widgets/text.h"
+#include "game/model/game_services.h"  // StarsOf
 #include "ui/fast_flick_scroll_rect.h"
 #include "ui/menu_popup.h"
 
@@ -102,9 +103,5 @@ class StageSelectPopup : public MenuPopup {
   std::vector<int> _cellStages;  // the stage of each cell, in the cells' order
   std::vector<engine::Ref<engine::Text>> _headers;
 };
-
-/// Stars a stage's best clear earned: one per apple, at most the result popup's three.
-int StarsOf(int bestApple);
-constexpr int kStarsPerStage = 3;
 
 }  // namespace velmora

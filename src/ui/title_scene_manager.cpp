@@ -14,8 +14,9 @@
 #include "engine/core/world.h"
 #include "engine/widgets/rect_transform.h"
 #include "game/game_scene_manager.h"
+#include "game/model/world_map.h"
 #include "game/velmora_config.h"
-#include "game/world_map.h"
+#include "game/world_title.h"
 #include "persistence/save_data_manager.h"
 #include "ui/action_prevention.h"
 #include "ui/game_settings.h"
@@ -29,6 +30,30 @@
 #include "vibration/vibrate_plugin.h"
 
 namespace velmora {
+
+namespace {
+
+// Asks whether to share play data, over the title, when it has never been answered and a player is there to
+// answer it (not in headless or scripted runs, such as replays, traces and screenshots, nor when this run
+// shares anyway).
+void AskPlayDataOnce() {
+  const engine::Environment& env = engine::Statics<engine::Environment>();
+  if (PlayData::Answered() || env.headless || env.scripted || env.shareAnalytics) return;
+  auto* question = SimpleTwoSelectPopup::CreateQuestion("play_data.title", "play_data.question",
+                                                        "play_data.no", "play_data.yes");
+  if (!question) return;
+  engine::Ref<SimpleTwoSelectPopup> popup(question);
+  if (engine::Button* no = question->closeButton.Get())
+    no->onClick.AddListener([] { PlayData::Share(false); });
+  if (engine::Button* yes = question->okButton.Get())
+    yes->onClick.AddListener([popup] {
+      PlayData::Share(true);
+      if (popup) popup->Close();
+    });
+  question->Open();
+}
+
+}  // namespace
 
 void TitleSceneManager::Describe(engine::Fields& f) {
   f("startButton", &TitleSceneManager::startButton);
@@ -110,7 +135,7 @@ void TitleSceneManager::Initialize() {
   vibration.IsMute(false);
   // The player's switches: the vibration one may mute the plug-in again at once.
   GameSettings::Apply();
-  PlayData::AskOnce();
+  AskPlayDataOnce();
   // The title's Start always means the next new stage; a pick in the stage select sets another.
   GameSceneManager::ChooseStage(-1);
   ShowProgress();
@@ -141,7 +166,7 @@ void TitleSceneManager::ShowProgress() {
 }
 
 engine::Task TitleSceneManager::StartOnClick() {
-  NowLoadingPopup* created = PopupUtility::CreatePopup<NowLoadingPopup>();
+  NowLoadingPopup* created = PopupUtility::MakePopup<NowLoadingPopup>();
   if (!created) co_return;  // no cover template: CreatePopup has logged it, and the title stays usable
   engine::Ref<NowLoadingPopup> popup = created;
 

@@ -28,6 +28,12 @@ ResultPopup& Fill(int saved, int getNum, int total, bool clear) {
   return popup;
 }
 
+/// The result the game scene opens for the attempt that just ended, as a player gets it.
+ResultPopup& Shown(GameSceneRun& run, bool clear) {
+  run.Manager().ShowResult(clear);
+  return *run.World().FindFirst<ResultPopup>();
+}
+
 // A letter per star: its tint (W white, B black), upper case when drawn filled, lower case when hollow.
 std::string Stars(const ResultPopup& popup) {
   std::string s;
@@ -116,6 +122,7 @@ TEST(ResultPopup, NextRestartsTheGameOnlyOnceTheCloseAnimationHasFinished) {
   velmora::GameSceneManager& m = run.Manager();
   m.Goal();
   ResultPopup& popup = Fill(3, 0, 3, true);
+  popup.onNext = [&m] { m.GameStart(); };  // what the game scene gives the result it opens
   engine::Ref<ResultPopup> ref(&popup);
   popup.Open();
   run.Frames(90);
@@ -139,9 +146,8 @@ TEST(ResultPopup, RetryAfterAClearPlacesTheSameStageAgainAndNextTheOneAfter) {
     run.Frames(3);
     velmora::GameSceneManager& m = run.Manager();
     m.Goal();
-    ResultPopup& popup = Fill(3, 0, 3, true);
+    ResultPopup& popup = Shown(run, true);
     ASSERT_TRUE(popup.retryButton->Object().ActiveSelf()) << "a clear offers Retry beside Next";
-    popup.Open();
     run.Frames(90);
     (retry ? popup.retryButton : popup.nextButton)->onClick.Invoke();
     run.Frames(120);

@@ -311,6 +311,37 @@ TEST(GameStart, AConfigurationWhoseStageLacksItsRabbitIsRefusedWhenItLoads) {
   EXPECT_EQ(error, "Tests/Config.json: /_stageDatas/0: the stage's StageData has no \"rabbit\" reference");
 }
 
+TEST(GameStart, AStageIsRefusedWhenItLoadsUnlessItsFinishTapeAndGoalAreWhereThePlacedStageLooks) {
+  GameSceneRun run;
+  struct Case {
+    const char* children;
+    const char* missing;  // null: accepted
+  };
+  const char* rabbit = R"({"name": "Rabbit", "template": "Characters/Rabbit"})";
+  for (Case c :
+       {Case{R"({"name": "Finish", "children": [{"name": "FinishLineTape"}, {"name": "Goal"}]})", nullptr},
+        Case{R"({"name": "FinishLineTape"}, {"name": "Goal"})", nullptr},
+        Case{R"({"name": "Finish", "children": [{"name": "FinishLineTape"}]})", "Goal"},
+        Case{R"({"name": "Goal"})", "FinishLineTape"},
+        Case{R"({"name": "FinishLineTape"}, {"name": "Props", "children": [{"name": "Goal"}]})", "Goal"}}) {
+    engine::Resources::AddText(
+        "Tests/Marks.json",
+        std::string(R"({"name": "Marks", "components": [{"type": "StageData", "id": 0,)") +
+            R"( "rabbit": "@Rabbit#Rabbit"}], "children": [)" + c.children + ", " + rabbit + "]}");
+    engine::Resources::AddText(
+        "Tests/Config.json",
+        R"({"_HPLimit": 10, "_jumpPoint": -3, "_appleAddPoint": 2, "_stageDatas": ["Tests/Marks"]})");
+    std::string error;
+    const bool loaded = velmora::VelmoraConfig::LoadAsset("Tests/Config", error) != nullptr;
+    EXPECT_EQ(loaded, c.missing == nullptr) << c.children << ": " << error;
+    if (c.missing) {
+      EXPECT_EQ(error,
+                std::string("Tests/Config.json: /_stageDatas/0: Tests/Marks.json: the stage has no \"") +
+                    c.missing + "\" object (on its root or under \"Finish\")");
+    }
+  }
+}
+
 TEST(GameStart, TheHudRestartPlacesTheStageAgainWithFullLife) {
   game_test::SceneSetup setup;
   setup.stages = {game_test::TestStage{}, game_test::TestStage{}};

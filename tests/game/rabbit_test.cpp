@@ -6,11 +6,16 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "camera/camera_window.h"
 #include "display/result_popup.h"
+#include "engine/anim/animator_controller.h"
+#include "engine/assets/resources.h"
+#include "engine/core/environment.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/statics.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
 #include "game/game_scene_run.h"
@@ -21,6 +26,7 @@
 namespace {
 
 using game_test::GameSceneRun;
+using game_test::SceneSetup;
 using velmora::Rabbit;
 using velmora::RabbitStatusEnum;
 
@@ -117,6 +123,32 @@ TEST(RabbitStatus, AReleaseOnAFrameWithoutAPhysicsStepFromASlopeLaunchesAtAnyLif
   }
 }
 
+TEST(RabbitLaunch, TheDotsOfAPullShowWhereTheReleaseOfThatPullSendsTheRabbit) {
+  struct Case {
+    float dx, dy;  // drag-space pull from the press (1080 x 1920: one unit a pixel)
+  };
+  for (Case c : {Case{0, 600}, Case{300, 400}, Case{-250, 500}, Case{0, 1400}}) {
+    GameSceneRun run;
+    run.Frames(10);
+    Rabbit& rabbit = *run.Manager().rabbit();
+    game_test::Pointer(engine::InputEvent::Type::PointerDown, 540, 500);
+    run.Frame();
+    game_test::Pointer(engine::InputEvent::Type::PointerMove, 540 + c.dx, 500 + c.dy);
+    run.Frame();
+    std::vector<engine::Vec3> dots;
+    for (size_t i = 0; i < 3; ++i) dots.push_back(rabbit.orbits[i]->GetTransform().Position());
+    ASSERT_TRUE(rabbit.orbits[0]->Object().ActiveSelf()) << c.dx << ", " << c.dy;
+    game_test::Pointer(engine::InputEvent::Type::PointerUp, 540 + c.dx, 500 + c.dy);
+    // Dot i shows the flight 0.1 s * (i + 1) after the release: six fixed steps a dot.
+    for (size_t i = 0; i < dots.size(); ++i) {
+      run.Frames(6);
+      const engine::Vec3 at = rabbit.GetTransform().Position();
+      EXPECT_NEAR(at.x, dots[i].x, 0.06f) << c.dx << ", " << c.dy << " dot " << i;
+      EXPECT_NEAR(at.y, dots[i].y, 0.06f) << c.dx << ", " << c.dy << " dot " << i;
+    }
+  }
+}
+
 engine::Collider& NamedTrigger(GameSceneRun& run, const std::string& name) {
   return *run.Manager().stageData()->Object().Find(name)->Get<engine::Collider>();
 }
@@ -142,6 +174,44 @@ TEST(RabbitWalkOff, TheFinishTapeWalksTheRabbitTheWayItWasMovingAndMirrorsItToWa
     EXPECT_GT(moved * c.direction, 1.0f) << c.vx << ": walks at 2 units a second";
     EXPECT_LT(moved * c.direction, 3.0f) << c.vx;
   }
+}
+
+TEST(RabbitWalkOff, OnlyThePlacedStagesOwnTapeAndGoalEndTheAttemptNotAnotherObjectOfTheirName) {
+  SceneSetup setup;
+  setup.stages[0].terrain =
+      R"({"name": "Props", "children": [{"name": "FinishLineTape", "position": [5, 20], "components": [)"
+      R"({"type": "BoxCollider", "size": [0.6, 4], "isTrigger": true}]}, {"name": "Goal", "position": [8, 20],)"
+      R"( "components": [{"type": "BoxCollider", "size": [0.8, 3], "isTrigger": true}]}]})";
+  GameSceneRun run(setup);
+  run.Frames(10);
+  Rabbit& rabbit = *run.Manager().rabbit();
+  engine::SceneObject& props = *run.Manager().stageData()->Object().Find("Props");
+  for (const char* name : {"FinishLineTape", "Goal"})
+    rabbit.OnTriggerEnter(*props.Find(name)->Get<engine::Collider>());
+  EXPECT_EQ(run.Manager().status, velmora::StatusEnum::Playing) << "a prop of the same name is only a prop";
+  EXPECT_FALSE(run.Manager().ResultShown());
+  rabbit.OnTriggerEnter(NamedTrigger(run, "FinishLineTape"));
+  rabbit.OnTriggerEnter(NamedTrigger(run, "Goal"));
+  EXPECT_EQ(run.Manager().status, velmora::StatusEnum::Goal);
+  EXPECT_TRUE(run.Manager().ResultShown());
+}
+
+TEST(RabbitWalkOff, AnAnimatorWithoutTheWalkEndsTheRunNamingItsFileWhenTheRabbitStarts) {
+  GameSceneRun run;
+  run.Frames(2);
+  auto& exit = engine::Statics<engine::Environment>().exitRequest;
+  EXPECT_FALSE(exit) << "the shipped rabbit walks";
+  engine::Resources::AddText(
+      "Tests/NoWalk.controller.json",
+      R"({"defaultState": "idle", "states": [{"name": "idle", "clip": "Anim/RabbitIdle"}]})");
+  Rabbit& rabbit = *run.Manager().rabbit();
+  rabbit.animator->controller = engine::Resources::Load<engine::AnimatorController>("Tests/NoWalk");
+  rabbit.OnStart();
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->code, 1);
+  EXPECT_TRUE(exit->message.starts_with("Tests/NoWalk")) << exit->message;
+  EXPECT_NE(exit->message.find(Rabbit::kWalkState), std::string::npos) << exit->message;
+  exit.reset();
 }
 
 TEST(RabbitWalkOff, TouchingTheTapeAgainNeitherDoublesTheWalkNorCountsTheClearTwice) {

@@ -10,7 +10,9 @@
 
 #include "engine/assets/resources.h"
 #include "engine/assets/template.h"
+#include "engine/core/environment.h"
 #include "engine/core/log.h"
+#include "engine/core/statics.h"
 #include "support/test_app.h"
 #include "ui/test_popups.h"
 
@@ -182,6 +184,23 @@ TEST_P(MissingRootTemplate, ThrowsWithThePathAndStoresNothing) {
   expectThrow([] { PopupUtility::CreatePopup<NormalTestPopup>(); });  // propagates to the caller
   EXPECT_TRUE(PopupUtility::PopupRoots().empty());
   EXPECT_EQ(app.World().LiveObjectCount(), objects) << "no half-made root is left behind";
+}
+
+TEST_P(MissingRootTemplate, TheGamesCallersEndTheRunNamingTheFileInsteadOfThrowing) {
+  engine::Resources::AddText("Tests/PopupRootWithoutCanvas.json", R"({ "name": "PopupRoot" })");
+  PopupUtility::RootTemplatePath() = GetParam();
+  auto& exit = engine::Statics<engine::Environment>().exitRequest;
+  exit.reset();
+  EXPECT_EQ(PopupUtility::PopupRoot(PopupType::Normal), nullptr);
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(exit->code, 1);
+  EXPECT_TRUE(exit->message.starts_with(std::string(GetParam()) + ".json: ")) << exit->message;
+  exit.reset();
+  EXPECT_EQ(PopupUtility::MakePopup<NormalTestPopup>(), nullptr);
+  ASSERT_TRUE(exit) << "a popup opened without its layer root ends the run too";
+  EXPECT_EQ(exit->code, 1);
+  exit.reset();
+  EXPECT_TRUE(PopupUtility::PopupRoots().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, MissingRootTemplate,

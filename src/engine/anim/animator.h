@@ -38,6 +38,9 @@ class Animator : public Component {
 
   /// The current state's name (there is one layer); empty without a controller.
   const std::string& CurrentStateName() const;
+  /// The current state's index in the controller's States(), or -1 (no controller, not yet bound to it).
+  /// Callers that test for one state find its index once (AnimatorController::FindState) and compare this.
+  int CurrentState() const { return _bound && _bound == controller ? _state : -1; }
   /// Seconds played in the current state, scaled by the speeds; unwrapped for looping states.
   float StateTime() const { return _stateTime; }
   /// Enters `state` now, from its start, whatever the transitions say. False (with a log line) if there is

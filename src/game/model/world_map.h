@@ -60,8 +60,4 @@ class WorldMap {
   bool HasMedal(int world, const std::function<bool(int stage)>& clearedAtPar) const;
 };
 
-/// The world's name in the player's language: the table's "worlds.<name>" (lower case, spaces as "_") when
-/// there is one, else the name as configured, else "World n".
-std::string WorldTitle(const WorldMap& map, int world);
-
 }  // namespace velmora
