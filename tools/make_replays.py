@@ -6,9 +6,12 @@ program: for each launch a fan of pulls (angle x length) is tried from where the
 that gets furthest is kept (the finish beats everything, then height and distance). Every pull is held still for
 HOLD frames before it is let go, as a player studies the aim, and only pulls whose aiming view (in a 9:16 and a
 9:21 view) holds the rabbit and the place where its flight first touches the ground count. The fewest launches
-found is the stage's par; a second search prefers apples, and a clearing route that eats every apple is stored
-as the stage's three-star route. The par route's first pull is then shaken (+-5 % length, +-3 degrees) to show
-how forgiving it is.
+found is the stage's par, counting only routes a skilled player can repeat: the first pull must come to rest
+where its shaken pulls do, and the route must still clear with its first pull shaken (+-5 % length, +-3 degrees)
+at least half of the time (where no such route is found the fewest launches found stand, with a note). A second
+search prefers apples, and a clearing route that eats every apple is stored as the stage's three-star route.
+Each stage is then played by fixed-seed random players (RANDOM_ANGLES tells how they pull), and the table shows
+the share that clear it, flagging where that share jumps or drops too far within a world.
 
   tools/make_replays.py build/velmora                # every stage: routes, par table, the chained scenario
   tools/make_replays.py build/velmora --stages 3,5   # only these stages (1-based), keeping the others' routes

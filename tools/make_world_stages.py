@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the stages of the forest and snowy-mountain worlds (assets/Stages/Stage16.json to Stage45.json) from the
-short descriptions below, in the same form as the meadow's stages: scenery, terrain, apples, the finish and the
-rabbit, with StageData on the root. The routes that prove each stage clearable come from tools/make_replays.py
-(--stages 16-45); run it after changing a stage here.
+"""Writes the stages of the forest and snowy-mountain worlds (assets/Stages/Stage16.json to Stage45.json) and the
+bonus stages of all three worlds (Stage46.json on) from the short descriptions below, in the same form as the
+meadow's stages: scenery, terrain, apples, the finish and the rabbit, with StageData on the root. The routes that
+prove each stage clearable come from tools/make_replays.py (--stages 16-54); run it after changing a stage here.
 
-  tools/make_world_stages.py            # writes every stage of both worlds
+  tools/make_world_stages.py            # writes every stage it describes
   tools/make_world_stages.py 21 24      # writes only these stages
 """
 import json
@@ -24,6 +24,10 @@ VIEW_TOP, VIEW_BOTTOM = 45.4, -10.0
 DOT_SIZES = (0.283, 0.271)
 
 WORLDS = {
+    # The meadow's own stages are drawn by hand; its bonus stages take the same earth, grass and props.
+    "meadow": {"ground": "#FFFFFF", "texture": "Sprites/ground_dirt", "grass": "Sprites/ground_grass",
+               "rock": "#FFFFFF", "outline": "#4E4038",
+               "props": [("Sprites/tree", 3.0, -20), ("Sprites/bush", 2.2, -15), ("Sprites/flowers", 2.0, -12)]},
     "forest": {"ground": "#B87B4B", "grass": "Sprites/ground_grass", "rock": "#C9D2B8", "outline": "#3E3428",
                "props": [("Sprites/pine", 3.2, -20), ("Sprites/mushroom", 0.9, -12), ("Sprites/bush", 2.0, -15)]},
     "snow": {"ground": "#9AA9BF", "grass": "Sprites/ground_snow", "rock": "#DCE6F4", "outline": "#46536A",
@@ -31,16 +35,18 @@ WORLDS = {
 }
 
 
-def poly(name, points, color, texture=None, outline=None):
+def poly(name, points, color, texture=None, outline=None, scale=2.0):
     renderer = {"type": "ShapeRenderer", "points": points, "color": color, "order": 0}
     if texture:
-        renderer.update({"texture": texture, "textureScale": [2.0, 2.0], "outlineColor": outline,
-                         "outlineWidth": 0.12})
+        renderer.update({"texture": texture, "textureScale": [scale, scale]})
+    if outline:
+        renderer.update({"outlineColor": outline, "outlineWidth": 0.12})
     return {"name": name, "components": [{"type": "PolygonCollider", "points": points, "friction": 1.0}, renderer]}
 
 
 def ground(i, x0, x1, top, w):
-    node = poly("Ground%d" % i, [[x0, BOTTOM], [x1, BOTTOM], [x1, top], [x0, top]], w["ground"])
+    node = poly("Ground%d" % i, [[x0, BOTTOM], [x1, BOTTOM], [x1, top], [x0, top]], w["ground"], w.get("texture"),
+                scale=2.6)
     node["children"] = [{"name": "Grass", "position": [(x0 + x1) / 2, top + 0.18], "components": [
         {"type": "SpriteRenderer", "sprite": w["grass"], "size": [x1 - x0, 1.3], "pivot": [0.5, 1], "tiled": True,
          "tileSize": [1.3, 1.3], "order": 1}]}]
@@ -235,9 +241,9 @@ FOREST = [
     {"length": 46, "grounds": [(-4, 8, -2), (14, 18, -3), (26, 50, -2)], "springs": [(16, -3, -25, 13)],
      "rocks": [(34, 36, 5, 20.5)], "gate": (34, 36, -2, 5), "apples": [(11.1, -0.1), (22.2, 4.3), (39.9, -0.6)],
      "par": 3},
-    # 29: a roofed corridor with a pad that throws the rabbit onto a high shelf.
-    {"length": 44, "rocks": [(6, 24, 7, 9), (28, 30, -2.5, 10)], "ledges": [(34, 12, 6)],
-     "springs": [(26, -2, -5, 14)], "apples": [(12.4, 16.2), (26.2, 14.3), (38.6, 6.6)], "par": 3, "up": 24},
+    # 29: a corridor under a cliff too high to fly over; a pad at its end throws the rabbit over a wall.
+    {"length": 44, "rocks": [(6, 24, 7, 20.5), (29, 31, -2.5, 5)], "springs": [(26, -2, -20, 14)],
+     "apples": [(11, 1.5), (20, 2.5), (36, 4)], "par": 3},
     # 30: everything the forest has taught: a pit with a pad in it, a low roof and a gate.
     {"length": 52, "grounds": [(-4, 8, -2), (16, 20, -3), (30, 56, -2)], "springs": [(18, -3, -30, 13)],
      "rocks": [(38, 40, 5, 20.5), (30, 35, 9, 11)], "gate": (38, 40, -2, 5),
@@ -299,8 +305,59 @@ SNOW = [
 ]
 
 
+# Each world's bonus stages, listed after every main stage: the world's own idea asked for harder, in longer
+# stages with less room for a miss. They open at the world stars _worlds[].bonus names.
+BONUS = [
+    ("meadow", [
+        # 46: climbing steps with a pit at the foot of each.
+        {"length": 46, "grounds": [(-4, 6, -2), (12, 18, 2), (24, 30, 6), (36, 50, 9)],
+         "apples": [(9, 4), (21, 9), (33, 13)], "par": 3, "up": 24},
+        # 47: a pit under a low roof, then a wall.
+        {"length": 46, "grounds": [(-4, 8, -2), (17, 50, -2)], "rocks": [(5, 15, 6, 8), (29, 31, -2.5, 7)],
+         "apples": [(10, 3), (24, 2), (38, 3)], "par": 4},
+        # 48: under a low roof to a ledge in a pit's mouth, and up from it onto the high ground.
+        {"length": 48, "grounds": [(-4, 12, -2), (19, 52, 5)], "rocks": [(6, 14, 8, 10)],
+         "ledges": [(16, 2, 3)], "apples": [(10, 4), (16, 4), (34, 8)], "par": 3, "up": 22},
+    ]),
+    ("forest", [
+        # 49: the key waits on a ledge above a pad; the gate bars the way to the tape.
+        {"length": 42, "rocks": [(30, 32, 5, 20.5)], "gate": (30, 32, -2, 5), "springs": [(8, -2, -15, 13)],
+         "ledges": [(14, 4, 4)], "key": (14, 5), "apples": [(5, 3), (11, 7), (36, 3)], "par": 4, "up": 22},
+        # 50: pad to pad over a long pit under a roof.
+        {"length": 50, "grounds": [(-4, 6, -2), (14, 17, -2), (28, 31, -1), (40, 54, -2)],
+         "springs": [(15.5, -2, -35, 12), (29.5, -1, -35, 12)], "rocks": [(18, 27, 9, 11)],
+         "apples": [(10, 4), (23, 6), (35, 7)], "par": 3},
+        # 51: a pit with a pad in it, a wall, and the gate on the high ground beyond.
+        {"length": 52, "grounds": [(-4, 8, -2), (14, 18, -3), (24, 56, 3)], "springs": [(16, -3, -20, 13)],
+         "rocks": [(40, 42, 9, 22.5)], "gate": (40, 42, 3, 9), "apples": [(11, 2), (22, 9), (46, 6)], "par": 4,
+         "up": 24},
+    ]),
+    ("snow", [
+        # 52: a lift, then a ferry from its top over a deep pit.
+        {"length": 48, "grounds": [(-4, 8, -2), (12, 16, 5), (34, 52, 5)],
+         "platforms": [(10, -2, 3, (0, 7), 1.6), (18.5, 5, 3, (13, 0), 2.2)],
+         "apples": [(6, 4), (24, 9), (42, 8)], "par": 4, "up": 24},
+        # 53: a ferry under a low roof to a lift that climbs to a gated shelf.
+        {"length": 46, "grounds": [(-4, 6, -2), (22, 26, -2), (30, 50, 7)], "rocks": [(8, 20, 3, 5)],
+         "platforms": [(9, -2, 3, (10, 0), 1.8), (28, -2, 3, (0, 9), 1.6)],
+         "apples": [(7.9, 6.7), (23.3, 8.2), (36.1, 8.5)], "par": 5, "up": 24},
+        # 54: three ferries and a pad at the end.
+        {"length": 58, "grounds": [(-4, 5, -2), (17, 19, -2), (31, 34, -2), (46, 62, -2)],
+         "platforms": [(7, -2, 2.5, (8, 0), 2.2), (21, -2, 2.5, (8, 0), 2.4), (36, -2, 2.5, (8, 0), 2.6)],
+         "springs": [(32.5, -2, -30, 11)], "apples": [(11.8, 1), (25.6, 2), (40, 3)], "par": 3},
+    ]),
+]
+FIRST_BONUS = 46
+
+
 def main():
     only = {int(a) for a in sys.argv[1:]}
+    number = FIRST_BONUS
+    for world, specs in BONUS:
+        for spec in specs:
+            if not only or number in only:
+                write(number, world, spec)
+            number += 1
     for first, world, specs in ((16, "forest", FOREST), (31, "snow", SNOW)):
         for i, spec in enumerate(specs):
             if not only or first + i in only:

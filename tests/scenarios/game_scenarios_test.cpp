@@ -245,7 +245,8 @@ namespace {
 // the saved progress alone: the next run without it places the saved stage again. A number past the last
 // stage places the last one.
 TEST(GameScenarios, TheStageOptionPlacesThatStageInsteadOfTheSavedOne) {
-  for (const auto& [option, placed] : {std::pair{"--stage 2", 2}, {"--stage 999", scenarios::StageCount() - 1}}) {
+  for (const auto& [option, placed] :
+       {std::pair{"--stage 2", 2}, {"--stage 999", scenarios::StageCount() - 1}}) {
     TempFolder dir;
     std::vector<json> trace = RunWithTrace(dir, kWindow + option, 5);
     ASSERT_FALSE(trace.empty()) << option;
