@@ -255,32 +255,32 @@ SNOW = [
     # 31: a platform ferries the rabbit across a pit.
     {"length": 36, "grounds": [(-4, 6, -2), (24, 40, -2)], "platforms": [(9, -2, 3, (12, 0), 2)],
      "apples": [(8, 2), (15, 3), (28, 3)], "par": 2},
-    # 32: pads and platforms together.
+    # 32: a ferry under a low roof.
+    {"length": 40, "grounds": [(-4, 6, -2), (26, 44, -2)], "rocks": [(8, 24, 3, 5)],
+     "platforms": [(9, -2, 3, (13, 0), 1.8)], "apples": [(4, 3), (16, 1), (32, 4)], "par": 2},
+    # 33: pads and platforms together.
     {"length": 46, "grounds": [(-4, 6, -2), (16, 19, -2), (36, 50, -2)], "platforms": [(8.5, -2, 3, (5, 0), 1.8), (22, -2, 3, (10, 0), 2)],
      "springs": [(17.5, -2, -20, 11)], "apples": [(11.8, 0.2), (26.3, 3.6), (39.7, 1.2)], "par": 3},
-    # 33: a platform that brings the rabbit to a spring pad.
-    {"length": 42, "grounds": [(-4, 6, -2), (22, 25, -1), (34, 46, -2)], "platforms": [(8.5, -2, 3, (10, 0), 2)],
-     "springs": [(23.5, -1, -30, 12)], "apples": [(11.8, 0.2), (23.5, 1.2), (37.3, -0.7)], "par": 2},
     # 34: a lift, then the gate by the tape.
     {"length": 38, "grounds": [(-4, 10, -2), (14, 42, -2)], "platforms": [(12, -2, 3, (0, 6), 1.5)],
      "rocks": [(28, 30, 5, 20.5)], "gate": (28, 30, -2, 5), "apples": [(6, 3), (20, 5), (33, 3)],
      "par": 3},
-    # 35: two ferries in a row.
-    {"length": 44, "grounds": [(-4, 5, -2), (20, 23, -2), (38, 48, -2)], "platforms": [(7, -2, 3, (9, 0), 2), (25, -2, 3, (9, 0), 2.2)],
-     "apples": [(9.9, 1), (21.8, 1.3), (33.6, 2)], "par": 2},
-    # 36: a ferry under a low roof.
-    {"length": 40, "grounds": [(-4, 6, -2), (26, 44, -2)], "rocks": [(8, 24, 3, 5)],
-     "platforms": [(9, -2, 3, (13, 0), 1.8)], "apples": [(4, 3), (16, 1), (32, 4)], "par": 2},
-    # 37: a lift between two walls.
-    {"length": 36, "grounds": [(-4, 12, -2), (16, 40, 8)], "rocks": [(12, 13, -2.5, 3)],
-     "platforms": [(14.5, -2, 2.5, (0, 9.5), 2)], "apples": [(8, 4), (14.5, 10), (26, 11)], "par": 4, "up": 24},
-    # 38: a ferry to a gate.
+    # 35: a platform that brings the rabbit to a spring pad.
+    {"length": 42, "grounds": [(-4, 6, -2), (22, 25, -1), (34, 46, -2)], "platforms": [(8.5, -2, 3, (10, 0), 2)],
+     "springs": [(23.5, -1, -30, 12)], "apples": [(11.8, 0.2), (23.5, 1.2), (37.3, -0.7)], "par": 2},
+    # 36: a ferry to a gate.
     {"length": 46, "grounds": [(-4, 8, -2), (26, 50, -2)], "platforms": [(11, -2, 3, (12, 0), 2)],
      "rocks": [(34, 36, 5, 20.5)], "gate": (34, 36, -2, 5), "apples": [(5, 3), (20, 6), (41, 3)],
      "par": 3},
-    # 39: diagonal ferry over a deep pit with a roof.
+    # 37: diagonal ferry over a deep pit with a roof.
     {"length": 42, "grounds": [(-4, 6, -2), (28, 46, 3)], "rocks": [(12, 24, 9, 11)],
      "platforms": [(9, -2, 3, (14, 5), 1.8)], "apples": [(6, 3), (18, 6), (34, 6)], "par": 3, "up": 22},
+    # 38: two ferries in a row.
+    {"length": 44, "grounds": [(-4, 5, -2), (20, 23, -2), (38, 48, -2)], "platforms": [(7, -2, 3, (9, 0), 2), (25, -2, 3, (9, 0), 2.2)],
+     "apples": [(9.9, 1), (21.8, 1.3), (33.6, 2)], "par": 2},
+    # 39: a lift between two walls.
+    {"length": 36, "grounds": [(-4, 12, -2), (16, 40, 8)], "rocks": [(12, 13, -2.5, 3)],
+     "platforms": [(14.5, -2, 2.5, (0, 9.5), 2)], "apples": [(8, 4), (14.5, 10), (26, 11)], "par": 4, "up": 24},
     # 40: a lift up to a high shelf.
     {"length": 34, "grounds": [(-4, 10, -2), (14, 38, 6)], "platforms": [(12, -2, 3, (0, 7.5), 1.6)],
      "apples": [(6, 3), (12, 9), (24, 10)], "par": 3, "up": 22},
