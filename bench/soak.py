@@ -51,7 +51,12 @@ def load_stages():
             root = json.load(f)
         data = next(c for c in root.get("components", []) if c.get("type") == "StageData")
         stages.append({k: data[k] for k in ("limitLeft", "limitRight", "limitUp", "limitDown")})
+    global MAIN_STAGES
+    MAIN_STAGES = sum(w["stages"] for w in config["_worlds"]) if "_worlds" in config else len(stages)
     return config["_HPLimit"], stages
+
+
+MAIN_STAGES = 0  # the main stages of every world; the bonus stages follow them (set by load_stages)
 
 
 def write_replay(path, frames, width, height, rng):
@@ -174,13 +179,16 @@ def run_stage(binary, stage, frames, window, seed, hp_limit, stage_limits, work,
     folder = os.path.join(work, f"stage{stage}")
     data = os.path.join(folder, "data")
     os.makedirs(data, exist_ok=True)
-    record = {"intValues": {"keys": ["last_clear_stage"], "values": [stage]}}
+    # A bonus stage, which no save names, is placed directly over a save that has cleared the main stages.
+    record = {"intValues": {"keys": ["last_clear_stage"], "values": [min(stage, MAIN_STAGES)]}}
     with open(os.path.join(data, "prefs.json"), "w") as f:
         json.dump({"GamePrefs": json.dumps(record, separators=(",", ":"))}, f)
     replay, trace = os.path.join(folder, "replay.jsonl"), os.path.join(folder, "trace.jsonl")
     events = write_replay(replay, frames, width, height, random.Random(seed * 1000 + stage))
     cmd = [binary, "--headless", "--mute", "--window", window, "--scene", "GameScene", "--frames", str(frames),
            "--data-dir", data, "--replay", replay, "--trace", trace]
+    if stage >= MAIN_STAGES:
+        cmd += ["--stage", str(stage)]
     if collector:
         cmd += ["--share-analytics", "--collector", collector]
     start = time.monotonic()

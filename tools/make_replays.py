@@ -6,13 +6,17 @@ program: for each launch a fan of pulls (angle x length) is tried from where the
 that gets furthest is kept (the finish beats everything, then height and distance). Every pull is held still for
 HOLD frames before it is let go, as a player studies the aim, and only pulls whose aiming view (in a 9:16 and a
 9:21 view) holds the rabbit and the place where its flight first touches the ground count. The fewest launches
-found is the stage's par; a second search prefers apples, and a clearing route that eats every apple is stored
-as the stage's three-star route. The par route's first pull is then shaken (+-5 % length, +-3 degrees) to show
-how forgiving it is.
+found is the stage's par, counting only routes a skilled player can repeat: the first pull must come to rest
+where its shaken pulls do, and the route must still clear with its first pull shaken (+-5 % length, +-3 degrees)
+at least half of the time (where no such route is found the fewest launches found stand, with a note). A second
+search prefers apples, and a clearing route that eats every apple is stored as the stage's three-star route.
+Each stage is then played by fixed-seed random players (RANDOM_ANGLES tells how they pull), and the table shows
+the share that clear it, flagging where that share jumps or drops too far within a world.
 
   tools/make_replays.py build/velmora                # every stage: routes, par table, the chained scenario
   tools/make_replays.py build/velmora --stages 3,5   # only these stages (1-based), keeping the others' routes
-  tools/make_replays.py build/velmora --check        # replay the stored routes, report, rewrite the chain
+  tools/make_replays.py build/velmora --check        # replay the stored routes, measure them, rewrite the chain
+  tools/make_replays.py build/velmora --table        # print the table of the stored routes and the curve's faults
   tools/make_replays.py build/velmora --apples       # keep the par routes, search the three-star routes again
   tools/make_replays.py build/velmora --fan --stages 1   # how many first pulls eat an apple, show their landing
 
@@ -26,6 +30,7 @@ import json
 import math
 import multiprocessing
 import os
+import random
 import re
 import subprocess
 import sys
@@ -33,7 +38,8 @@ import tempfile
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 ASSETS = os.environ.get("VELMORA_ASSETS", os.path.join(ROOT, "assets"))  # another copy, to edit while a search runs
-ROUTES = os.path.join(ROOT, "tests", "scenarios", "stage_routes.json")
+# Another routes file (VELMORA_ROUTES), so that searches of different stages can run side by side.
+ROUTES = os.environ.get("VELMORA_ROUTES", os.path.join(ROOT, "tests", "scenarios", "stage_routes.json"))
 CHAIN = os.path.join(ROOT, "tests", "scenarios", "clear_all_stages.jsonl")
 
 WINDOW = (180, 320)         # same aspect as the 1080 x 1920 reference; small, so runs are fast
@@ -56,6 +62,21 @@ SETTLE = 8                  # frames between a landing and the next press
 FLIGHT = 250                # frames a launch may take before it counts as never settling
 ANGLES = [20, 30, 35, 40, 45, 50, 55, 60, 65, 70, 80, 88, 100, 115, 130, 145, 160]
 LENGTHS = [300, 400, 500, 600, 700, 800]
+# --wide: every 5 degrees and every 50 units of pull, for the stages the plain fan finds no steady route in.
+WIDE_ANGLES = list(range(15, 166, 5))
+WIDE_LENGTHS = list(range(250, 801, 50))
+MIN_PULL, MAX_PULL = 200, 800  # the least pull that launches, and the pull of full force
+STEADY = 0.5               # the share of the shaken first pulls that must still clear for a route to set par
+STEADY_TRIES = 6           # clearing candidates shaken per launch before the search looks one launch deeper
+STEADY_LANDINGS = 12       # first landings shaken before the search gives up on the rest of the first fan
+# The random player: a new player who has seen the rabbit fly forward. Every launch is a pull of a uniformly
+# random length between the least that launches and full force, at a uniformly random angle between 15 and 90
+# degrees above the horizontal, forward; each is let go once it has been held HOLD frames, and the next comes
+# once the rabbit stands again, for as long as life lasts. RANDOM_ATTEMPTS such players per stage, seeded by
+# the stage's index, so the rate is the same on every run.
+RANDOM_ANGLES = (15, 90)
+RANDOM_ATTEMPTS = 50
+MOST_LAUNCHES = 14         # apples give life back; a random player stops here all the same
 
 
 def config():
@@ -127,14 +148,27 @@ def save_record(stage_number):
     return {"GamePrefs": json.dumps(record, separators=(",", ":"))}
 
 
+def main_stages(cfg):
+    """The main stages of every world together; the bonus stages are listed after them."""
+    return sum(w["stages"] for w in cfg["_worlds"]) if "_worlds" in cfg else len(cfg["_stageDatas"])
+
+
+MAIN_STAGES = main_stages(config())
+
+
 def run(binary, events, frames, stage_number=None, window=WINDOW):
-    """The trace of one headless run; with `stage_number` the run starts in that stage."""
+    """The trace of one headless run; with `stage_number` the run starts in that stage. A main stage is placed
+    as a player's save names it; a bonus stage, which a save never names, is placed directly (over a save that
+    has cleared every main stage, as a player who opened it)."""
     with tempfile.TemporaryDirectory() as tmp:
         data = os.path.join(tmp, "data")
         os.makedirs(data)
+        placed = []
         if stage_number is not None:
             with open(os.path.join(data, "prefs.json"), "w") as f:
-                json.dump(save_record(stage_number), f)
+                json.dump(save_record(min(stage_number, MAIN_STAGES)), f)
+            if stage_number >= MAIN_STAGES:
+                placed = ["--stage", str(stage_number)]
         replay = os.path.join(tmp, "replay.jsonl")
         trace = os.path.join(tmp, "trace.jsonl")
         with open(replay, "w") as f:
@@ -142,7 +176,7 @@ def run(binary, events, frames, stage_number=None, window=WINDOW):
                 f.write(json.dumps(e) + "\n")
         subprocess.run([binary, "--headless", "--mute", "--window", f"{window[0]}x{window[1]}", "--scene",
                         "GameScene", "--assets", ASSETS, "--frames", str(frames), "--replay", replay, "--trace", trace, "--data-dir",
-                        data], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+                        data] + placed, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
         with open(trace) as f:
             return [json.loads(line) for line in f]
 
@@ -236,39 +270,65 @@ def score(result, apples_first):
     return apples + result["x"] + 3 * result["y"]
 
 
-def search(pool, binary, stage_number, info, launches, apples_first, beam, wanted_apples=None):
+def search(pool, binary, stage_number, info, launches, apples_first, beam, wanted_apples=None, steady=False,
+           fan=(ANGLES, LENGTHS)):
     """Greedy (beam) search; returns (pulls, final result) of the best clearing route, or None. Only pulls
     whose aiming view shows their landing are taken. With `wanted_apples` the search goes on until a clearing
-    route eats that many apples."""
+    route eats that many apples. With `steady` a clearing route counts only if its first pull, shaken, still
+    clears the same way at least STEADY of the time: a route a skilled player can repeat."""
     frontier = [([], FIRST_PRESS)]
     best = None
+    unsteady = None  # (launches, steady shaken pulls, of) of the steadiest clearing route turned down
+    angles, lengths = fan
     for _ in range(launches):
         tries = [(binary, stage_number, info["tape"][0], pulls, frame, *pull(a, l))
-                 for pulls, frame in frontier for a in ANGLES for l in LENGTHS]
+                 for pulls, frame in frontier for a in angles for l in lengths]
         results = [(p, r) for p, r in pool.map(try_pull, tries) if r and not r["dead"] and r["aim"]["ok"]]
         results.sort(key=lambda pr: score(pr[1], apples_first), reverse=True)
         cleared = [(p, r) for p, r in results if r["cleared"]]
+        shaken = 0
         for p, r in cleared:
             if best is not None and score(r, apples_first) <= score(best[1], apples_first):
                 break
-            if tall_view_ok(binary, stage_number, p):
-                best = (p, r)
-                break
+            if not tall_view_ok(binary, stage_number, p):
+                continue
+            if steady:
+                if shaken == STEADY_TRIES:
+                    break
+                shaken += 1
+                same, total = robustness(pool, binary, stage_number, info, p)
+                if same < STEADY * total:
+                    if unsteady is None or same > unsteady[1]:
+                        unsteady = (len(p), same, total)
+                    continue
+            best = (p, r)
+            break
         if best and (not apples_first or wanted_apples is None or best[1]["apple"] >= wanted_apples):
             return best
         alive = [(p, r) for p, r in results if not r["cleared"] and r["life"] > 0]
-        # Keep distinct standing places, so the beam does not hold one spot twice.
+        # Keep distinct standing places, so the beam does not hold one spot twice. For a steady route the first
+        # pull must also land where its shaken pulls land, or whatever follows it cannot be repeated.
         frontier, seen = [], set()
+        checked = 0
         for p, r in alive:
             spot = (round(r["x"]), round(r["y"]), r["apple"])
             if spot in seen or not tall_view_ok(binary, stage_number, p):
                 continue
+            if steady and len(p) == 1:
+                if checked == STEADY_LANDINGS:
+                    break
+                checked += 1
+                if not steady_landing(pool, binary, stage_number, info, p, r):
+                    continue
             seen.add(spot)
             frontier.append((p, r["frame"] + SETTLE))
             if len(frontier) == beam:
                 break
         if not frontier:
             break
+    if best is None and unsteady:
+        print(f"  {info['name']}: the steadiest clearing route found takes {unsteady[0]} launches, its first pull "
+              f"clearing under {unsteady[1]} of {unsteady[2]} shaken pulls", flush=True)
     return best
 
 
@@ -280,6 +340,36 @@ def fan(pool, binary, stage_number, info):
     apples = sum(1 for r in results if r["apple"] > 0)
     shown = sum(1 for r in results if r["aim"]["ok"])
     return apples, shown, len(tries)
+
+
+def random_attempt(args):
+    """One random player's attempt (see RANDOM_ANGLES): whether it clears the stage."""
+    binary, stage_number, info, seed = args
+    rng = random.Random(seed)
+    pulls, frame = [], FIRST_PRESS
+    for _ in range(MOST_LAUNCHES):
+        dx, dy = pull(rng.uniform(*RANDOM_ANGLES), rng.uniform(MIN_PULL, MAX_PULL))
+        x, y = press_point(dx)
+        pulls.append({"frame": frame, "x": x, "y": y, "dx": dx, "dy": dy})
+        lines = run(binary, route_events(pulls), release_frame(frame) + FLIGHT, stage_number)
+        result = settle(lines, release_frame(frame), stage_number, info["tape"][0])
+        if result is None or result["dead"]:
+            return False
+        if result["cleared"]:
+            return True
+        if result["life"] <= 0:
+            return False
+        frame = result["frame"] + SETTLE
+    return False
+
+
+def random_clear_rate(pool, binary, stage_number, info, attempts):
+    """The share of `attempts` random players that clear the stage, in per cent."""
+    if attempts <= 0:
+        return None
+    cleared = pool.map(random_attempt, [(binary, stage_number, info, stage_number * 1000 + i)
+                                        for i in range(attempts)])
+    return round(100 * sum(cleared) / attempts)
 
 
 def replay_route(binary, stage_number, info, pulls):
@@ -305,23 +395,44 @@ def aim_views(binary, stage_number, pulls):
     return ok, longest[1] if longest else None
 
 
-def shake(args):
-    binary, stage_number, info, pulls, factor, turn = args
+def shaken(pulls, factor, turn):
+    """`pulls` with its first pull `factor` times as long and turned by `turn` degrees."""
     first = pulls[0]
     length = math.hypot(first["dx"], first["dy"]) * UNITS_PER_PIXEL * factor
     angle = math.degrees(math.atan2(first["dy"], -first["dx"])) + turn
     dx, dy = pull(angle, length)
     x, y = press_point(dx)
-    shaken = [dict(first, x=x, y=y, dx=dx, dy=dy)] + pulls[1:]
-    result, launches = replay_route(binary, stage_number, info, shaken)
+    return [dict(first, x=x, y=y, dx=dx, dy=dy)] + pulls[1:]
+
+
+SHAKES = [(f, t) for f in (0.95, 0.975, 1.0, 1.025, 1.05) for t in (-3, -1.5, 0, 1.5, 3) if (f, t) != (1.0, 0)]
+
+
+def shaken_landing(args):
+    binary, stage_number, info, pulls = args
+    lines = run(binary, route_events(pulls), release_frame(pulls[0]["frame"]) + FLIGHT, stage_number)
+    return settle(lines, release_frame(pulls[0]["frame"]), stage_number, info["tape"][0])
+
+
+def steady_landing(pool, binary, stage_number, info, pulls, result):
+    """Whether the one pull of `pulls`, shaken, comes to rest where it did (within a unit) at least STEADY of
+    the time."""
+    landings = pool.map(shaken_landing, [(binary, stage_number, info, shaken(pulls, f, t)) for f, t in SHAKES])
+    same = sum(1 for r in landings if r and not r["dead"] and not r["cleared"] and abs(r["x"] - result["x"]) < 1
+               and abs(r["y"] - result["y"]) < 0.6)
+    return same >= STEADY * len(SHAKES)
+
+
+def shake(args):
+    binary, stage_number, info, pulls, factor, turn = args
+    result, launches = replay_route(binary, stage_number, info, shaken(pulls, factor, turn))
     return bool(result and result["cleared"] and launches == len(pulls))
 
 
 def robustness(pool, binary, stage_number, info, pulls):
     """How many of the 24 pulls around the first one (+-5 % length, +-3 degrees) still clear the same way."""
-    grid = [(f, t) for f in (0.95, 0.975, 1.0, 1.025, 1.05) for t in (-3, -1.5, 0, 1.5, 3) if (f, t) != (1.0, 0)]
-    same = pool.map(shake, [(binary, stage_number, info, pulls, f, t) for f, t in grid])
-    return sum(same), len(grid)
+    same = pool.map(shake, [(binary, stage_number, info, pulls, f, t) for f, t in SHAKES])
+    return sum(same), len(SHAKES)
 
 
 def chain(binary, routes):
@@ -389,12 +500,83 @@ def write_par(path, par):
         f.write(text)
 
 
+def stage_ranges(text):
+    """1-based stage numbers, comma separated, with a-b ranges: "3,5,16-20"."""
+    wanted = set()
+    for part in text.split(","):
+        first, _, last = part.partition("-")
+        wanted.update(range(int(first) - 1, int(last or first)))
+    return wanted
+
+
+def table_row(info, route):
+    """One line of the curve's table from a stored route and what was measured of it."""
+    star = route.get("threeStar", {})
+    same, total = route.get("robustness", [0, 0])
+    rate = route.get("randomClearRate")
+    view = route.get("aimView")
+    return (f"{info['name']:<10}{route.get('launches', len(route['pulls'])):>4}{route.get('lifeLeft', 0):>10.0f}"
+            f"{route.get('apples', 0):>5}/{info['apples']}{star.get('launches', '-'):>12}{same:>6}/{total}"
+            f"{'-' if rate is None else str(rate) + ' %':>9}"
+            f"{(f'{view[0]:.1f}x{view[1]:.1f}' if view else '-'):>14}{info['dots']:>6}")
+
+
+TABLE_HEAD = (f"{'stage':<10}{'par':>4}{'life left':>10}{'apples':>8}{'3 stars in':>12}{'robust':>9}{'random':>9}"
+              f"{'aim view':>14}{'dots':>6}")
+
+
+def curve_faults(cfg, rows):
+    """Where the measured curve breaks its rules: within a world, no stage's random clear rate more than 15
+    points above the one before it nor more than 25 below, and each world's first stage gentler (a higher
+    random clear rate) than the last of the world before. `rows` maps a stage index to its route."""
+    faults, first = [], 0
+    previous_last = None
+    for world in cfg.get("_worlds", [{"stages": len(cfg["_stageDatas"])}]):
+        rates = [rows.get(n, {}).get("randomClearRate") for n in range(first, first + world["stages"])]
+        for k in range(1, len(rates)):
+            a, b = rates[k - 1], rates[k]
+            if a is None or b is None:
+                continue
+            if b > a + 15:
+                faults.append(f"stage {first + k + 1}: random clears {b} % after {a} %: a jump of more than 15")
+            if b < a - 25:
+                faults.append(f"stage {first + k + 1}: random clears {b} % after {a} %: a drop of more than 25")
+        if previous_last is not None and rates[0] is not None and rates[0] <= previous_last:
+            faults.append(f"stage {first + 1}: a world's first stage clears {rates[0]} % for random players, no "
+                          f"gentler than the {previous_last} % of the last stage before it")
+        previous_last = rates[-1]
+        first += world["stages"]
+    return faults
+
+
+def print_table(cfg, paths, routes):
+    print(TABLE_HEAD)
+    by_stage = {r["stage"]: r for r in routes}
+    rows = {}
+    for n, path in enumerate(paths):
+        if n == MAIN_STAGES:
+            print("bonus stages")
+        if path in by_stage:
+            rows[n] = by_stage[path]
+            print(table_row(stage_info(path), by_stage[path]))
+        else:
+            print(f"{stage_info(path)['name']:<10}  no stored route")
+    for fault in curve_faults(cfg, rows):
+        print("  curve:", fault)
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("binary")
-    ap.add_argument("--stages", help="1-based stage numbers to search again, comma separated")
-    ap.add_argument("--check", action="store_true", help="replay the stored routes only")
+    ap.add_argument("--stages", help="1-based stage numbers (and a-b ranges) to search again, comma separated")
+    ap.add_argument("--check", action="store_true", help="replay the stored routes only, measure them again")
+    ap.add_argument("--table", action="store_true", help="only print the table of what the routes file holds")
     ap.add_argument("--beam", type=int, default=2, help="standing places kept after each launch")
+    ap.add_argument("--wide", action="store_true", help="a finer fan: every 5 degrees and 50 units of pull")
+    ap.add_argument("--any-route", action="store_true",
+                    help="let a par route stand whatever its shaken first pulls do (faster; not for shipping)")
+    ap.add_argument("--random", type=int, default=RANDOM_ATTEMPTS, metavar="N",
+                    help="random players per stage for the clear rate (0: keep the stored rate)")
     ap.add_argument("--write-par", action="store_true", help="store the launches found as each stage's par")
     ap.add_argument("--chain", action="store_true", help="only rewrite the chained scenario from the stored routes")
     ap.add_argument("--apples", action="store_true", help="keep the par routes, search the three-star routes again")
@@ -406,19 +588,22 @@ def main():
 
     cfg = config()
     paths = cfg["_stageDatas"]
-    if args.chain:
-        with open(ROUTES) as f:
-            by_stage = {r["stage"]: r for r in json.load(f)["routes"]}
-        print(f"chained scenario: {chain(args.binary, [by_stage[p] for p in paths])} events")
-        return
-    lives = budget(cfg)
     stored = {}
     if os.path.exists(ROUTES):
         with open(ROUTES) as f:
             stored = {r["stage"]: r for r in json.load(f)["routes"]}
+    if args.table:
+        print_table(cfg, paths, [stored[p] for p in paths if p in stored])
+        return
+    if args.chain:
+        # The chain plays the main stages in a row; past the last one is the ending, never a bonus stage.
+        print(f"chained scenario: {chain(args.binary, [stored[p] for p in paths[:MAIN_STAGES]])} events")
+        return
+    lives = budget(cfg)
+    fan_of = (WIDE_ANGLES, WIDE_LENGTHS) if args.wide else (ANGLES, LENGTHS)
     wanted = set(range(len(paths)))
     if args.stages:
-        wanted = {int(s) - 1 for s in args.stages.split(",")}
+        wanted = stage_ranges(args.stages)
 
     print(f"life {cfg['_HPLimit']}, {cfg['_jumpPoint']} a launch, +{cfg['_appleAddPoint']} an apple: "
           f"{lives} launches without apples")
@@ -430,8 +615,7 @@ def main():
                     print(f"{path}: of {total} forward first pulls {apples} eat an apple, {shown} show their landing",
                           flush=True)
         return
-    print(f"{'stage':<10}{'par':>4}{'life left':>10}{'apples':>8}{'3 stars in':>12}{'robust':>9}{'aim view':>14}"
-          f"{'dots':>6}")
+    print(TABLE_HEAD)
     routes, failed = [], []
 
     def keep():
@@ -446,20 +630,29 @@ def main():
                     routes.append(route)
                 continue
             if not args.check and not args.apples:
-                found = search(pool, args.binary, n, info, lives, False, args.beam)
+                found = search(pool, args.binary, n, info, lives, False, args.beam, steady=not args.any_route,
+                               fan=fan_of)
+                if found is None and not args.any_route:
+                    # Better a route that proves the stage than none: the table shows how steady it is.
+                    print(f"  {info['name']}: no steady route found; taking the fewest launches found", flush=True)
+                    found = search(pool, args.binary, n, info, lives, False, args.beam, fan=fan_of)
                 if found is None:
-                    print(f"{info['name']}: no route found that clears it within {lives} launches", flush=True)
+                    print(f"{info['name']}: no route found that clears it within {lives} launches"
+                          f"{'' if args.any_route else ' with a steady first pull'}", flush=True)
                     failed.append(info["name"])
                     if route:
                         routes.append(route)
                     continue
+                old_star = route.get("threeStar") if route else None
                 route = {"stage": path, "pulls": found[0]}
+                if old_star and args.no_stars:
+                    route["threeStar"] = old_star  # kept, and replayed below to show it still clears
             if route is None:
                 print(f"{info['name']}: no stored route; search it with --stages {n + 1}", flush=True)
                 failed.append(info["name"])
                 continue
             if not args.check and not args.no_stars:
-                rich = search(pool, args.binary, n, info, lives, True, args.beam, info["apples"])
+                rich = search(pool, args.binary, n, info, lives, True, args.beam, info["apples"], fan=fan_of)
                 if rich and rich[1]["apple"] == info["apples"]:
                     route["threeStar"] = {"pulls": rich[0]}
                 else:
@@ -495,21 +688,25 @@ def main():
             route["apples"] = result["apple"]
             route["robustness"] = [same, total]
             route["aimView"] = [widest["width"], widest["height"]] if widest else None  # at the longest pull
+            rate = random_clear_rate(pool, args.binary, n, info, args.random)
+            if rate is not None:
+                route["randomClearRate"] = rate
             routes.append(route)
             if args.write_par:
                 write_par(path, launches)
             elif info["par"] != launches:
                 print(f"  note: {info['name']} says par {info['par']}, the route takes {launches}")
-            stars = f"{star['launches']}" if star and "launches" in star else "-"
-            view = f"{widest['width']:.1f}x{widest['height']:.1f}" if widest else "-"
-            print(f"{info['name']:<10}{launches:>4}{result['life']:>10.0f}{result['apple']:>5}/{info['apples']}"
-                  f"{stars:>12}{same:>6}/{total}{view:>14}{info['dots']:>6}", flush=True)
+            if same < STEADY * total:
+                print(f"  note: {info['name']}: its first pull clears under only {same} of {total} shaken pulls")
+            print(table_row(info, route), flush=True)
             keep()
         write_routes(routes)
+        print()
+        print_table(cfg, paths, routes)
         if failed:
             sys.exit("not done: " + ", ".join(failed))
         if not args.no_chain and not args.stages:
-            print(f"chained scenario: {chain(args.binary, routes)} events")
+            print(f"chained scenario: {chain(args.binary, routes[:MAIN_STAGES])} events")
 
 
 if __name__ == "__main__":

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the stages of the forest and snowy-mountain worlds (assets/Stages/Stage16.json to Stage45.json) from the
-short descriptions below, in the same form as the meadow's stages: scenery, terrain, apples, the finish and the
-rabbit, with StageData on the root. The routes that prove each stage clearable come from tools/make_replays.py
-(--stages 16-45); run it after changing a stage here.
+"""Writes the stages of the forest and snowy-mountain worlds (assets/Stages/Stage16.json to Stage45.json) and the
+bonus stages of all three worlds (Stage46.json on) from the short descriptions below, in the same form as the
+meadow's stages: scenery, terrain, apples, the finish and the rabbit, with StageData on the root. The routes that
+prove each stage clearable come from tools/make_replays.py (--stages 16-54); run it after changing a stage here.
 
-  tools/make_world_stages.py            # writes every stage of both worlds
+  tools/make_world_stages.py            # writes every stage it describes
   tools/make_world_stages.py 21 24      # writes only these stages
 """
 import json
@@ -24,6 +24,10 @@ VIEW_TOP, VIEW_BOTTOM = 45.4, -10.0
 DOT_SIZES = (0.283, 0.271)
 
 WORLDS = {
+    # The meadow's own stages are drawn by hand; its bonus stages take the same earth, grass and props.
+    "meadow": {"ground": "#FFFFFF", "texture": "Sprites/ground_dirt", "grass": "Sprites/ground_grass",
+               "rock": "#FFFFFF", "outline": "#4E4038",
+               "props": [("Sprites/tree", 3.0, -20), ("Sprites/bush", 2.2, -15), ("Sprites/flowers", 2.0, -12)]},
     "forest": {"ground": "#B87B4B", "grass": "Sprites/ground_grass", "rock": "#C9D2B8", "outline": "#3E3428",
                "props": [("Sprites/pine", 3.2, -20), ("Sprites/mushroom", 0.9, -12), ("Sprites/bush", 2.0, -15)]},
     "snow": {"ground": "#9AA9BF", "grass": "Sprites/ground_snow", "rock": "#DCE6F4", "outline": "#46536A",
@@ -31,16 +35,18 @@ WORLDS = {
 }
 
 
-def poly(name, points, color, texture=None, outline=None):
+def poly(name, points, color, texture=None, outline=None, scale=2.0):
     renderer = {"type": "ShapeRenderer", "points": points, "color": color, "order": 0}
     if texture:
-        renderer.update({"texture": texture, "textureScale": [2.0, 2.0], "outlineColor": outline,
-                         "outlineWidth": 0.12})
+        renderer.update({"texture": texture, "textureScale": [scale, scale]})
+    if outline:
+        renderer.update({"outlineColor": outline, "outlineWidth": 0.12})
     return {"name": name, "components": [{"type": "PolygonCollider", "points": points, "friction": 1.0}, renderer]}
 
 
 def ground(i, x0, x1, top, w):
-    node = poly("Ground%d" % i, [[x0, BOTTOM], [x1, BOTTOM], [x1, top], [x0, top]], w["ground"])
+    node = poly("Ground%d" % i, [[x0, BOTTOM], [x1, BOTTOM], [x1, top], [x0, top]], w["ground"], w.get("texture"),
+                scale=2.6)
     node["children"] = [{"name": "Grass", "position": [(x0 + x1) / 2, top + 0.18], "components": [
         {"type": "SpriteRenderer", "sprite": w["grass"], "size": [x1 - x0, 1.3], "pivot": [0.5, 1], "tiled": True,
          "tileSize": [1.3, 1.3], "order": 1}]}]
@@ -198,50 +204,50 @@ def stage(number, world, spec):
 FOREST = [
     # 16: one pad in the middle of a long field throws the rabbit on.
     {"length": 34, "springs": [(12, -2, -25, 13)], "apples": [(6, 2), (18.5, 1.2), (26, 3)], "par": 2},
-    # 17: a pit too wide to cross, with a pad on an island in it.
-    {"length": 38, "grounds": [(-4, 6, -2), (14, 18, -4), (28, 42, -2)], "springs": [(16, -4, -30, 14)],
-     "apples": [(10, 3), (16, 6), (24, 8)], "par": 2},
-    # 18: a tall wall; a pad before it throws the rabbit over.
-    {"length": 36, "rocks": [(16, 18, -2.5, 9)], "springs": [(12, -2, -10, 15)],
-     "apples": [(8, 3), (17, 12.5), (26, 4)], "par": 3},
-    # 19: two pads in a row across two pits.
-    {"length": 44, "grounds": [(-4, 5, -2), (12, 15, -3), (22, 25, -3), (32, 48, -2)],
-     "springs": [(13.5, -3, -30, 12), (23.5, -3, -30, 12)], "apples": [(8, 0.1), (18.2, 1.5), (28, 5)], "par": 3},
-    # 20: a pad under a low roof: aim past the roof's end.
+    # 17: a pad under a low roof: aim past the roof's end.
     {"length": 38, "rocks": [(8, 20, 5, 7)], "springs": [(14, -2, -35, 12)],
      "apples": [(6, 2), (14, 3), (24, 9)], "par": 2},
-    # 21: a key on the way to a wall opens the gate in it.
-    {"length": 34, "rocks": [(18, 20, 4, 20.5)], "gate": (18, 20, -2, 4), "key": (13, -1.25), "ledges": [(8, 5, 4)],
-     "apples": [(4, 3), (12, 8), (26, 3)], "par": 2},
-    # 22: a pad, then a gate that bars the way home.
-    {"length": 38, "rocks": [(24, 26, 5, 20.5)], "gate": (24, 26, -2, 5), 
-     "springs": [(8, -2, 0, 13)], "apples": [(5, 3), (14, 7), (31, 3)], "par": 3},
-    # 23: up the steps: ledges and a pad.
-    {"length": 40, "grounds": [(-4, 10, -2), (10, 22, 1), (22, 44, 4)], "springs": [(7, -2, -20, 12)],
-     "apples": [(6, 4), (16, 5), (30, 8)], "par": 3, "up": 22},
-    # 24: a gate under a roof.
+    # 18: a gate under a roof.
     {"length": 36, "rocks": [(14, 30, 6, 8)], "gate": (20, 21, -2, 6), "ledges": [(-2, 3.5, 3)],
      "apples": [(3.5, 0.6), (10, 1), (27, -0.5)], "par": 3},
-    # 25: pad to pad over a long pit.
-    {"length": 46, "grounds": [(-4, 6, -2), (12, 15, -1), (26, 29, 0), (38, 50, -2)],
-     "springs": [(13.5, -1, -35, 12.5), (27.5, 0, -30, 11)], "apples": [(9, 4), (20, 8), (33, 7)], "par": 4},
-    # 26: a wall with a pad beneath a roof: the pad throws the rabbit back, so go round.
-    {"length": 40, "rocks": [(10, 12, -2.5, 6), (20, 22, 3, 20.5)], "springs": [(16, -2, -15, 12)],
-     "apples": [(6, 4), (16, 1), (30, 5)], "par": 4},
-    # 27: a pit, then a gate before the tape.
+    # 19: a key on the way to a wall opens the gate in it.
+    {"length": 34, "rocks": [(18, 20, 4, 20.5)], "gate": (18, 20, -2, 4), "key": (13, -1.25), "ledges": [(8, 5, 4)],
+     "apples": [(4, 3), (12, 8), (26, 3)], "par": 2},
+    # 20: a pad, then a gate that bars the way home.
+    {"length": 38, "rocks": [(24, 26, 5, 20.5)], "gate": (24, 26, -2, 5), 
+     "springs": [(8, -2, 0, 13)], "apples": [(5, 3), (14, 7), (31, 3)], "par": 3},
+    # 21: up the steps: ledges and a pad.
+    {"length": 40, "grounds": [(-4, 10, -2), (10, 22, 1), (22, 44, 4)], "springs": [(7, -2, -20, 12)],
+     "apples": [(6, 4), (16, 5), (30, 8)], "par": 3, "up": 22},
+    # 22: a pit, then a gate before the tape.
     {"length": 42, "grounds": [(-4, 8, -2), (16, 46, -2)], "rocks": [(30, 32, 6, 20.5)], "gate": (30, 32, -2, 6),
      "apples": [(10, 5), (22, 6), (36, 3)], "par": 3},
-    # 28: pits, a pad and a gate.
+    # 23: a pit too wide to cross, with a pad on an island in it.
+    {"length": 38, "grounds": [(-4, 6, -2), (14, 18, -4), (28, 42, -2)], "springs": [(16, -4, -30, 14)],
+     "apples": [(10, 3), (16, 6), (24, 8)], "par": 2},
+    # 24: two pads in a row across two pits.
+    {"length": 44, "grounds": [(-4, 5, -2), (12, 15, -3), (22, 25, -3), (32, 48, -2)],
+     "springs": [(13.5, -3, -30, 12), (23.5, -3, -30, 12)], "apples": [(8, 0.1), (18.2, 1.5), (28, 5)], "par": 3},
+    # 25: a corridor under a cliff too high to fly over; a pad at its end throws the rabbit over a wall.
+    {"length": 44, "rocks": [(6, 24, 7, 20.5), (29, 31, -2.5, 5)], "springs": [(26, -2, -20, 14)],
+     "apples": [(11, 1.5), (20, 2.5), (36, 4)], "par": 3},
+    # 26: a tall wall; a pad before it throws the rabbit over.
+    {"length": 36, "rocks": [(16, 18, -2.5, 9)], "springs": [(12, -2, -10, 15)],
+     "apples": [(8, 3), (17, 12.5), (26, 4)], "par": 3},
+    # 27: pits, a pad and a gate.
     {"length": 46, "grounds": [(-4, 8, -2), (14, 18, -3), (26, 50, -2)], "springs": [(16, -3, -25, 13)],
      "rocks": [(34, 36, 5, 20.5)], "gate": (34, 36, -2, 5), "apples": [(11.1, -0.1), (22.2, 4.3), (39.9, -0.6)],
      "par": 3},
-    # 29: a roofed corridor with a pad that throws the rabbit onto a high shelf.
-    {"length": 44, "rocks": [(6, 24, 7, 9), (28, 30, -2.5, 10)], "ledges": [(34, 12, 6)],
-     "springs": [(26, -2, -5, 14)], "apples": [(12.4, 16.2), (26.2, 14.3), (38.6, 6.6)], "par": 3, "up": 24},
-    # 30: everything the forest has taught: a pit with a pad in it, a low roof and a gate.
+    # 28: everything the forest has taught: a pit with a pad in it, a low roof and a gate.
     {"length": 52, "grounds": [(-4, 8, -2), (16, 20, -3), (30, 56, -2)], "springs": [(18, -3, -30, 13)],
      "rocks": [(38, 40, 5, 20.5), (30, 35, 9, 11)], "gate": (38, 40, -2, 5),
      "apples": [(12, 4), (32, 6), (46, 3)], "par": 4},
+    # 29: pad to pad over a long pit.
+    {"length": 46, "grounds": [(-4, 6, -2), (12, 15, -1), (26, 29, 0), (38, 50, -2)],
+     "springs": [(13.5, -1, -35, 12.5), (27.5, 0, -30, 11)], "apples": [(9, 4), (20, 8), (33, 7)], "par": 4},
+    # 30: a wall with a pad beneath a roof: the pad throws the rabbit back, so go round.
+    {"length": 40, "rocks": [(10, 12, -2.5, 6), (20, 22, 3, 20.5)], "springs": [(16, -2, -15, 12)],
+     "apples": [(6, 4), (16, 1), (30, 5)], "par": 4},
 ]
 
 # The snowy mountains teach moving platforms, then combine them with pads, keys, walls and roofs.
@@ -249,45 +255,45 @@ SNOW = [
     # 31: a platform ferries the rabbit across a pit.
     {"length": 36, "grounds": [(-4, 6, -2), (24, 40, -2)], "platforms": [(9, -2, 3, (12, 0), 2)],
      "apples": [(8, 2), (15, 3), (28, 3)], "par": 2},
-    # 32: a lift up to a high shelf.
-    {"length": 34, "grounds": [(-4, 10, -2), (14, 38, 6)], "platforms": [(12, -2, 3, (0, 7.5), 1.6)],
-     "apples": [(6, 3), (12, 9), (24, 10)], "par": 3, "up": 22},
-    # 33: two ferries in a row.
-    {"length": 44, "grounds": [(-4, 5, -2), (20, 23, -2), (38, 48, -2)], "platforms": [(7, -2, 3, (9, 0), 2), (25, -2, 3, (9, 0), 2.2)],
-     "apples": [(9.9, 1), (21.8, 1.3), (33.6, 2)], "par": 2},
-    # 34: a ferry under a low roof.
+    # 32: a ferry under a low roof.
     {"length": 40, "grounds": [(-4, 6, -2), (26, 44, -2)], "rocks": [(8, 24, 3, 5)],
      "platforms": [(9, -2, 3, (13, 0), 1.8)], "apples": [(4, 3), (16, 1), (32, 4)], "par": 2},
-    # 35: a lift between two walls.
-    {"length": 36, "grounds": [(-4, 12, -2), (16, 40, 8)], "rocks": [(12, 13, -2.5, 3)],
-     "platforms": [(14.5, -2, 2.5, (0, 9.5), 2)], "apples": [(8, 4), (14.5, 10), (26, 11)], "par": 4, "up": 24},
-    # 36: a platform that brings the rabbit to a spring pad.
-    {"length": 42, "grounds": [(-4, 6, -2), (22, 25, -1), (34, 46, -2)], "platforms": [(8.5, -2, 3, (10, 0), 2)],
-     "springs": [(23.5, -1, -30, 12)], "apples": [(11.8, 0.2), (23.5, 1.2), (37.3, -0.7)], "par": 2},
-    # 37: a lift, then the gate by the tape.
+    # 33: pads and platforms together.
+    {"length": 46, "grounds": [(-4, 6, -2), (16, 19, -2), (36, 50, -2)], "platforms": [(8.5, -2, 3, (5, 0), 1.8), (22, -2, 3, (10, 0), 2)],
+     "springs": [(17.5, -2, -20, 11)], "apples": [(11.8, 0.2), (26.3, 3.6), (39.7, 1.2)], "par": 3},
+    # 34: a lift, then the gate by the tape.
     {"length": 38, "grounds": [(-4, 10, -2), (14, 42, -2)], "platforms": [(12, -2, 3, (0, 6), 1.5)],
      "rocks": [(28, 30, 5, 20.5)], "gate": (28, 30, -2, 5), "apples": [(6, 3), (20, 5), (33, 3)],
      "par": 3},
-    # 38: up and across: a lift, then a ferry.
-    {"length": 44, "grounds": [(-4, 8, -2), (12, 16, 5), (32, 48, 5)], "platforms": [(10, -2, 3, (0, 7), 1.6), (18.5, 5, 3, (11, 0), 2)],
-     "apples": [(6, 4), (22, 8), (38, 8)], "par": 4, "up": 24},
-    # 39: diagonal ferry over a deep pit with a roof.
-    {"length": 42, "grounds": [(-4, 6, -2), (28, 46, 3)], "rocks": [(12, 24, 9, 11)],
-     "platforms": [(9, -2, 3, (14, 5), 1.8)], "apples": [(6, 3), (18, 6), (34, 6)], "par": 3, "up": 22},
-    # 40: pads and platforms together.
-    {"length": 46, "grounds": [(-4, 6, -2), (16, 19, -2), (36, 50, -2)], "platforms": [(8.5, -2, 3, (5, 0), 1.8), (22, -2, 3, (10, 0), 2)],
-     "springs": [(17.5, -2, -20, 11)], "apples": [(11.8, 0.2), (26.3, 3.6), (39.7, 1.2)], "par": 3},
-    # 41: a ferry to a gate.
+    # 35: a platform that brings the rabbit to a spring pad.
+    {"length": 42, "grounds": [(-4, 6, -2), (22, 25, -1), (34, 46, -2)], "platforms": [(8.5, -2, 3, (10, 0), 2)],
+     "springs": [(23.5, -1, -30, 12)], "apples": [(11.8, 0.2), (23.5, 1.2), (37.3, -0.7)], "par": 2},
+    # 36: a ferry to a gate.
     {"length": 46, "grounds": [(-4, 8, -2), (26, 50, -2)], "platforms": [(11, -2, 3, (12, 0), 2)],
      "rocks": [(34, 36, 5, 20.5)], "gate": (34, 36, -2, 5), "apples": [(5, 3), (20, 6), (41, 3)],
      "par": 3},
-    # 42: lift between a roof and a shelf.
-    {"length": 40, "grounds": [(-4, 10, -2), (16, 44, 7)], "rocks": [(6, 13, 11, 13)],
-     "platforms": [(13, -2, 3, (0, 8.5), 1.6)], "apples": [(6, 4), (13, 9), (28, 10)], "par": 3, "up": 24},
-    # 43: three ferries.
+    # 37: diagonal ferry over a deep pit with a roof.
+    {"length": 42, "grounds": [(-4, 6, -2), (28, 46, 3)], "rocks": [(12, 24, 9, 11)],
+     "platforms": [(9, -2, 3, (14, 5), 1.8)], "apples": [(6, 3), (18, 6), (34, 6)], "par": 3, "up": 22},
+    # 38: two ferries in a row.
+    {"length": 44, "grounds": [(-4, 5, -2), (20, 23, -2), (38, 48, -2)], "platforms": [(7, -2, 3, (9, 0), 2), (25, -2, 3, (9, 0), 2.2)],
+     "apples": [(9.9, 1), (21.8, 1.3), (33.6, 2)], "par": 2},
+    # 39: a lift between two walls.
+    {"length": 36, "grounds": [(-4, 12, -2), (16, 40, 8)], "rocks": [(12, 13, -2.5, 3)],
+     "platforms": [(14.5, -2, 2.5, (0, 9.5), 2)], "apples": [(8, 4), (14.5, 10), (26, 11)], "par": 4, "up": 24},
+    # 40: a lift up to a high shelf.
+    {"length": 34, "grounds": [(-4, 10, -2), (14, 38, 6)], "platforms": [(12, -2, 3, (0, 7.5), 1.6)],
+     "apples": [(6, 3), (12, 9), (24, 10)], "par": 3, "up": 22},
+    # 41: up and across: a lift, then a ferry.
+    {"length": 44, "grounds": [(-4, 8, -2), (12, 16, 5), (32, 48, 5)], "platforms": [(10, -2, 3, (0, 7), 1.6), (18.5, 5, 3, (11, 0), 2)],
+     "apples": [(6, 4), (22, 8), (38, 8)], "par": 4, "up": 24},
+    # 42: three ferries.
     {"length": 52, "grounds": [(-4, 5, -2), (17, 19, -2), (31, 33, -2), (45, 56, -2)],
      "platforms": [(7, -2, 2.5, (8, 0), 2), (21, -2, 2.5, (8, 0), 2.2), (35, -2, 2.5, (8, 0), 2.4)],
      "apples": [(11.8, 0.2), (25.6, 1.6), (39.2, 1.6)], "par": 3},
+    # 43: lift between a roof and a shelf.
+    {"length": 40, "grounds": [(-4, 10, -2), (16, 44, 7)], "rocks": [(6, 13, 11, 13)],
+     "platforms": [(13, -2, 3, (0, 8.5), 1.6)], "apples": [(6, 4), (13, 9), (28, 10)], "par": 3, "up": 24},
     # 44: pad onto a lift, and a gate up on the shelf.
     {"length": 44, "grounds": [(-4, 10, -2), (18, 48, 6)], "springs": [(6, -2, -10, 12)],
      "platforms": [(14, -2, 3, (0, 8), 1.6)], "rocks": [(32, 34, 11, 20.5)], "gate": (32, 34, 6, 11),
@@ -299,8 +305,59 @@ SNOW = [
 ]
 
 
+# Each world's bonus stages, listed after every main stage: the world's own idea asked for harder, in longer
+# stages with less room for a miss. They open at the world stars _worlds[].bonus names.
+BONUS = [
+    ("meadow", [
+        # 46: climbing steps with a pit at the foot of each.
+        {"length": 46, "grounds": [(-4, 6, -2), (12, 18, 2), (24, 30, 6), (36, 50, 9)],
+         "apples": [(9, 4), (21, 9), (33, 13)], "par": 3, "up": 24},
+        # 47: a pit under a low roof, then a wall.
+        {"length": 46, "grounds": [(-4, 8, -2), (17, 50, -2)], "rocks": [(5, 15, 6, 8), (29, 31, -2.5, 7)],
+         "apples": [(10, 3), (24, 2), (38, 3)], "par": 4},
+        # 48: under a low roof to a ledge in a pit's mouth, and up from it onto the high ground.
+        {"length": 48, "grounds": [(-4, 12, -2), (19, 52, 5)], "rocks": [(6, 14, 8, 10)],
+         "ledges": [(16, 2, 3)], "apples": [(10, 4), (16, 4), (34, 8)], "par": 3, "up": 22},
+    ]),
+    ("forest", [
+        # 49: the key waits on a ledge above a pad; the gate bars the way to the tape.
+        {"length": 42, "rocks": [(30, 32, 5, 20.5)], "gate": (30, 32, -2, 5), "springs": [(8, -2, -15, 13)],
+         "ledges": [(14, 4, 4)], "key": (14, 5), "apples": [(5, 3), (11, 7), (36, 3)], "par": 4, "up": 22},
+        # 50: pad to pad over a long pit under a roof.
+        {"length": 50, "grounds": [(-4, 6, -2), (14, 17, -2), (28, 31, -1), (40, 54, -2)],
+         "springs": [(15.5, -2, -35, 12), (29.5, -1, -35, 12)], "rocks": [(18, 27, 9, 11)],
+         "apples": [(10, 4), (23, 6), (35, 7)], "par": 3},
+        # 51: a pit with a pad in it, a wall, and the gate on the high ground beyond.
+        {"length": 52, "grounds": [(-4, 8, -2), (14, 18, -3), (24, 56, 3)], "springs": [(16, -3, -20, 13)],
+         "rocks": [(40, 42, 9, 22.5)], "gate": (40, 42, 3, 9), "apples": [(11, 2), (22, 9), (46, 6)], "par": 4,
+         "up": 24},
+    ]),
+    ("snow", [
+        # 52: a lift, then a ferry from its top over a deep pit.
+        {"length": 48, "grounds": [(-4, 8, -2), (12, 16, 5), (34, 52, 5)],
+         "platforms": [(10, -2, 3, (0, 7), 1.6), (18.5, 5, 3, (13, 0), 2.2)],
+         "apples": [(6, 4), (24, 9), (42, 8)], "par": 4, "up": 24},
+        # 53: a ferry under a low roof to a lift that climbs to a gated shelf.
+        {"length": 46, "grounds": [(-4, 6, -2), (22, 26, -2), (30, 50, 7)], "rocks": [(8, 20, 3, 5)],
+         "platforms": [(9, -2, 3, (10, 0), 1.8), (28, -2, 3, (0, 9), 1.6)],
+         "apples": [(7.9, 6.7), (23.3, 8.2), (36.1, 8.5)], "par": 5, "up": 24},
+        # 54: three ferries and a pad at the end.
+        {"length": 58, "grounds": [(-4, 5, -2), (17, 19, -2), (31, 34, -2), (46, 62, -2)],
+         "platforms": [(7, -2, 2.5, (8, 0), 2.2), (21, -2, 2.5, (8, 0), 2.4), (36, -2, 2.5, (8, 0), 2.6)],
+         "springs": [(32.5, -2, -30, 11)], "apples": [(11.8, 1), (25.6, 2), (40, 3)], "par": 3},
+    ]),
+]
+FIRST_BONUS = 46
+
+
 def main():
     only = {int(a) for a in sys.argv[1:]}
+    number = FIRST_BONUS
+    for world, specs in BONUS:
+        for spec in specs:
+            if not only or number in only:
+                write(number, world, spec)
+            number += 1
     for first, world, specs in ((16, "forest", FOREST), (31, "snow", SNOW)):
         for i, spec in enumerate(specs):
             if not only or first + i in only:

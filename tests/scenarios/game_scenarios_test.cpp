@@ -31,7 +31,8 @@ using testing_support::WriteLines;
 // tools/make_replays.py writes clear_all_stages.jsonl.
 const std::string kWindow = "--window 180x320 --scene GameScene ";
 
-const int kStages = scenarios::StageCount();
+// The main stages, which the chained replay plays in a row; past the last is the ending, never a bonus stage.
+const int kStages = scenarios::MainStageCount();
 const int kLifeLimit = scenarios::LifeLimit();
 // Launches a full life pays for: one is allowed while any life is left.
 const int kLaunches = scenarios::LaunchesPerLife();
@@ -244,7 +245,8 @@ namespace {
 // the saved progress alone: the next run without it places the saved stage again. A number past the last
 // stage places the last one.
 TEST(GameScenarios, TheStageOptionPlacesThatStageInsteadOfTheSavedOne) {
-  for (const auto& [option, placed] : {std::pair{"--stage 2", 2}, {"--stage 999", kStages - 1}}) {
+  for (const auto& [option, placed] :
+       {std::pair{"--stage 2", 2}, {"--stage 999", scenarios::StageCount() - 1}}) {
     TempFolder dir;
     std::vector<json> trace = RunWithTrace(dir, kWindow + option, 5);
     ASSERT_FALSE(trace.empty()) << option;

@@ -33,11 +33,14 @@ using velmora::StatusEnum;
 
 constexpr char kReturned[] = "Rabbit returned to where it last stood";
 
-// The shipped game scene at 540 x 960 on the stored stage `stage`; frames skip drawing.
+// The shipped game scene at 540 x 960 on the stored stage `stage` (a bonus stage, which no save names, as the
+// stage select places it); frames skip drawing.
 class ShippedStage {
  public:
   explicit ShippedStage(int stage) : _app("", 540, 960) {
-    velmora::SaveDataManager::Instance().SetNowStage(stage);
+    const bool bonus = stage >= scenarios::MainStageCount();
+    velmora::SaveDataManager::Instance().SetNowStage(bonus ? scenarios::MainStageCount() : stage);
+    GameSceneManager::ChooseStage(bonus ? stage : -1);
     auto scene = engine::Resources::Load<engine::Template>("Scenes/GameScene");
     EXPECT_TRUE(scene);
     if (scene) _app.World().ReplaceScene("GameScene", *scene);

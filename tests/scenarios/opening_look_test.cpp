@@ -56,9 +56,10 @@ bool Shows(const json& camera, double x, double y) {
   return std::abs(x - camera["x"].get<double>()) <= halfW && std::abs(y - camera["y"].get<double>()) <= halfH;
 }
 
-std::vector<json> Play(const TempFolder& dir, const std::string& replay, int frames) {
+std::vector<json> Play(const TempFolder& dir, const std::string& replay, int frames,
+                       const std::string& more = "") {
   std::ofstream(dir / "replay.jsonl") << replay;
-  return RunWithTrace(dir, kGame + "--replay " + (dir / "replay.jsonl"), frames);
+  return RunWithTrace(dir, kGame + "--replay " + (dir / "replay.jsonl") + more, frames);
 }
 
 TEST(OpeningLook, ShowsTheStartTheApplesAndTheFinishOfEveryStageWithinItsLimits) {
@@ -71,8 +72,10 @@ TEST(OpeningLook, ShowsTheStartTheApplesAndTheFinishOfEveryStageWithinItsLimits)
     for (const json& c : stage["components"])
       if (c["type"] == "StageData") data = c;
     TempFolder dir;
-    WriteSaveAt(dir, n);
-    std::vector<json> trace = Play(dir, "", 260);
+    // A bonus stage, which no save names, is placed as the stage select places it.
+    const bool bonus = n >= scenarios::MainStageCount();
+    WriteSaveAt(dir, bonus ? scenarios::MainStageCount() : n);
+    std::vector<json> trace = Play(dir, "", 260, bonus ? " --stage " + std::to_string(n) : "");
     ASSERT_EQ(trace.size(), 260u);
 
     std::vector<Sight> sights = SightsOf(stage);

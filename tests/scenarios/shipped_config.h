@@ -17,6 +17,13 @@ inline const nlohmann::json& ShippedConfig() {
   return config;
 }
 inline int StageCount() { return static_cast<int>(ShippedConfig()["_stageDatas"].size()); }
+/// The main stages of every world; the bonus stages are listed after them.
+inline int MainStageCount() {
+  if (!ShippedConfig().contains("_worlds")) return StageCount();
+  int count = 0;
+  for (const auto& world : ShippedConfig()["_worlds"]) count += world["stages"].get<int>();
+  return count;
+}
 inline int LifeLimit() { return ShippedConfig()["_HPLimit"]; }
 /// Life one launch costs (a positive number).
 inline int LaunchCost() { return -ShippedConfig()["_jumpPoint"].get<int>(); }

@@ -1,6 +1,7 @@
 // Every stage the configuration lists is proven clearable and its stars within reach: its stored routes
 // (tests/scenarios/stage_routes.json, written by tools/make_replays.py) are replayed through the whole
-// program, starting in that stage from a save that names it. The par route must clear it within the life
+// program, starting in that stage from a save that names it (a bonus stage, which no save names, is placed
+// directly over a save that has cleared every main stage). The par route must clear it within the life
 // budget in exactly the stage's par launches, and on the first stages it passes an apple, so a first clear
 // earns a star; the three-star route clears it having eaten every apple. Every pull of both routes, held
 // still before it is let go as a player studies the aim, shows the whole rabbit and the place where that
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "scenarios/save_at.h"
+#include "scenarios/shipped_config.h"
 #include "support/program_run.h"
 #include "support/temp_folder.h"
 
@@ -112,10 +114,13 @@ int ApplesIn(const std::string& path) {
   return -1;
 }
 
+bool IsBonus(int stage) { return stage >= scenarios::MainStageCount(); }
+
 std::vector<json> Replay(const TempFolder& dir, int stage, const json& pulls, const Window& window) {
-  WriteSaveAt(dir, stage);
+  WriteSaveAt(dir, std::min(stage, scenarios::MainStageCount()));
   const int released = WritePulls(dir / "route.jsonl", pulls, window);
-  return RunWithTrace(dir, window.Option() + " --scene GameScene --replay " + (dir / "route.jsonl"),
+  const std::string placed = IsBonus(stage) ? " --stage " + std::to_string(stage) : "";
+  return RunWithTrace(dir, window.Option() + " --scene GameScene --replay " + (dir / "route.jsonl") + placed,
                       released + 300);
 }
 
@@ -146,7 +151,11 @@ int ExpectCleared(const TempFolder& dir, const std::vector<json>& trace, const s
   EXPECT_NE(trace[static_cast<size_t>(ended)]["rabbit"]["status"], "Land")
       << "the attempt ended on a landing with no life left";
   EXPECT_EQ(jumps, static_cast<int>(launches)) << "every pull of the route should launch once";
-  EXPECT_EQ(SavedNextStage(dir), n + 1) << "not cleared: the save does not move on";
+  if (IsBonus(n)) {
+    EXPECT_EQ(SavedNextStage(dir), scenarios::MainStageCount()) << "a bonus clear moved the saved stage";
+  } else {
+    EXPECT_EQ(SavedNextStage(dir), n + 1) << "not cleared: the save does not move on";
+  }
   return trace[static_cast<size_t>(ended)]["apple"].get<int>();
 }
 

@@ -72,7 +72,7 @@ TEST(DebugPopup, StageRowStoresAWholeNumberAndRestartsAtIt) {
     const char* text;
     int stored;     // the saved next stage afterwards
     bool restarts;  // a new stage instance was placed
-    int placedId;   // the placed stage's id afterwards; -1: the last shipped stage
+    int placedId;   // the placed stage's id afterwards; -1: the last main stage (a save never names a bonus)
   };
   for (const Case& c : {Case{"3", 3, true, 3}, Case{"three", 0, false, 0}, Case{"-1", -1, true, 0},
                         Case{"", 0, false, 0}, Case{"99", 99, true, -1}}) {
@@ -83,7 +83,7 @@ TEST(DebugPopup, StageRowStoresAWholeNumberAndRestartsAtIt) {
     game.app.Frames(2);
     EXPECT_EQ(SaveDataManager::Instance().GetNowStage(), c.stored) << c.text;
     EXPECT_EQ(!before, c.restarts) << c.text;
-    const int last = static_cast<int>(velmora::VelmoraConfig::Load()->stageDatas().size()) - 1;
+    const int last = velmora::VelmoraConfig::Load()->worlds().mainStages - 1;
     EXPECT_EQ(game.Manager().stageData()->id, c.placedId < 0 ? last : c.placedId) << c.text;
   }
 }

@@ -65,7 +65,9 @@ TEST(StageSelectPopup, ShowsTheStoredBestResultsAndLocksTheStagesAfterTheNextNew
     }
   }
   for (size_t i = 4; i < stages; ++i) EXPECT_FALSE(popup->Cells()[i]->button->interactable) << i;
-  EXPECT_EQ(popup->summary->text, "4 / " + std::to_string(3 * stages));
+  // The total counts the main stages' stars, the ones that open the bonus stages.
+  const int mainStages = velmora::VelmoraConfig::Load()->worlds().mainStages;
+  EXPECT_EQ(popup->summary->text, "4 / " + std::to_string(3 * mainStages));
   ASSERT_FALSE(popup->Headers().empty());
   EXPECT_EQ(popup->Headers()[0]->text.rfind("Meadow   \u2605 4 / 45", 0), 0u) << popup->Headers()[0]->text;
 }
