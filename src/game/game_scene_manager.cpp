@@ -14,6 +14,7 @@
 #include "camera/follow_camera.h"
 #include "camera/stage_preview.h"
 #include "display/guage_viewer.h"
+#include "display/hint_demo_popup.h"
 #include "display/result_popup.h"
 #include "display/sound_caption.h"
 #include "engine/assets/localization.h"
@@ -27,6 +28,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
+#include "game/hint_route.h"
 #include "game/item_object.h"
 #include "game/rabbit.h"
 #include "game/rabbit_move.h"
@@ -234,6 +236,7 @@ void GameSceneManager::Goal() {
   // Replaying an earlier stage never moves the next new stage back, and a bonus stage never moves it at all.
   // The stage, the apple total and the stage's best results reach the disk together, in one save.
   save.RecordClear(id, _apple, _launches);
+  HintOffer::Cleared(id);
   const int next = map.IsBonus(id) ? save.GetNowStage() : std::max(save.GetNowStage(), id + 1);
   save.SetProgress(next, engine::math::SaturatingAdd(save.GetTotalApple(), _apple));
   if (world >= 0) _opened = map.NewlyOpened(world, starsBefore, map.WorldStars(world, stars));
@@ -400,6 +403,7 @@ void GameSceneManager::GameOver() {
   status = StatusEnum::Goal;
   _rabbit->rigidbody->Velocity({0, -1});
   PlayData::AttemptEnd(PlayData::Result::Failure, _apple, _life);
+  HintOffer::Failed(_stageData->id);
   const int stage = _stageData->id + 1;
   Report([stage](IAnalytics& a) { a.SendGameStageOverEvent(stage); });
   PlaySoundEffect("Audio/fail");
@@ -417,7 +421,33 @@ void GameSceneManager::ShowResult(bool clear) {
   }
   popup->GetAppleNum(clear ? _apple : 0, ApplesInStage(), clear);
   FillResult(*popup, clear);
+  if (!clear) OfferHint(*popup);
   popup->Open();
+}
+
+void GameSceneManager::OfferHint(ResultPopup& popup) {
+  if (!_stageData || !config || !HintOffer::Due(_stageData->id)) return;
+  const auto& stages = config->stageDatas();
+  const auto index = static_cast<size_t>(_stageData->id);
+  if (index >= stages.size() || !stages[index] || !HintRoutes::Of(stages[index]->Path())) return;
+  const std::string path = stages[index]->Path();
+  engine::Ref<GameSceneManager> self(this);
+  popup.OfferHint([self, path] {
+    GameSceneManager* manager = self.Get();
+    const HintRoute* route = HintRoutes::Of(path);
+    const VelmoraConfig* config = VelmoraConfig::Load();
+    StageData* shown = manager ? manager->stageData() : nullptr;
+    if (!manager || !route || !config || !shown || !manager->followCamera) return;
+    const auto& templates = config->stageDatas();
+    const auto at = static_cast<size_t>(shown->id);
+    // Whatever way the demonstration ends, the failure result comes back, with its Retry.
+    auto back = [self] {
+      if (self) self->ShowResult(false);
+    };
+    if (at >= templates.size() ||
+        !HintDemoPopup::Play(*route, *templates[at], *shown, *manager->followCamera, back))
+      back();
+  });
 }
 
 void GameSceneManager::SetRabbitPosition(engine::Vec3 v) { _rabbit->GetTransform().Position(v); }

@@ -60,6 +60,8 @@ class RabbitMove : public engine::Component,
   static engine::Vec2 LaunchForce(engine::Vec2 d);
   /// Whether a drag vector pulls far enough down to launch.
   static bool IsLaunchPull(engine::Vec2 d);
+  /// Places `rabbit`'s dots along the flight `force` would give it from where it stands, shown or hidden.
+  static void PlaceDots(Rabbit& rabbit, engine::Vec2 force, bool visible);
 
   static void Describe(engine::Fields& f);
 

@@ -25,6 +25,10 @@ class StageData : public engine::Component {
   float limitUp = 10;
   float limitDown = -5;
 
+  /// The rabbit of the stage instance `part` belongs to (a hint's demonstration plays on an instance of its
+  /// own); outside any stage, the game's current rabbit.
+  static Rabbit* RabbitOf(const engine::SceneObject& part);
+
   static void Describe(engine::Fields& f);
 };
 
