@@ -19,6 +19,7 @@
 #include "display/sound_caption.h"
 #include "engine/assets/localization.h"
 #include "engine/assets/resources.h"
+#include "engine/assets/template.h"
 #include "engine/core/environment.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -429,23 +430,21 @@ void GameSceneManager::OfferHint(ResultPopup& popup) {
   if (!_stageData || !config || !HintOffer::Due(_stageData->id)) return;
   const auto& stages = config->stageDatas();
   const auto index = static_cast<size_t>(_stageData->id);
-  if (index >= stages.size() || !stages[index] || !HintRoutes::Of(stages[index]->Path())) return;
-  const std::string path = stages[index]->Path();
+  if (index >= stages.size() || !stages[index]) return;
+  std::shared_ptr<const engine::Template> stage = stages[index];
+  const HintRoute* route = HintRoutes::Of(stage->Path());
+  if (!route) return;
   engine::Ref<GameSceneManager> self(this);
-  popup.OfferHint([self, path] {
+  popup.OfferHint([self, route, stage] {
     GameSceneManager* manager = self.Get();
-    const HintRoute* route = HintRoutes::Of(path);
-    const VelmoraConfig* config = VelmoraConfig::Load();
-    StageData* shown = manager ? manager->stageData() : nullptr;
-    if (!manager || !route || !config || !shown || !manager->followCamera) return;
-    const auto& templates = config->stageDatas();
-    const auto at = static_cast<size_t>(shown->id);
-    // Whatever way the demonstration ends, the failure result comes back, with its Retry.
+    if (!manager) return;
+    // Whatever way the demonstration ends (or if it cannot start), the failure result comes back, with Retry.
     auto back = [self] {
       if (self) self->ShowResult(false);
     };
-    if (at >= templates.size() ||
-        !HintDemoPopup::Play(*route, *templates[at], *shown, *manager->followCamera, back))
+    StageData* shown = manager->stageData();
+    if (!shown || !manager->followCamera ||
+        !HintDemoPopup::Play(*route, *stage, *shown, *manager->followCamera, back))
       back();
   });
 }
