@@ -19,11 +19,14 @@ the share that clear it, flagging where that share jumps or drops too far within
   tools/make_replays.py build/velmora --table        # print the table of the stored routes and the curve's faults
   tools/make_replays.py build/velmora --apples       # keep the par routes, search the three-star routes again
   tools/make_replays.py build/velmora --fan --stages 1   # how many first pulls eat an apple, show their landing
+  tools/make_replays.py build/velmora --hints        # only rewrite the game's hints from the stored par routes
 
 Writes tests/scenarios/stage_routes.json (a par route and a three-star route per stage, which the route test
 replays) and
 tests/scenarios/clear_all_stages.jsonl (every route chained in one run, pressing the result popup's button by
-its name in the trace). With --write-par the stages' "par" fields are set to the launches found.
+its name in the trace), and assets/Hints/Routes.json (every stage's par route in drag units with where each
+launch comes to rest: what the failure result's "Show me" plays). With --write-par the stages' "par" fields are
+set to the launches found.
 """
 import argparse
 import json
@@ -41,6 +44,7 @@ ASSETS = os.environ.get("VELMORA_ASSETS", os.path.join(ROOT, "assets"))  # anoth
 # Another routes file (VELMORA_ROUTES), so that searches of different stages can run side by side.
 ROUTES = os.environ.get("VELMORA_ROUTES", os.path.join(ROOT, "tests", "scenarios", "stage_routes.json"))
 CHAIN = os.path.join(ROOT, "tests", "scenarios", "clear_all_stages.jsonl")
+HINTS = os.path.join(ROOT, "assets", "Hints", "Routes.json")
 
 WINDOW = (180, 320)         # same aspect as the 1080 x 1920 reference; small, so runs are fast
 TALL = (180, 420)           # the tallest view a phone gives (9:21), where the aiming view is checked too
@@ -489,6 +493,48 @@ def write_routes(routes):
         f.write("\n ]}\n")
 
 
+def hint_of(args):
+    """A stored par route as the game's hint: its pulls in drag units, frames from the stage's placement, and
+    where each launch first comes to rest (the last: where the rabbit reaches the finish tape)."""
+    binary, stage_number, route = args
+    pulls = route["pulls"]
+    lines = run(binary, route_events(pulls), release_frame(pulls[-1]["frame"]) + FLIGHT, stage_number)
+    landings = []
+    for k, p in enumerate(pulls):
+        after = lines[release_frame(p["frame"]) + 1:]
+        if k + 1 < len(pulls):
+            # The frame it first stands again: on a moving platform it rides on from there.
+            rest = next((l for l in after if l.get("rabbit", {}).get("status") == "Land"), None)
+        else:
+            rest = next((l for l in after if l.get("status") == "Goal"), None)
+        if rest is None:
+            return None
+        landings.append([round(rest["rabbit"]["x"], 4), round(rest["rabbit"]["y"], 4)])
+    return {"stage": route["stage"],
+            "pulls": [{"press": p["frame"], "release": release_frame(p["frame"]),
+                       "drag": [round(p["dx"] * UNITS_PER_PIXEL, 3), round(p["dy"] * UNITS_PER_PIXEL, 3)]}
+                      for p in pulls],
+            "landings": landings}
+
+
+def write_hints(pool, binary, routes, paths):
+    """Every stored par route as a hint shipped with the game. A route that no longer clears its stage is left
+    out (and named)."""
+    jobs = [(binary, paths.index(r["stage"]), r) for r in routes if r["stage"] in paths]
+    hints, missing = [], []
+    for job, hint in zip(jobs, pool.map(hint_of, jobs)):
+        if hint:
+            hints.append(hint)
+        else:
+            missing.append(job[2]["stage"])
+    os.makedirs(os.path.dirname(HINTS), exist_ok=True)
+    with open(HINTS, "w") as f:
+        f.write('{"routes": [\n')
+        f.write(",\n".join("  " + json.dumps(h) for h in hints))
+        f.write("\n]}\n")
+    return len(hints), missing
+
+
 def write_par(path, par):
     file = stage_file(path)
     with open(file) as f:
@@ -581,6 +627,7 @@ def main():
     ap.add_argument("--chain", action="store_true", help="only rewrite the chained scenario from the stored routes")
     ap.add_argument("--apples", action="store_true", help="keep the par routes, search the three-star routes again")
     ap.add_argument("--fan", action="store_true", help="only report the first pulls of the fan")
+    ap.add_argument("--hints", action="store_true", help="only rewrite the game's hints from the stored par routes")
     ap.add_argument("--no-stars", action="store_true", help="search the par routes only")
     ap.add_argument("--no-chain", action="store_true", help="do not rewrite the chained scenario replay")
     ap.add_argument("--jobs", type=int, default=int(os.environ.get("JOBS", "6")))
@@ -598,6 +645,13 @@ def main():
     if args.chain:
         # The chain plays the main stages in a row; past the last one is the ending, never a bonus stage.
         print(f"chained scenario: {chain(args.binary, [stored[p] for p in paths[:MAIN_STAGES]])} events")
+        return
+    if args.hints:
+        with multiprocessing.Pool(args.jobs) as pool:
+            count, missing = write_hints(pool, args.binary, [stored[p] for p in paths if p in stored], paths)
+        print(f"hints: {count} stages")
+        if missing:
+            sys.exit("no hint (the route no longer clears it): " + ", ".join(missing))
         return
     lives = budget(cfg)
     fan_of = (WIDE_ANGLES, WIDE_LENGTHS) if args.wide else (ANGLES, LENGTHS)
@@ -701,6 +755,9 @@ def main():
             print(table_row(info, route), flush=True)
             keep()
         write_routes(routes)
+        count, missing = write_hints(pool, args.binary, routes, paths)
+        print(f"hints: {count} stages")
+        failed += [f"{m} (hint)" for m in missing]
         print()
         print_table(cfg, paths, routes)
         if failed:

@@ -42,6 +42,9 @@ constexpr float kOpenSamplesPerSecond = 120;
 // What ResultPopup::Prepare works from (a type of its own, so it has its own place in Statics).
 struct ResultPreparation : PopupPreparation {};
 
+// Retry's place beside "Show me": the slot Next takes after a clear.
+constexpr struct { engine::Vec2 position, size; } kRetryBesideHint{{285, 40}, {300, 170}};
+
 std::string Whole(float value) { return std::to_string(static_cast<long long>(std::llround(value))); }
 
 }  // namespace
@@ -68,6 +71,7 @@ void ResultPopup::Describe(engine::Fields& f) {
   f("parBadge", &ResultPopup::parBadge);
   f("retryButton", &ResultPopup::retryButton);
   f("failedCaption", &ResultPopup::failedCaption);
+  f("hintButton", &ResultPopup::hintButton);
 }
 
 void ResultPopup::Prepare() {
@@ -108,18 +112,31 @@ void ResultPopup::Initialize() {
       self->_ending = false;  // the stage is played again, not the ending
       close();
     });
+  if (hintButton) {
+    Show(hintButton, false);
+    hintButton->onClick.AddListener([self, close] {
+      if (!self || self->_closing || !self->_showHint) return;
+      self->_hint = true;
+      close();
+    });
+  }
   if (stagesButton)
     stagesButton->onClick.AddListener([self, close] {
       if (!self || self->_closing) return;
       StageSelectPopup::OpenOver([self, close](int stage) {
         GameSceneManager::ChooseStage(stage);
-        if (self) self->_ending = false;  // the pick is played, not the ending
+        if (self) {
+          self->_ending = false;  // the pick is played, not the ending
+          self->_hint = false;
+        }
         close();
       });
     });
   onClose = [](PopupBase& popup) {
     auto& self = static_cast<ResultPopup&>(popup);
-    if (self._ending)
+    if (self._hint)
+      self._showHint();
+    else if (self._ending)
       EndingPopup::Show(self.onNext);
     else if (std::function<void()> next = self._retry ? self.onRetry : self.onNext)
       next();
@@ -145,6 +162,18 @@ void ResultPopup::ShowLaunches(int launches, int par, bool clear) {
 
 void ResultPopup::ShowOpened(const std::string& news) {
   if (launchText) launchText->text = _launchCount + "  \u00B7  " + news;
+}
+
+void ResultPopup::OfferHint(std::function<void()> show) {
+  if (!hintButton || !show) return;
+  _showHint = std::move(show);
+  Show(hintButton, true);
+  // Retry moves over to the place Next has after a clear, and "Show me" takes the middle.
+  if (continueButton)
+    if (auto* rect = continueButton->Object().Get<engine::RectTransform>()) {
+      rect->anchoredPosition = kRetryBesideHint.position;
+      rect->sizeDelta = kRetryBesideHint.size;
+    }
 }
 
 void ResultPopup::OfferEnding() {

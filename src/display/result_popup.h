@@ -4,7 +4,8 @@
 // next attempt. After a clear a Retry button beside Next places the same stage again. A Stages button opens
 // the stage select over it; a pick closes the result and places the picked stage. After the last stage a
 // Finish button takes Next's place and closing opens the ending. A clear in no more launches than the stage's
-// par earns the par badge.
+// par earns the par badge. After repeated failures of a stage a "Show me" button beside Retry closes it into
+// the stage's hint, whose end opens the failure result again.
 //
 // Lit stars are tinted white and unlit ones black; each star has a grey empty-star slot behind it (authored
 // in the template). Shape tells them apart as well as colour: a lit star is drawn filled, an unlit one as a
@@ -54,6 +55,8 @@ class ResultPopup : public PopupBase {
   engine::Ref<engine::Button> stagesButton;
   /// Shown instead of nextButton after the last stage: closing then opens the ending.
   engine::Ref<engine::Button> finishButton;
+  /// After a failure, when the stage's hint is due: "Show me". May be absent.
+  engine::Ref<engine::Button> hintButton;
 
   velmora::PopupType PopupType() const override { return PopupType::Normal; }
   bool AutoDestroy() const override { return true; }
@@ -77,6 +80,9 @@ class ResultPopup : public PopupBase {
   /// Puts news (a bonus stage the clear opened) on the launches line, in place of the par text: the par badge
   /// still shows a par earned, and one line keeps clear of the buttons below.
   void ShowOpened(const std::string& news);
+  /// After a failure: shows "Show me" beside Retry; pressing it closes the result and then runs `show`
+  /// instead of starting the next attempt.
+  void OfferHint(std::function<void()> show);
 
   /// Gets ahead of the frame that opens a result: starts rasterising the popup's pictures (both variants) at
   /// the sizes its opening animation draws them at and opens its fonts at the sizes its labels use. For the
@@ -92,6 +98,8 @@ class ResultPopup : public PopupBase {
   bool _ending = false;
   bool _retry = false;  // closing places the same stage again
   bool _closing = false;
+  bool _hint = false;  // closing plays the hint
+  std::function<void()> _showHint;
 };
 
 }  // namespace velmora

@@ -14,6 +14,7 @@
 #include "display/ending_popup.h"
 #include "display/guage_viewer.h"
 #include "display/handed_layout.h"
+#include "display/hint_demo_popup.h"
 #include "display/particle_player.h"
 #include "display/pull_hint.h"
 #include "display/result_popup.h"
@@ -75,6 +76,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   registry.Add<HandedLayout>("HandedLayout");
   registry.Add<SoundCaption>("SoundCaption");
   registry.Add<ResultPopup>("ResultPopup");
+  registry.Add<HintDemoPopup>("HintDemoPopup");
   registry.Add<StageLabel>("StageLabel");
   registry.Add<PullHint>("PullHint");
   registry.Add<ParticlePlayer>("ParticlePlayer");
@@ -123,9 +125,9 @@ namespace {
 
 // Every popup the game opens by class; one missing would otherwise show only when the player reached it.
 bool CheckGameData(std::string& error) {
-  return PopupUtility::CheckTemplates<DebugPopup, EndingPopup, NowLoadingPopup, PausePopup, ResultPopup,
-                                      SettingsPopup, SimpleMessagePopup, SimplePopup, SimpleTwoSelectPopup,
-                                      StageSelectPopup>(error);
+  return PopupUtility::CheckTemplates<DebugPopup, EndingPopup, HintDemoPopup, NowLoadingPopup, PausePopup,
+                                      ResultPopup, SettingsPopup, SimpleMessagePopup, SimplePopup,
+                                      SimpleTwoSelectPopup, StageSelectPopup>(error);
 }
 
 }  // namespace

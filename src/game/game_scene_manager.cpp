@@ -12,10 +12,12 @@
 #include "camera/follow_camera.h"
 #include "camera/stage_preview.h"
 #include "display/guage_viewer.h"
+#include "display/hint_demo_popup.h"
 #include "display/result_popup.h"
 #include "display/sound_caption.h"
 #include "engine/assets/localization.h"
 #include "engine/assets/resources.h"
+#include "engine/assets/template.h"
 #include "engine/core/environment.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -25,6 +27,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
+#include "game/hint_route.h"
 #include "game/item_object.h"
 #include "game/rabbit.h"
 #include "game/rabbit_move.h"
@@ -206,6 +209,7 @@ int GameSceneManager::ApplesInStage() const {
 void GameSceneManager::Goal() {
   if (!_stageData || !_model.Goal()) return;
   _rabbit->rigidbody->Velocity({0, -1});
+  HintOffer::Cleared(_stageData->id);
   // Playing on from a picked stage goes to the next main stage; after a bonus stage, to the save's next new
   // one.
   if (ChosenStage() >= 0) ChooseStage(_model.PickAfterClear());
@@ -357,6 +361,7 @@ void GameSceneManager::OnDestroy() {
 void GameSceneManager::GameOver() {
   if (!_stageData || !_model.GameOver()) return;
   _rabbit->rigidbody->Velocity({0, -1});
+  HintOffer::Failed(_stageData->id);
   SoundCaption::Tell("caption.fail");
   ShowResult(false);
 }
@@ -374,7 +379,31 @@ void GameSceneManager::ShowResult(bool clear) {
   popup->onRetry = [this] { Retry(); };
   popup->GetAppleNum(_model.ResultApples(clear), ApplesInStage(), clear);
   FillResult(*popup, clear);
+  if (!clear) OfferHint(*popup);
   popup->Open();
+}
+
+void GameSceneManager::OfferHint(ResultPopup& popup) {
+  if (!_stageData || !config || !HintOffer::Due(_stageData->id)) return;
+  const auto& stages = config->stageDatas();
+  const auto index = static_cast<size_t>(_stageData->id);
+  if (index >= stages.size() || !stages[index]) return;
+  std::shared_ptr<const engine::Template> stage = stages[index];
+  const HintRoute* route = HintRoutes::Of(stage->Path());
+  if (!route) return;
+  engine::Ref<GameSceneManager> self(this);
+  popup.OfferHint([self, route, stage] {
+    GameSceneManager* manager = self.Get();
+    if (!manager) return;
+    // Whatever way the demonstration ends (or if it cannot start), the failure result comes back, with Retry.
+    auto back = [self] {
+      if (self) self->ShowResult(false);
+    };
+    StageData* shown = manager->stageData();
+    if (!shown || !manager->followCamera ||
+        !HintDemoPopup::Play(*route, *stage, *shown, *manager->followCamera, back))
+      back();
+  });
 }
 
 void GameSceneManager::SetRabbitPosition(engine::Vec3 v) { _rabbit->GetTransform().Position(v); }

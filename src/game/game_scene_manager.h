@@ -133,6 +133,8 @@ class GameSceneManager : public SceneBase {
   void FitCamera();
   /// The placed stage's world: its sky behind the stage, and its theme when another is playing.
   void DressWorld();
+  /// After repeated failures of the placed stage, `popup` (its failure result) offers the stage's hint.
+  void OfferHint(ResultPopup& popup);
 
   engine::Ref<Rabbit> _rabbit;
   engine::Ref<RabbitMove> rabbitMove;

@@ -4,6 +4,7 @@
 
 #include "camera/follow_camera.h"
 #include "camera/stage_preview.h"
+#include "display/hint_demo_popup.h"
 #include "engine/assets/component_registry.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -34,6 +35,12 @@ nlohmann::ordered_json WindowRect(engine::World& world, const engine::Rect& scre
   return {tenths(left / k), tenths(top / k), tenths(screen.width / k), tenths(screen.height / k)};
 }
 
+nlohmann::ordered_json RabbitState(const Rabbit& rabbit) {
+  engine::Vec3 p = rabbit.GetTransform().Position();
+  engine::Vec2 v = rabbit.rigidbody ? rabbit.rigidbody->Velocity() : engine::Vec2{};
+  return {{"x", p.x}, {"y", p.y}, {"vx", v.x}, {"vy", v.y}, {"status", engine::EnumToString(rabbit.status)}};
+}
+
 // The game scene's own state; nothing outside the game scene.
 void AddGameState(nlohmann::ordered_json& line) {
   GameSceneManager* manager = GameSceneManager::Instance();
@@ -42,18 +49,21 @@ void AddGameState(nlohmann::ordered_json& line) {
   line["life"] = manager->life();
   line["apple"] = manager->apple();
   line["stage"] = manager->stageData()->id;
-  if (Rabbit* rabbit = manager->rabbit()) {
-    engine::Vec3 p = rabbit->GetTransform().Position();
-    engine::Vec2 v = rabbit->rigidbody ? rabbit->rigidbody->Velocity() : engine::Vec2{};
-    line["rabbit"] = {
-        {"x", p.x}, {"y", p.y}, {"vx", v.x}, {"vy", v.y}, {"status", engine::EnumToString(rabbit->status)}};
-  }
+  if (Rabbit* rabbit = manager->rabbit()) line["rabbit"] = RabbitState(*rabbit);
   if (engine::Camera* camera = manager->followCamera ? manager->followCamera->camera() : nullptr) {
     engine::Vec3 c = camera->GetTransform().Position();
     line["camera"] = {{"x", c.x}, {"y", c.y}, {"size", camera->OrthographicSize()}};
   }
   if (StagePreview* preview = manager->stagePreview.Get(); preview && preview->IsPanning())
     line["preview"] = true;
+  // The demonstration's rabbit, apart from the player's.
+  if (const HintDemoPopup* demo = HintDemoPopup::Playing())
+    if (const Rabbit* ghost = demo->DemoRabbit()) {
+      nlohmann::ordered_json state = RabbitState(*ghost);
+      state["launches"] = demo->Launches();
+      state["tape"] = ghost->CrossedTape();
+      line["hint"] = std::move(state);
+    }
 }
 
 }  // namespace

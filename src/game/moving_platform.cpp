@@ -5,8 +5,8 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider.h"
-#include "game/game_scene_manager.h"
 #include "game/rabbit.h"
+#include "game/stage_data.h"
 
 namespace velmora {
 
@@ -59,8 +59,7 @@ void MovingPlatform::OnFixedStep() {
   t.Position(_home + engine::Vec3{travel.x, travel.y, 0} * _progress);
 
   // The rabbit rides along only while it stands on this platform; once launched it is on its own.
-  const GameSceneManager* manager = GameSceneManager::Instance();
-  Rabbit* rabbit = manager ? manager->rabbit() : nullptr;
+  Rabbit* rabbit = StageData::RabbitOf(Object());
   if (rabbit && rabbit->StandsOn(*this)) {
     engine::Transform& body = rabbit->rigidbody->GetTransform();
     body.Position(body.Position() + delta);

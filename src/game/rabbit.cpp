@@ -71,7 +71,7 @@ void Rabbit::UpdateStatus() {
   const bool restedRising = _stillBeforeStep && v == engine::Vec2{};
   if (status == RabbitStatusEnum::Jump && !launching && (v.y < 0 || restedRising)) {
     status = RabbitStatusEnum::Fall;
-    GameSceneManager::Instance()->cameraWindow->limitY = -50;
+    if (!demonstration) GameSceneManager::Instance()->cameraWindow->limitY = -50;
   }
   if (status == RabbitStatusEnum::Fall && v == engine::Vec2{}) {
     status = RabbitStatusEnum::Land;
@@ -139,7 +139,8 @@ void Rabbit::LoseGround() {
   _ground = nullptr;
   if (status != RabbitStatusEnum::Land) return;
   status = RabbitStatusEnum::Fall;
-  if (GameSceneManager* manager = GameSceneManager::Instance()) manager->cameraWindow->limitY = -50;
+  if (GameSceneManager* manager = GameSceneManager::Instance(); manager && !demonstration)
+    manager->cameraWindow->limitY = -50;
   // One step of free fall already: a still body would read as standing again before gravity had acted.
   rigidbody->Velocity(engine::PhysicsWorld::Current().Gravity() * engine::Time::kFixedStep);
 }
@@ -156,9 +157,16 @@ void Rabbit::ThrownBySpring(SpringPad& pad, engine::Vec2 velocity) {
   // Rising, it must pass through Fall before it can stand again, as after a launch; thrown level or
   // downward it is already falling.
   status = velocity.y > 0 ? RabbitStatusEnum::Jump : RabbitStatusEnum::Fall;
-  if (status == RabbitStatusEnum::Fall)
+  if (status == RabbitStatusEnum::Fall && !demonstration)
     if (GameSceneManager* manager = GameSceneManager::Instance()) manager->cameraWindow->limitY = -50;
   animator->SetTrigger("Jump");
+}
+
+void Rabbit::Launch(engine::Vec2 force) {
+  animator->SetTrigger("Jump");
+  GetTransform().Rotation(engine::Quat::FromToRotation({0, 1, 0}, {force.x, force.y, 0}));
+  rigidbody->AddForce(force);
+  status = RabbitStatusEnum::Jump;
 }
 
 void Rabbit::OnTriggerEnter(engine::Collider& other) {
@@ -167,7 +175,10 @@ void Rabbit::OnTriggerEnter(engine::Collider& other) {
   if (o.CompareTag("Item")) {
     if (ItemObject* item = o.Get<ItemObject>()) {
       engine::Vec3 at = o.GetTransform().Position();
-      item->ItemGet();
+      if (demonstration)
+        item->SetActive(false);
+      else
+        item->ItemGet();
       ParticlePlayer::PlayEffect("Effects/AppleEaten", at);
       PlaySoundEffect("Audio/apple");
     }
@@ -179,9 +190,14 @@ void Rabbit::OnTriggerEnter(engine::Collider& other) {
       engine::Vec3 direction = rigidbody->Velocity().x < 0 ? engine::Vec3{-1, 0, 0} : engine::Vec3{1, 0, 0};
       StartTask(Walk(direction));
     }
-    GameSceneManager::Instance()->Goal();
+    // A demonstration drops at the tape as the player's rabbit does when the attempt is won.
+    if (!demonstration)
+      GameSceneManager::Instance()->Goal();
+    else if (!_crossedTape)
+      rigidbody->Velocity({0, -1});
+    _crossedTape = true;
   }
-  if (&o == _goal.Get()) {
+  if (&o == _goal.Get() && !demonstration) {
     GameSceneManager* manager = GameSceneManager::Instance();
     if (manager && manager->ResultShown()) return;
     StopWalk();
@@ -220,6 +236,7 @@ void Rabbit::StopWalk() {
 }
 
 void Rabbit::Land() {
+  if (demonstration) return;
   engine::Log::Info("Land");
   GameSceneManager& manager = *GameSceneManager::Instance();
   PlayData::Landing(GetTransform().Position().x, GetTransform().Position().y);

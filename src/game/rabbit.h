@@ -10,6 +10,11 @@
 // The rabbit knows what it last landed on, so that the things of the world that are not fixed ground can act
 // on a standing rabbit: a MovingPlatform carries it, a StageGate that opens drops it, and a SpringPad fires
 // at most once a flight. Where it last stood is recorded on fixed ground only.
+//
+// A demonstration rabbit (the failure result's "Show me") flies, bounces, lands, rides and is thrown exactly
+// as the player's does, on a stage instance of its own, but nothing it touches reaches the attempt: an apple
+// it passes is only hidden, the finish tape starts its walk and nothing else, it records no landing, and the
+// camera is its demonstration's.
 #pragma once
 
 #include <vector>
@@ -38,6 +43,14 @@ class Rabbit : public engine::Component {
   RabbitStatusEnum status = RabbitStatusEnum::Land;
   /// The trajectory preview's dots, in flight order.
   std::vector<engine::Ref<engine::SpriteRenderer>> orbits;
+  /// Set by a hint's demonstration on the rabbit of its own stage instance, before that rabbit first acts.
+  bool demonstration = false;
+
+  /// Throws the standing rabbit with `force` (drag units, at most RabbitMove::kMaximumForce), applied over
+  /// the next physics step; it leans toward the launch.
+  void Launch(engine::Vec2 force);
+  /// Whether it has touched its stage's finish tape.
+  bool CrossedTape() const { return _crossedTape; }
 
   /// The walk-off toward `direction`; moves only while the rabbit stands, at 2 units a second.
   engine::Task Walk(engine::Vec3 direction);
@@ -84,6 +97,7 @@ class Rabbit : public engine::Component {
   void KeepInPlay();
 
   bool walk = false;
+  bool _crossedTape = false;
   engine::Vec3 _lastStand;
   bool _stillBeforeStep = false;  // no velocity and no pending force as the last physics step began
   float _offGround = 0;           // seconds since the rabbit last stood

@@ -86,20 +86,23 @@ void RabbitMove::OnDrag(const engine::PointerEventData&) {
   if (_canceled || !_aiming || !InputAccepted()) return;
   onDrag = true;
   const Pull pull = PullOf(downP, ClickPosition());
-  const engine::Vec2 force = pull.force;
   ShowPullBack(pull.drag);
 
-  engine::Vec3 start = rabbit->GetTransform().Position();
-  float mass = rabbit->rigidbody->Mass();
+  PlaceDots(*rabbit, pull.force, pull.launches);
+  AimCamera();
+}
+
+void RabbitMove::PlaceDots(Rabbit& rabbit, engine::Vec2 force, bool visible) {
+  engine::Vec3 start = rabbit.GetTransform().Position();
+  float mass = rabbit.rigidbody->Mass();
   engine::Vec2 g = engine::PhysicsWorld::Current().Gravity();
-  for (size_t i = 0; i < rabbit->orbits.size(); ++i) {
-    engine::SpriteRenderer* dot = rabbit->orbits[i].Get();
+  for (size_t i = 0; i < rabbit.orbits.size(); ++i) {
+    engine::SpriteRenderer* dot = rabbit.orbits[i].Get();
     if (!dot) continue;
-    dot->Object().SetActive(pull.launches);
+    dot->Object().SetActive(visible);
     dot->GetTransform().Position(CalcPositionFromForce(static_cast<float>(i + 1) * 0.1f, mass, start,
                                                        {force.x, force.y, 0}, {g.x, g.y, 0}));
   }
-  AimCamera();
 }
 
 void RabbitMove::ShowPullBack(engine::Vec2 d) {
@@ -163,11 +166,7 @@ void RabbitMove::OnPointerUp(const engine::PointerEventData& eventData) {
     rabbit->animator->SetTrigger("Idle");
     return;
   }
-  const engine::Vec2 force = pull.force;
-  rabbit->animator->SetTrigger("Jump");
-  rabbit->GetTransform().Rotation(engine::Quat::FromToRotation({0, 1, 0}, {force.x, force.y, 0}));
-  rabbit->rigidbody->AddForce(force);
-  rabbit->status = RabbitStatusEnum::Jump;
+  rabbit->Launch(pull.force);
   PlaySoundEffect("Audio/jump");
   GameSceneManager& manager = *GameSceneManager::Instance();
   manager.SetLife(VelmoraConfig::Load()->JumpPoint() + manager.life());

@@ -60,6 +60,8 @@ class RabbitMove : public engine::Component,
   static engine::Vec2 LaunchForce(engine::Vec2 d);
   /// Whether a drag vector pulls far enough down to launch.
   static bool IsLaunchPull(engine::Vec2 d);
+  /// Places `rabbit`'s dots along the flight `force` would give it from where it stands, shown or hidden.
+  static void PlaceDots(Rabbit& rabbit, engine::Vec2 force, bool visible);
 
   /// What a drag from `down` to `at` (drag space) means: the one rule both the dots and the release read, so
   /// the dots always show the launch a release at that point makes.

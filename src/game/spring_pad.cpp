@@ -22,8 +22,9 @@ engine::Vec2 SpringPad::LaunchVelocity() const {
 }
 
 bool SpringPad::Fires(const Rabbit& rabbit) const {
+  // A demonstration plays on while the attempt it was asked from has ended.
   const GameSceneManager* manager = GameSceneManager::Instance();
-  if (!manager || manager->status != StatusEnum::Playing) return false;
+  if (!rabbit.demonstration && (!manager || manager->status != StatusEnum::Playing)) return false;
   return !rabbit.SpringFired(*this);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/assets/template.h"
 #include "engine/core/scene_object.h"
+#include "game/game_scene_manager.h"
 #include "game/rabbit.h"
 
 namespace velmora {
@@ -49,6 +50,13 @@ void StageData::Describe(engine::Fields& f) {
   f("limitRight", &StageData::limitRight);
   f("limitUp", &StageData::limitUp);
   f("limitDown", &StageData::limitDown);
+}
+
+Rabbit* StageData::RabbitOf(const engine::SceneObject& part) {
+  if (const StageData* stage = part.GetInParent<StageData>(); stage && stage->rabbit)
+    return stage->rabbit.Get();
+  const GameSceneManager* manager = GameSceneManager::Instance();
+  return manager ? manager->rabbit() : nullptr;
 }
 
 }  // namespace velmora

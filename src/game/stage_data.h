@@ -42,6 +42,10 @@ class StageData : public engine::Component {
   /// Whether a stage template holds both, where FindFinish looks; otherwise false with what is missing.
   static bool HasFinish(const engine::Template& stage, std::string& missing);
 
+  /// The rabbit of the stage instance `part` belongs to (a hint's demonstration plays on an instance of its
+  /// own); outside any stage, the game's current rabbit.
+  static Rabbit* RabbitOf(const engine::SceneObject& part);
+
   static void Describe(engine::Fields& f);
 };
 

@@ -4,8 +4,8 @@
 #include "display/particle_player.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
-#include "game/game_scene_manager.h"
 #include "game/rabbit.h"
+#include "game/stage_data.h"
 
 namespace velmora {
 
@@ -17,8 +17,7 @@ void StageGate::Open() {
   if (_open) return;
   _open = true;
   // The rabbit must not stand on what is no longer there: it falls from where it stood.
-  if (const GameSceneManager* manager = GameSceneManager::Instance())
-    if (Rabbit* rabbit = manager->rabbit(); rabbit && rabbit->StandsOn(*this)) rabbit->LoseGround();
+  if (Rabbit* rabbit = StageData::RabbitOf(Object()); rabbit && rabbit->StandsOn(*this)) rabbit->LoseGround();
   ParticlePlayer::PlayEffect("Effects/GateOpened", GetTransform().Position());
   Object().SetActive(false);
 }

@@ -183,3 +183,28 @@ TEST_F(PhysicsFixture, CollisionsReachTheBodysObjectFromAChildCollider) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two copies of a stage in one place: a ball on another layer falls through the ground and the trigger of
+// the first as if they were not there, and lands on ground of its own layer.
+TEST_F(PhysicsFixture, CollidersMeetOnlyOnTheirOwnLayer) {
+  engine::SceneObject& ground = Box("Ground", {0, 0}, {10, 1});
+  Box("Sensor", {0, 1.5f}, {10, 0.5f}, true);
+  engine::SceneObject& below = Box("Below", {0, -4}, {10, 1});
+  below.Get<engine::Collider>()->layer = 1;
+  below.Get<engine::Collider>()->Refresh();
+  engine::SceneObject& ball = Ball("Ball", {0, 3});
+  ball.Get<engine::Collider>()->layer = 1;
+  ball.Get<engine::Collider>()->Refresh();
+  auto& spy = ball.Add<ContactSpy>();
+  auto& groundSpy = ground.Add<ContactSpy>();
+  Steps(150);
+  EXPECT_TRUE(spy.triggers.empty()) << "another layer's trigger is not entered";
+  EXPECT_TRUE(groundSpy.collisions.empty()) << "another layer's ground is not touched";
+  ASSERT_FALSE(spy.collisions.empty());
+  EXPECT_EQ(&spy.collisions.front().collider->Object(), &below) << "its own layer's ground stops it";
+  EXPECT_NEAR(Where(ball).y, -3, 0.05f);
+}
+
+}  // namespace

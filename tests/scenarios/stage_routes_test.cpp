@@ -5,8 +5,9 @@
 // budget in exactly the stage's par launches, and on the first stages it passes an apple, so a first clear
 // earns a star; the three-star route clears it having eaten every apple. Every pull of both routes, held
 // still before it is let go as a player studies the aim, shows the whole rabbit and the place where that
-// flight first touches the ground, a wall or a ceiling, in a 9:16 and a 9:21 view. A stage changed so that a
-// route no longer does fails here under its own name.
+// flight first touches the ground, a wall or a ceiling, in a 9:16 and a 9:21 view. The game's shipped hint
+// for each stage is its par route. A stage changed so that a route no longer does fails here under its own
+// name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -185,6 +186,31 @@ TEST_P(StageRoute, ItsParRouteClearsItWithinTheLifeBudget) {
   // A new player's first stages reward the way to the finish with a star.
   if (n < 3) {
     EXPECT_GE(apples, 1) << StageName(path) << ": the way to the finish passes no apple";
+  }
+}
+
+// The game's hint for the stage ("Show me") is its par route, the one proven above, in drag units.
+TEST_P(StageRoute, ItsShippedHintIsItsParRoute) {
+  const std::string path = GetParam();
+  const json route = RouteOf(path);
+  ASSERT_TRUE(route.is_object());
+  static const json hints = ReadJson(Assets() + "Hints/Routes.json");
+  ASSERT_TRUE(hints.is_object()) << "assets/Hints/Routes.json is missing or not JSON";
+  json hint;
+  for (const json& h : hints["routes"])
+    if (h["stage"] == path) hint = h;
+  ASSERT_TRUE(hint.is_object()) << StageName(path)
+                                << " has no hint: tools/make_replays.py build/velmora --hints";
+  const json& pulls = route["pulls"];
+  ASSERT_EQ(hint["pulls"].size(), pulls.size());
+  ASSERT_EQ(hint["landings"].size(), pulls.size());
+  const double units = WindowFrom(Routes()["window"]).UnitsPerPixel();
+  for (size_t k = 0; k < pulls.size(); ++k) {
+    SCOPED_TRACE(StageName(path) + ", pull " + std::to_string(k + 1));
+    EXPECT_EQ(hint["pulls"][k]["press"], pulls[k]["frame"]);
+    EXPECT_EQ(hint["pulls"][k]["release"], Release(pulls[k]["frame"].get<int>()));
+    EXPECT_NEAR(hint["pulls"][k]["drag"][0].get<double>(), pulls[k]["dx"].get<double>() * units, 0.01);
+    EXPECT_NEAR(hint["pulls"][k]["drag"][1].get<double>(), pulls[k]["dy"].get<double>() * units, 0.01);
   }
 }
 

@@ -206,7 +206,7 @@ TEST(TextLayout, EveryTextOfEveryLanguageFitsItsBoxWithEveryGlyphAtBothTextSizes
       "Popup/ResultPopup",        "Popup/SettingsPopup",        "Popup/StageSelectPopup",
       "Popup/EndingPopup",        "Popup/NowLoadingPopup",      "Popup/SimplePopup",
       "Popup/SimpleMessagePopup", "Popup/SimpleTwoSelectPopup", "UI/StageCell",
-      "UI/WorldHeader",
+      "UI/WorldHeader",           "Popup/HintDemoPopup",
   };
   for (float uiScale : {1.0f, velmora::GameSettings::kLargerTextScale}) {
     engine::Canvas::UiScale(uiScale);

@@ -26,6 +26,7 @@ void Collider::Describe(Fields& f) {
   f("offset", &Collider::offset);
   f("friction", &Collider::friction);
   f("bounciness", &Collider::bounciness);
+  f("layer", &Collider::layer);
 }
 
 RigidBody* Collider::AttachedRigidBody() const { return Object().GetInParent<RigidBody>(); }

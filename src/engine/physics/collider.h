@@ -42,6 +42,9 @@ class Collider : public Component {
   Vec2 offset;            // displacement of the shape from the object's origin, in the object's units
   float friction = 0.4f;  // Coulomb coefficient, combined with the other shape's as √(a·b)
   float bounciness = 0;   // restitution: 0 stops dead, 1 bounces back at full speed
+  /// 0 to 15: colliders touch (and trigger) only colliders of their own layer, so two copies of a scene can
+  /// play in the same place without meeting. Read when the collider joins its body (activation).
+  int layer = 0;
 
   /// The body this collider is part of: the nearest RigidBody on its object or parents, or null.
   RigidBody* AttachedRigidBody() const;

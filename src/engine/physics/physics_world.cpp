@@ -112,6 +112,8 @@ void CreateFixtures(Collider& c, ColliderLink& link) {
   def.restitution = c.bounciness;
   def.density = 1;  // only spreads the mass over the shapes; the body's mass is set explicitly afterwards
   def.isSensor = c.isTrigger;
+  def.filter.categoryBits = static_cast<uint16>(1u << std::clamp(c.layer, 0, 15));
+  def.filter.maskBits = def.filter.categoryBits;
   def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
   b2Body* body = link.body->body;
   auto add = [&](const b2Shape& shape) {
