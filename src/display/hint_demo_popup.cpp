@@ -65,7 +65,7 @@ HintDemoPopup* HintDemoPopup::Playing() { return engine::Statics<PlayingDemo>().
 
 HintDemoPopup* HintDemoPopup::Play(const HintRoute& route, const engine::Template& stage, StageData& shown,
                                    FollowCamera& camera, std::function<void()> done) {
-  HintDemoPopup* popup = PopupUtility::CreatePopup<HintDemoPopup>();
+  HintDemoPopup* popup = PopupUtility::MakePopup<HintDemoPopup>();
   if (!popup) return nullptr;
   if (!popup->Begin(route, stage, shown, camera, std::move(done))) {
     popup->GetWorld().Destroy(popup->Object());
