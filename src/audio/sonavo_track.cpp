@@ -123,27 +123,24 @@ int SonavoTrack::GetTrackSampleLength(int frequency, int channels) const {
   return total;
 }
 
-std::vector<float> SonavoTrack::GetSamples() const {
+SonavoTrack::ClipPtr SonavoTrack::CreateClip() const {
   const int f = masterClip->Frequency();
   const int c = masterClip->Channels();
-  std::vector<float> buffer(static_cast<size_t>(GetTrackSampleLength(f, c)));
-  size_t pos = 0;
-  for (const SonavoTrackDetail& d : detail) {
-    std::vector<float> data = d.GetData(*masterClip);
-    std::copy(data.begin(), data.end(), buffer.begin() + static_cast<std::ptrdiff_t>(pos));
-    pos += static_cast<size_t>(d.GetSampleLength(f, c));
-  }
-  return buffer;
-}
-
-SonavoTrack::ClipPtr SonavoTrack::CreateClip(const std::vector<float>& samples) const {
-  auto clip = engine::AudioClip::Create(_name, GetTrackSampleLength(masterClip->Frequency()),
-                                        masterClip->Channels(), masterClip->Frequency());
-  if (!clip) {
-    engine::Log::Error("audio: the track \"" + _name + "\" has no samples (its slices are empty)");
-    return nullptr;
-  }
-  clip->SetData(samples, 0);
+  for (const SonavoTrackDetail& d : detail)
+    if (d.IsOutside(*masterClip)) d.ReportOutside(*masterClip);
+  // The slices are written one after another; values past the clip's frames (the per-slice roundings of
+  // values and of frames can differ) are dropped, and frames no slice reaches stay silent.
+  auto make = [master = masterClip, detail = detail, f, c](std::span<float> out) {
+    size_t pos = 0;
+    for (const SonavoTrackDetail& d : detail) {
+      if (pos >= out.size()) break;
+      size_t values = static_cast<size_t>(d.GetSampleLength(f, c));
+      d.CopyData(*master, out.subspan(pos, std::min(values, out.size() - pos)));
+      pos += values;
+    }
+  };
+  auto clip = engine::AudioClip::CreateDeferred(_name, GetTrackSampleLength(f), c, f, std::move(make));
+  if (!clip) engine::Log::Error("audio: the track \"" + _name + "\" has no samples (its slices are empty)");
   return clip;
 }
 
@@ -152,7 +149,7 @@ bool SonavoTrack::Initialize() const {
     engine::Log::Exception("master clip not found.");
     return false;
   }
-  ClipPtr built = CreateClip(GetSamples());
+  ClipPtr built = CreateClip();
   if (!built) return false;
   _clip = std::move(built);
   return true;

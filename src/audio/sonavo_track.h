@@ -5,7 +5,8 @@
 //   { "masterClip": "Audio/theme_master", "detail": [ { "startTime": 0, "endTime": 4 } ], "loop": false }
 //
 // The built clip is a cache of the authored slices: Initialize makes it once and it stays with the track for
-// the rest of the process, which is why a const track can be initialised.
+// the rest of the process, which is why a const track can be initialised. Its samples are cut from the master
+// only when they are first needed (a run nobody hears never needs them), straight into the clip.
 #pragma once
 
 #include <memory>
@@ -46,8 +47,7 @@ class SonavoTrack {
  private:
   int GetTrackSampleLength(int frequency) const { return GetTrackSampleLength(frequency, 1); }
   int GetTrackSampleLength(int frequency, int channels) const;
-  std::vector<float> GetSamples() const;
-  ClipPtr CreateClip(const std::vector<float>& samples) const;
+  ClipPtr CreateClip() const;
 
   std::string _path;
   std::string _name;

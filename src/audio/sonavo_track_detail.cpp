@@ -19,11 +19,24 @@ int SonavoTrackDetail::GetSampleLength(int frequency, int channels) const {
 
 std::vector<float> SonavoTrackDetail::GetData(const engine::AudioClip& clip) const {
   std::vector<float> data(static_cast<size_t>(GetSampleLength(clip.Frequency(), clip.Channels())), 0.0f);
-  int offset = RoundHalfEven(startTime * static_cast<float>(clip.Frequency()));
-  if (!data.empty() && !clip.GetData(data, offset))
-    engine::Log::Error("audio: the slice " + std::to_string(startTime) + " s to " + std::to_string(endTime) +
-                       " s lies outside \"" + clip.Name() + "\" (" + std::to_string(clip.Length()) + " s)");
+  if (!data.empty() && !CopyData(clip, data)) ReportOutside(clip);
   return data;
+}
+
+bool SonavoTrackDetail::CopyData(const engine::AudioClip& clip, std::span<float> out) const {
+  if (clip.GetData(out, RoundHalfEven(startTime * static_cast<float>(clip.Frequency())))) return true;
+  std::fill(out.begin(), out.end(), 0.0f);
+  return false;
+}
+
+bool SonavoTrackDetail::IsOutside(const engine::AudioClip& clip) const {
+  int offset = RoundHalfEven(startTime * static_cast<float>(clip.Frequency()));
+  return GetSampleLength(clip.Frequency(), clip.Channels()) > 0 && (offset < 0 || offset >= clip.Samples());
+}
+
+void SonavoTrackDetail::ReportOutside(const engine::AudioClip& clip) const {
+  engine::Log::Error("audio: the slice " + std::to_string(startTime) + " s to " + std::to_string(endTime) +
+                     " s lies outside \"" + clip.Name() + "\" (" + std::to_string(clip.Length()) + " s)");
 }
 
 }  // namespace velmora

@@ -2,6 +2,7 @@
 // to the nearest whole number with halves going to the even neighbour, from 32-bit float products.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -20,6 +21,13 @@ struct SonavoTrackDetail {
   /// The slice's values read from `clip` (channels interleaved), starting at frame startTime × frequency.
   /// Values past the clip's end read as 0; a slice outside the clip logs one line and reads as silence.
   std::vector<float> GetData(const engine::AudioClip& clip) const;
+  /// The same values written into `out` (its first out.size() of them; a shorter span takes the slice's
+  /// head), without logging. False when the slice starts outside the clip; `out` is then silence.
+  bool CopyData(const engine::AudioClip& clip, std::span<float> out) const;
+  /// Whether the slice holds values but starts outside `clip`: it reads as silence.
+  bool IsOutside(const engine::AudioClip& clip) const;
+  /// The line that says so.
+  void ReportOutside(const engine::AudioClip& clip) const;
 };
 
 }  // namespace velmora

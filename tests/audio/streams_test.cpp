@@ -1,6 +1,9 @@
 // The audio library on the offline device: effect streams, music tracks and play lists, the manager.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "audio/sonavo_bgm_stream.h"
 #include "audio/sonavo_manager.h"
 #include "audio/sonavo_se_stream.h"
@@ -207,6 +210,7 @@ TEST(SonavoTrack, SlicesAreCutFromTheMasterAndJoined) {
     EXPECT_FALSE(track->IsInitialized());
     ASSERT_TRUE(track->Initialize());
     const auto& clip = *track->clip();
+    EXPECT_FALSE(clip.HasSamples()) << "the slices are cut when the samples are first needed";
     EXPECT_EQ(clip.Samples(), 88200);
     EXPECT_EQ(clip.Channels(), 2);
     EXPECT_EQ(clip.Frequency(), 44100);
@@ -228,6 +232,26 @@ TEST(SonavoTrack, SlicesAreCutFromTheMasterAndJoined) {
     clip.GetData(frame, 88200);
     EXPECT_EQ(frame[0], 441000.0f * 2) << "then the second";
   }
+}
+
+TEST(SonavoTrack, ASliceOutsideTheMasterIsReportedAtOnceAndReadsAsSilence) {
+  AudioApp app;
+  auto master = engine::AudioClip::Create("short master", 1000, 1, 1000);
+  master->SetData(std::vector<float>(1000, 1.0f), 0);
+  // The second slice starts past the master's end, the third runs over it: its tail is silent too.
+  auto track = SonavoTrack::CreateTrack(master, {{0, 0.25f}, {2, 2.25f}, {0.875f, 1.125f}}, false);
+  ASSERT_TRUE(track->Initialize());
+  EXPECT_TRUE(engine::Log::Contains(
+      "audio: the slice 2.000000 s to 2.250000 s lies outside \"short master\" (1.000000 s)"))
+      << "reported when the track is built, not when (or whether) it is heard";
+  for (const auto& line : engine::Log::Lines())
+    EXPECT_EQ(line.text.find("slice 0.875"), std::string::npos) << "a slice that starts inside is not";
+  std::vector<float> data(750);
+  ASSERT_TRUE(track->clip()->GetData(data, 0));
+  EXPECT_EQ(std::count(data.begin(), data.begin() + 250, 1.0f), 250);
+  EXPECT_EQ(std::count(data.begin() + 250, data.begin() + 500, 0.0f), 250);
+  EXPECT_EQ(std::count(data.begin() + 500, data.begin() + 625, 1.0f), 125);
+  EXPECT_EQ(std::count(data.begin() + 625, data.end(), 0.0f), 125);
 }
 
 TEST(SonavoPlayList, InitialisationAndAMissingMaster) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,41 @@ TEST(UnheardMixer, VoicesEndAndWrapOnTheSameFrameAsWhenMixed) {
     }
     EXPECT_EQ(heard.IsPlaying(voices[0]), c.loop) << "the case should reach its end or keep looping";
   }
+}
+
+TEST(UnheardMixer, AClipMadeOnNeedIsMadeOnlyOnceTheMixIsHeardAndSoundsInItsPlace) {
+  auto reference = Clip(5000, 48000);
+  int makes = 0;
+  std::shared_ptr<const engine::AudioClip> deferred =
+      engine::AudioClip::CreateDeferred("d", 5000, 1, 48000, [&](std::span<float> out) {
+        ++makes;
+        reference->GetData(out, 0);
+      });
+  engine::Mixer heard, later;
+  heard.SetHeard();
+  int a = heard.CreateVoice(), b = later.CreateVoice();
+  heard.Start(a, reference, 100, 1, 1, true);
+  later.Start(b, deferred, 100, 1, 1, true);
+  std::vector<float> mixA(1000 * engine::Mixer::kChannels), mixB(mixA.size());
+  heard.Render(mixA.data(), 1000);
+  later.Render(nullptr, 1000);
+  later.Sync(0);
+  EXPECT_EQ(makes, 0) << "nobody heard it";
+  EXPECT_FALSE(deferred->HasSamples());
+  EXPECT_EQ(later.Position(b), 900) << "but its time moved on";
+
+  later.SetHeard();
+  EXPECT_EQ(makes, 1) << "a playing voice's clip is made as soon as the mix is heard";
+  for (int frames : {800, 4096, 333, 9000}) {
+    mixA.resize(static_cast<size_t>(frames) * engine::Mixer::kChannels);
+    mixB.resize(mixA.size());
+    heard.Render(mixA.data(), frames);
+    later.Render(mixB.data(), frames);
+    ASSERT_EQ(mixA, mixB) << "the same samples at the same frames, looping included";
+  }
+  int c = later.CreateVoice();
+  later.Start(c, deferred, later.ClockFrame(), 1, 1, false);
+  EXPECT_EQ(makes, 1) << "made once";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <utility>
 
 #include "engine/assets/resources.h"
 
@@ -48,6 +49,25 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, int lengthSamples
   clip->_frequency = frequency;
   clip->_data.assign(static_cast<size_t>(lengthSamples) * static_cast<size_t>(channels), 0.0f);
   return clip;
+}
+
+std::shared_ptr<AudioClip> AudioClip::CreateDeferred(std::string name, int lengthSamples, int channels,
+                                                     int frequency,
+                                                     std::function<void(std::span<float>)> make) {
+  if (lengthSamples <= 0 || channels <= 0 || frequency <= 0 || !make) return nullptr;
+  auto clip = std::make_shared<AudioClip>();
+  clip->_name = std::move(name);
+  clip->_frames = lengthSamples;
+  clip->_channels = channels;
+  clip->_frequency = frequency;
+  clip->_make = std::move(make);
+  return clip;
+}
+
+void AudioClip::MakeSamples() const {
+  if (!_make) return;
+  _data.assign(static_cast<size_t>(_frames) * static_cast<size_t>(_channels), 0.0f);
+  std::exchange(_make, nullptr)(_data);
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadAsset(const std::string& path, std::string& error) {
@@ -141,6 +161,7 @@ std::shared_ptr<AudioClip> AudioClip::FromWav(std::string name, std::string_view
 
 bool AudioClip::GetData(std::span<float> data, int offsetSamples) const {
   if (offsetSamples < 0 || offsetSamples >= _frames) return false;
+  MakeSamples();
   size_t from = static_cast<size_t>(offsetSamples) * static_cast<size_t>(_channels);
   size_t n = std::min(data.size(), _data.size() - from);
   std::copy_n(_data.begin() + static_cast<std::ptrdiff_t>(from), n, data.begin());
@@ -150,6 +171,7 @@ bool AudioClip::GetData(std::span<float> data, int offsetSamples) const {
 
 bool AudioClip::SetData(std::span<const float> data, int offsetSamples) {
   if (offsetSamples < 0 || offsetSamples >= _frames) return false;
+  MakeSamples();  // what is written now must not be overwritten by the deferred values later
   size_t from = static_cast<size_t>(offsetSamples) * static_cast<size_t>(_channels);
   size_t n = std::min(data.size(), _data.size() - from);
   std::copy_n(data.begin(), n, _data.begin() + static_cast<std::ptrdiff_t>(from));

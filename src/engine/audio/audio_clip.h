@@ -2,9 +2,15 @@
 // or 32-bit float) or made at run time with Create. Clips are shared assets: sources and the mixer hold them
 // by shared_ptr, so a clip lives as long as anything plays it. Write samples (SetData) before a clip is
 // played.
+//
+// A clip built from other sound (a track joined from slices) can be made with its size only and its samples
+// written on first need: a run that nobody hears (headless, muted) then never makes the samples, while its
+// length, positions and joins stay exact. Making happens on the main thread, from Data, GetData or SetData,
+// or from the mixer once its mix is heard.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -17,6 +23,10 @@ class AudioClip {
  public:
   /// A silent clip of `lengthSamples` frames; false-y (null) when the sizes are not positive.
   static std::shared_ptr<AudioClip> Create(std::string name, int lengthSamples, int channels, int frequency);
+  /// A clip of `lengthSamples` frames whose values `make` writes, all Samples() × Channels() of them, when
+  /// they are first needed; null when the sizes are not positive.
+  static std::shared_ptr<AudioClip> CreateDeferred(std::string name, int lengthSamples, int channels,
+                                                   int frequency, std::function<void(std::span<float>)> make);
   /// Loads assets/<path>.wav through Resources ("Audio/click").
   static std::shared_ptr<AudioClip> LoadAsset(const std::string& path, std::string& error);
   /// Decodes the bytes of a RIFF/WAVE file; on failure returns null and sets `error` (without the file name).
@@ -40,8 +50,17 @@ class AudioClip {
   /// Writes data.size() values starting at frame `offsetSamples`; values past the end are dropped.
   bool SetData(std::span<const float> data, int offsetSamples);
 
-  /// All values, interleaved; Samples() × Channels() of them (the mixer reads this).
-  const float* Data() const { return _data.data(); }
+  /// All values, interleaved; Samples() × Channels() of them.
+  const float* Data() const {
+    MakeSamples();
+    return _data.data();
+  }
+  /// Whether the values exist yet (always, but for a deferred clip not yet needed).
+  bool HasSamples() const { return !_make; }
+  /// Writes a deferred clip's values now, if not yet done. Main thread.
+  void MakeSamples() const;
+  /// The values if they exist, else null, without making them: the audio thread reads this.
+  const float* MadeData() const { return _make ? nullptr : _data.data(); }
 
  private:
   std::string _name;
@@ -49,7 +68,8 @@ class AudioClip {
   int _frames = 0;
   int _channels = 1;
   int _frequency = 44100;
-  std::vector<float> _data;
+  mutable std::vector<float> _data;
+  mutable std::function<void(std::span<float>)> _make;  // set until a deferred clip's values are written
 };
 
 /// Writes interleaved float samples as a WAV file: 32-bit float when `asFloat`, otherwise 16-bit PCM

@@ -61,10 +61,13 @@ bool AudioSystem::Open(const AudioOptions& options, std::string& error) {
     }
     WriteFloatWavHeader(_out, 0, kOutputRate);
   }
+  // Before the device's thread starts reading; a run with no sound card and no file makes no music samples.
+  _mixer.SetHeard(options.realDevice || _out.is_open());
   if (options.realDevice) {
     std::string why;
     _device = options.realDevice(_mixer, why);
     if (!_device) Log::Info(why + "; playing silently");
+    if (!_device && !_out.is_open()) _mixer.SetHeard(false);
   }
   return true;
 }
@@ -105,6 +108,7 @@ void AudioSystem::Render(int frames, std::vector<float>* out) {
     _mixer.Render(nullptr, frames);  // nobody hears it: the clock and the voices move on, nothing is mixed
     return;
   }
+  _mixer.SetHeard();
   _buffer.resize(static_cast<size_t>(frames) * Mixer::kChannels);
   _mixer.Render(_buffer.data(), frames);
   if (out) out->insert(out->end(), _buffer.begin(), _buffer.end());

@@ -38,6 +38,13 @@ void Mixer::Retire(std::shared_ptr<const AudioClip> clip) {
   if (clip) _retired.emplace_back(_commandsSent, std::move(clip));
 }
 
+void Mixer::SetHeard(bool heard) {
+  if (std::exchange(_heard, heard) || !heard) return;
+  for (const Control& c : _controls)
+    if (c.clip) c.clip->MakeSamples();
+  for (const auto& entry : _retired) entry.second->MakeSamples();
+}
+
 int Mixer::CreateVoice() {
   if (_freeVoices.empty()) return -1;
   int v = _freeVoices.back();
@@ -64,6 +71,7 @@ void Mixer::Start(int voice, std::shared_ptr<const AudioClip> clip, int64_t star
                   float pitch, bool loop) {
   Control& c = _controls[static_cast<size_t>(voice)];
   assert(c.used && "Start on a voice that was not created");
+  if (_heard && clip) clip->MakeSamples();  // before the audio side can read them
   pitch = std::max(pitch, 0.0f);
   ++c.serial;
   Send({.op = Op::Start,
@@ -216,7 +224,8 @@ void Mixer::Apply(const Command& c, int64_t frame) {
     case Op::Start:
       v.state = State::Waiting;
       v.serial = c.serial;
-      v.data = c.clip->Data();
+      v.clip = c.clip;
+      v.data = c.clip->MadeData();
       v.frames = c.clip->Samples();
       v.channels = c.clip->Channels();
       v.rateRatio = static_cast<double>(c.clip->Frequency()) / _rate;
@@ -262,6 +271,7 @@ void Mixer::Apply(const Command& c, int64_t frame) {
       break;
     case Op::Release:
       v.state = State::Idle;
+      v.clip = nullptr;
       v.data = nullptr;
       v.pos = 0;
       v.group = 0;
@@ -287,7 +297,8 @@ void Mixer::MixVoices(float* out, int offset, int64_t from, int count) {
     } else if (v.state != State::Playing) {
       continue;
     }
-    if (at)
+    if (at && !v.data) v.data = v.clip->MadeData();  // made since the start, when the mix became heard
+    if (at && v.data)
       MixVoice(v, at, first, count, _mixGains[v.group]);
     else
       SkipVoice(v, first, count);

@@ -69,6 +69,12 @@ class Mixer {
   void SetGroupGain(AudioGroup group, float gain);
   float GroupGain(AudioGroup group) const { return _groupGains[static_cast<size_t>(group)]; }
 
+  /// Whether the mix is heard from now on. While it is, clips whose values are made on first need
+  /// (AudioClip::CreateDeferred) get them at once if a voice holds them, and at each Start; while it is not,
+  /// such a clip only moves on in time. Set it before the mix is rendered into a buffer, and before an audio
+  /// thread starts rendering.
+  void SetHeard(bool heard = true);
+
   /// Started and not yet at its end (waiting for its start and paused both count).
   bool IsPlaying(int voice) const;
   bool IsPaused(int voice) const;
@@ -113,7 +119,8 @@ class Mixer {
     bool loop = false;
     uint8_t group = 0;
     uint32_t serial = 0;
-    const float* data = nullptr;
+    const AudioClip* clip = nullptr;
+    const float* data = nullptr;  // null while the clip's values are not made
     int frames = 0, channels = 1;
     double rateRatio = 1;  // clip frames per output frame at pitch 1
     float volume = 1, pitch = 1;
@@ -154,6 +161,7 @@ class Mixer {
   const int _rate;
 
   // Main thread.
+  bool _heard = false;
   int64_t _clock = 0;
   uint64_t _commandsSent = 0;
   std::array<Control, kMaxVoices> _controls{};
