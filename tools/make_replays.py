@@ -11,12 +11,13 @@ where its shaken pulls do, and the route must still clear with its first pull sh
 at least half of the time (where no such route is found the fewest launches found stand, with a note). A second
 search prefers apples, and a clearing route that eats every apple is stored as the stage's three-star route.
 Each stage is then played by fixed-seed random players (RANDOM_ANGLES tells how they pull), and the table shows
-the share that clear it, flagging where that share jumps or drops too far within a world.
+the share that clear it, flagging where that share (or par) jumps or drops too far within a world.
 
   tools/make_replays.py build/velmora                # every stage: routes, par table, the chained scenario
   tools/make_replays.py build/velmora --stages 3,5   # only these stages (1-based), keeping the others' routes
   tools/make_replays.py build/velmora --check        # replay the stored routes, measure them, rewrite the chain
   tools/make_replays.py build/velmora --table        # print the table of the stored routes and the curve's faults
+  tools/make_replays.py build/velmora --rates --stages 1-15   # keep the routes, measure the random players again
   tools/make_replays.py build/velmora --apples       # keep the par routes, search the three-star routes again
   tools/make_replays.py build/velmora --fan --stages 1   # how many first pulls eat an apple, show their landing
   tools/make_replays.py build/velmora --hints        # only rewrite the game's hints from the stored par routes
@@ -72,14 +73,18 @@ WIDE_LENGTHS = list(range(250, 801, 50))
 MIN_PULL, MAX_PULL = 200, 800  # the least pull that launches, and the pull of full force
 STEADY = 0.5               # the share of the shaken first pulls that must still clear for a route to set par
 STEADY_TRIES = 6           # clearing candidates shaken per launch before the search looks one launch deeper
-STEADY_LANDINGS = 12       # first landings shaken before the search gives up on the rest of the first fan
+STEADY_LANDINGS = 40       # the furthest distinct first landings whose steadiness is measured
+FIRST_BEAM = 4             # the steadiest first landings a steady search also goes on from
+PAR_STEP = 2               # within a world, par moves from one stage to the next by at most this many launches
 # The random player: a new player who has seen the rabbit fly forward. Every launch is a pull of a uniformly
 # random length between the least that launches and full force, at a uniformly random angle between 15 and 90
 # degrees above the horizontal, forward; each is let go once it has been held HOLD frames, and the next comes
 # once the rabbit stands again, for as long as life lasts. RANDOM_ATTEMPTS such players per stage, seeded by
 # the stage's index, so the rate is the same on every run.
 RANDOM_ANGLES = (15, 90)
-RANDOM_ATTEMPTS = 50
+# A hundred and twenty players: a clear rate then wavers by about +-5 points (one standard error at 50 %), well
+# inside the 15-point jump and 25-point drop the curve is judged by.
+RANDOM_ATTEMPTS = 120
 MOST_LAUNCHES = 14         # apples give life back; a random player stops here all the same
 
 
@@ -310,24 +315,26 @@ def search(pool, binary, stage_number, info, launches, apples_first, beam, wante
         if best and (not apples_first or wanted_apples is None or best[1]["apple"] >= wanted_apples):
             return best
         alive = [(p, r) for p, r in results if not r["cleared"] and r["life"] > 0]
-        # Keep distinct standing places, so the beam does not hold one spot twice. For a steady route the first
-        # pull must also land where its shaken pulls land, or whatever follows it cannot be repeated.
-        frontier, seen = [], set()
-        checked = 0
+        # Keep distinct standing places, so the beam does not hold one spot twice.
+        frontier, seen, places = [], set(), []
         for p, r in alive:
             spot = (round(r["x"]), round(r["y"]), r["apple"])
             if spot in seen or not tall_view_ok(binary, stage_number, p):
                 continue
-            if steady and len(p) == 1:
-                if checked == STEADY_LANDINGS:
-                    break
-                checked += 1
-                if not steady_landing(pool, binary, stage_number, info, p, r):
-                    continue
             seen.add(spot)
-            frontier.append((p, r["frame"] + SETTLE))
-            if len(frontier) == beam:
+            places.append((p, r))
+            if len(places) == (STEADY_LANDINGS if steady and len(p) == 1 else beam):
                 break
+        if steady and places and len(places[0][0]) == 1:
+            # A steady route is only as steady as its first pull: whatever follows is played from where that
+            # pull lands. So the first landings are measured before the rest of the route is searched: the
+            # search goes on from the furthest steady ones and from the FIRST_BEAM steadiest.
+            counts = landing_steadiness(pool, binary, stage_number, info, places)
+            steady_ones = [i for i, same in enumerate(counts) if same >= STEADY * len(SHAKES)]
+            chosen = steady_ones[:beam]
+            chosen += [i for i in sorted(steady_ones, key=lambda i: -counts[i]) if i not in chosen][:FIRST_BEAM]
+            places = [places[i] for i in sorted(chosen)]
+        frontier = [(p, r["frame"] + SETTLE) for p, r in places]
         if not frontier:
             break
     if best is None and unsteady:
@@ -418,13 +425,17 @@ def shaken_landing(args):
     return settle(lines, release_frame(pulls[0]["frame"]), stage_number, info["tape"][0])
 
 
-def steady_landing(pool, binary, stage_number, info, pulls, result):
-    """Whether the one pull of `pulls`, shaken, comes to rest where it did (within a unit) at least STEADY of
-    the time."""
-    landings = pool.map(shaken_landing, [(binary, stage_number, info, shaken(pulls, f, t)) for f, t in SHAKES])
-    same = sum(1 for r in landings if r and not r["dead"] and not r["cleared"] and abs(r["x"] - result["x"]) < 1
-               and abs(r["y"] - result["y"]) < 0.6)
-    return same >= STEADY * len(SHAKES)
+def landing_steadiness(pool, binary, stage_number, info, places):
+    """For each one-pull route of `places` (pulls, result), how many of its shaken pulls come to rest where it
+    did (within a unit)."""
+    tries = [(binary, stage_number, info, shaken(p, f, t)) for p, _ in places for f, t in SHAKES]
+    landings = pool.map(shaken_landing, tries)
+    counts = []
+    for k, (_, result) in enumerate(places):
+        mine = landings[k * len(SHAKES):(k + 1) * len(SHAKES)]
+        counts.append(sum(1 for r in mine if r and not r["dead"] and not r["cleared"]
+                          and abs(r["x"] - result["x"]) < 1 and abs(r["y"] - result["y"]) < 0.6))
+    return counts
 
 
 def shake(args):
@@ -573,24 +584,34 @@ TABLE_HEAD = (f"{'stage':<10}{'par':>4}{'life left':>10}{'apples':>8}{'3 stars i
 
 def curve_faults(cfg, rows):
     """Where the measured curve breaks its rules: within a world, no stage's random clear rate more than 15
-    points above the one before it nor more than 25 below, and each world's first stage gentler (a higher
-    random clear rate) than the last of the world before. `rows` maps a stage index to its route."""
+    points above the one before it nor more than 25 below, par moving by at most PAR_STEP launches from stage
+    to stage, and each world's first stage gentler (a higher random clear rate, a par no higher) than the last
+    of the world before. `rows` maps a stage index to its route."""
     faults, first = [], 0
-    previous_last = None
+    previous_last = None  # (random clear rate, par) of the last stage of the world before
     for world in cfg.get("_worlds", [{"stages": len(cfg["_stageDatas"])}]):
-        rates = [rows.get(n, {}).get("randomClearRate") for n in range(first, first + world["stages"])]
-        for k in range(1, len(rates)):
+        stages = [rows.get(n, {}) for n in range(first, first + world["stages"])]
+        rates = [r.get("randomClearRate") for r in stages]
+        pars = [r.get("launches", len(r["pulls"])) if "pulls" in r else None for r in stages]
+        for k in range(1, len(stages)):
             a, b = rates[k - 1], rates[k]
-            if a is None or b is None:
-                continue
-            if b > a + 15:
-                faults.append(f"stage {first + k + 1}: random clears {b} % after {a} %: a jump of more than 15")
-            if b < a - 25:
-                faults.append(f"stage {first + k + 1}: random clears {b} % after {a} %: a drop of more than 25")
-        if previous_last is not None and rates[0] is not None and rates[0] <= previous_last:
-            faults.append(f"stage {first + 1}: a world's first stage clears {rates[0]} % for random players, no "
-                          f"gentler than the {previous_last} % of the last stage before it")
-        previous_last = rates[-1]
+            if a is not None and b is not None:
+                if b > a + 15:
+                    faults.append(f"stage {first + k + 1}: random clears {b} % after {a} %: a jump of more than 15")
+                if b < a - 25:
+                    faults.append(f"stage {first + k + 1}: random clears {b} % after {a} %: a drop of more than 25")
+            a, b = pars[k - 1], pars[k]
+            if a is not None and b is not None and abs(b - a) > PAR_STEP:
+                faults.append(f"stage {first + k + 1}: par {b} after par {a}: a step of more than {PAR_STEP}")
+        if previous_last is not None:
+            rate, par = previous_last
+            if rates[0] is not None and rate is not None and rates[0] <= rate:
+                faults.append(f"stage {first + 1}: a world's first stage clears {rates[0]} % for random players, "
+                              f"no gentler than the {rate} % of the last stage before it")
+            if pars[0] is not None and par is not None and pars[0] > par:
+                faults.append(f"stage {first + 1}: a world's first stage has par {pars[0]}, above the par {par} "
+                              f"of the last stage before it")
+        previous_last = (rates[-1], pars[-1])
         first += world["stages"]
     return faults
 
@@ -625,6 +646,8 @@ def main():
                     help="random players per stage for the clear rate (0: keep the stored rate)")
     ap.add_argument("--write-par", action="store_true", help="store the launches found as each stage's par")
     ap.add_argument("--chain", action="store_true", help="only rewrite the chained scenario from the stored routes")
+    ap.add_argument("--rates", action="store_true",
+                    help="keep the routes, measure the random players' clear rate of the stages again")
     ap.add_argument("--apples", action="store_true", help="keep the par routes, search the three-star routes again")
     ap.add_argument("--fan", action="store_true", help="only report the first pulls of the fan")
     ap.add_argument("--hints", action="store_true", help="only rewrite the game's hints from the stored par routes")
@@ -652,6 +675,17 @@ def main():
         print(f"hints: {count} stages")
         if missing:
             sys.exit("no hint (the route no longer clears it): " + ", ".join(missing))
+        return
+    if args.rates:
+        wanted = stage_ranges(args.stages) if args.stages else set(range(len(paths)))
+        with multiprocessing.Pool(args.jobs) as pool:
+            for n, path in enumerate(paths):
+                if n in wanted and path in stored:
+                    stored[path]["randomClearRate"] = random_clear_rate(pool, args.binary, n, stage_info(path),
+                                                                        args.random or RANDOM_ATTEMPTS)
+                    print(table_row(stage_info(path), stored[path]), flush=True)
+                    write_routes([stored[p] for p in paths if p in stored])
+        print_table(cfg, paths, [stored[p] for p in paths if p in stored])
         return
     lives = budget(cfg)
     fan_of = (WIDE_ANGLES, WIDE_LENGTHS) if args.wide else (ANGLES, LENGTHS)

@@ -275,9 +275,9 @@ SNOW = [
     # 37: diagonal ferry over a deep pit with a roof.
     {"length": 42, "grounds": [(-4, 6, -2), (28, 46, 3)], "rocks": [(12, 24, 9, 11)],
      "platforms": [(9, -2, 3, (14, 5), 1.8)], "apples": [(6, 3), (18, 6), (34, 6)], "par": 3, "up": 22},
-    # 38: two ferries in a row.
-    {"length": 44, "grounds": [(-4, 5, -2), (20, 23, -2), (38, 48, -2)], "platforms": [(7, -2, 3, (9, 0), 2), (25, -2, 3, (9, 0), 2.2)],
-     "apples": [(9.9, 1), (21.8, 1.3), (33.6, 2)], "par": 2},
+    # 38: two ferries in a row, then a long field to the tape.
+    {"length": 55, "grounds": [(-4, 5, -2), (20, 23, -2), (38, 59, -2)], "platforms": [(7, -2, 3, (9, 0), 2), (25, -2, 3, (9, 0), 2.2)],
+     "apples": [(9.9, 1), (21.8, 1.3), (33.6, 2)], "par": 3},
     # 39: a lift between two walls.
     {"length": 36, "grounds": [(-4, 12, -2), (16, 40, 8)], "rocks": [(12, 13, -2.5, 3)],
      "platforms": [(14.5, -2, 2.5, (0, 9.5), 2)], "apples": [(8, 4), (14.5, 10), (26, 11)], "par": 4, "up": 24},
