@@ -86,14 +86,14 @@ void Load(benchmark::State& state, const std::string& kind) {
     ~Remove() { std::filesystem::remove_all(dir); }
   } remove{dir};
   std::unique_ptr<collector_test::ThrowawayPostgres> postgres;
-  std::string spec = "sqlite:" + dir + "/events.db";
+  std::string address = "sqlite:" + dir + "/events.db";
   if (kind == "postgresql") {
     postgres = std::make_unique<collector_test::ThrowawayPostgres>();
     if (postgres->url.empty()) return state.SkipWithError("the throwaway PostgreSQL cluster did not start");
-    spec = postgres->url;
+    address = postgres->url;
   }
   std::string error;
-  std::unique_ptr<collector::Store> store = collector::OpenStore(spec, error);
+  std::unique_ptr<collector::Store> store = collector::OpenStore(address, error);
   if (!store) return state.SkipWithError(error.c_str());
   collector::ServerOptions options;
   options.token = "bench";

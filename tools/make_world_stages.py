@@ -101,19 +101,19 @@ def key(x, y):
                                             "pivot": [0.5, 0.5], "order": 5}]}]}
 
 
-def lifted(spec):
-    """The spec with every height raised by LIFT: the stages are authored with the ground near 0."""
-    up = dict(spec)
+def lifted(layout):
+    """The layout with every height raised by LIFT: the stages are authored with the ground near 0."""
+    up = dict(layout)
     for name, at in (("grounds", (2,)), ("rocks", (2, 3)), ("ledges", (1,)), ("springs", (1,)), ("platforms", (1,)),
                      ("apples", (1,))):
-        if name in spec:
-            up[name] = [tuple(v + LIFT if k in at else v for k, v in enumerate(e)) for e in spec[name]]
-    if "gate" in spec:
-        x0, x1, y0, y1 = spec["gate"]
+        if name in layout:
+            up[name] = [tuple(v + LIFT if k in at else v for k, v in enumerate(e)) for e in layout[name]]
+    if "gate" in layout:
+        x0, x1, y0, y1 = layout["gate"]
         up["gate"] = (x0, x1, y0 + LIFT, y1 + LIFT)
-    if "key" in spec:
-        up["key"] = (spec["key"][0], spec["key"][1] + LIFT)
-    up["up"] = spec.get("up", 18.5) + LIFT
+    if "key" in layout:
+        up["key"] = (layout["key"][0], layout["key"][1] + LIFT)
+    up["up"] = layout.get("up", 18.5) + LIFT
     return up
 
 
@@ -129,14 +129,14 @@ def rabbit(position):
             "children": [{"name": "MoreDots", "children": dots}]}
 
 
-def stage(number, world, spec):
+def stage(number, world, layout):
     w = WORLDS[world]
     rng = random.Random(number)
-    spec = lifted(spec)
-    length = spec["length"]
-    grounds = spec.get("grounds", [(-4, length + 4, -2 + LIFT)])
+    layout = lifted(layout)
+    length = layout["length"]
+    grounds = layout.get("grounds", [(-4, length + 4, -2 + LIFT)])
     low = min(g[2] for g in grounds)
-    sky = spec["up"]  # the highest the stage is played: the clouds drift just under it
+    sky = layout["up"]  # the highest the stage is played: the clouds drift just under it
     # The camera's limit leaves room for a tall (9:21) view of the whole camera width above the ground.
     top_limit = max(VIEW_TOP, sky)
     terrain = [ground(i + 1, *g, w) for i, g in enumerate(grounds)]
@@ -149,18 +149,18 @@ def stage(number, world, spec):
     # The left wall stands two units into the first view, so the stage's edge reads as rock, not as a dark strip.
     terrain.append(rock(90, -12, -4, BOTTOM, top_limit + 4, w))
     terrain.append(rock(91, length + 4, length + 7, BOTTOM, top_limit + 4, w))
-    for i, r in enumerate(spec.get("rocks", [])):
+    for i, r in enumerate(layout.get("rocks", [])):
         terrain.append(rock(i + 1, *r, w))
-    for i, l in enumerate(spec.get("ledges", [])):
+    for i, l in enumerate(layout.get("ledges", [])):
         terrain.append(ledge(i + 1, *l))
-    for i, s in enumerate(spec.get("springs", [])):
+    for i, s in enumerate(layout.get("springs", [])):
         terrain.append(spring(i + 1, *s))
-    for i, p in enumerate(spec.get("platforms", [])):
+    for i, p in enumerate(layout.get("platforms", [])):
         terrain.append(platform(i + 1, *p))
-    if "gate" in spec:
-        terrain.append(gate(*spec["gate"]))
-    items = [{"name": "Apple%d" % i, "template": "Items/Apple", "position": list(a)} for i, a in enumerate(spec["apples"])]
-    tape_x = spec.get("tape", length - 3)
+    if "gate" in layout:
+        terrain.append(gate(*layout["gate"]))
+    items = [{"name": "Apple%d" % i, "template": "Items/Apple", "position": list(a)} for i, a in enumerate(layout["apples"])]
+    tape_x = layout.get("tape", length - 3)
     tape_top = next((g[2] for g in grounds if g[0] <= tape_x <= g[1]), -2 + LIFT)
     scenery = [{"name": "Cloud%d" % i, "position": [i * 13 - 4, sky - 3 + rng.uniform(-1.5, 1.5)], "components": [
         {"type": "SpriteRenderer", "sprite": "Sprites/cloud", "size": [4.5, 0], "pivot": [0.5, 0.5], "order": -60}]}
@@ -188,14 +188,14 @@ def stage(number, world, spec):
                  "order": 3}]}]},
         rabbit([0, grounds[0][2] + 0.5]),
     ]
-    if "gate" in spec:  # keys are not apples: they sit beside the items
+    if "gate" in layout:  # keys are not apples: they sit beside the items
         # The key waits at the gate's foot on the near side: whoever reaches the gate has the key.
-        x0, _, y0, _ = spec["gate"]
-        kx, ky = spec["key"] if "key" in spec else (x0 - 0.7, y0 + 0.75)
+        x0, _, y0, _ = layout["gate"]
+        kx, ky = layout["key"] if "key" in layout else (x0 - 0.7, y0 + 0.75)
         children.insert(3, {"name": "Keys", "children": [key(kx, ky)]})
-    data = {"type": "StageData", "id": number - 1, "par": spec.get("par", 3), "itemRoot": "@Items",
+    data = {"type": "StageData", "id": number - 1, "par": layout.get("par", 3), "itemRoot": "@Items",
             "rabbit": "@Rabbit#Rabbit", "windowSize": [5, 7], "windowPosition": [2, grounds[0][2] + 2.5],
-            "cameraWidth": spec.get("camera", CAMERA_WIDTH), "limitLeft": -9, "limitRight": length + 7,
+            "cameraWidth": layout.get("camera", CAMERA_WIDTH), "limitLeft": -9, "limitRight": length + 7,
             "limitUp": top_limit, "limitDown": min(VIEW_BOTTOM, pit - 3 if len(grounds) > 1 else VIEW_BOTTOM)}
     return {"name": "Stage%02d" % number, "components": [data], "children": children}
 
@@ -353,15 +353,15 @@ FIRST_BONUS = 46
 def main():
     only = {int(a) for a in sys.argv[1:]}
     number = FIRST_BONUS
-    for world, specs in BONUS:
-        for spec in specs:
+    for world, layouts in BONUS:
+        for layout in layouts:
             if not only or number in only:
-                write(number, world, spec)
+                write(number, world, layout)
             number += 1
-    for first, world, specs in ((16, "forest", FOREST), (31, "snow", SNOW)):
-        for i, spec in enumerate(specs):
+    for first, world, layouts in ((16, "forest", FOREST), (31, "snow", SNOW)):
+        for i, layout in enumerate(layouts):
             if not only or first + i in only:
-                write(first + i, world, spec)
+                write(first + i, world, layout)
 
 
 def dumps(node, indent=0):
@@ -377,11 +377,11 @@ def dumps(node, indent=0):
     return json.dumps(node)
 
 
-def write(number, world, spec):
+def write(number, world, layout):
     path = os.path.join(STAGES, "Stage%02d.json" % number)
     # Written aside and moved in place: a route search may be reading the stage meanwhile.
     with open(path + ".tmp", "w") as f:
-        f.write(dumps(stage(number, world, spec)) + "\n")
+        f.write(dumps(stage(number, world, layout)) + "\n")
     os.replace(path + ".tmp", path)
     print("wrote", os.path.relpath(path, ROOT))
 

@@ -110,12 +110,12 @@ std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string& err
   return store;
 }
 
-std::unique_ptr<Store> OpenStore(const std::string& spec, std::string& error) {
-  if (spec.rfind("sqlite:", 0) == 0) return OpenSqliteStore(spec.substr(7), error);
-  if (spec.rfind("postgresql://", 0) == 0 || spec.rfind("postgres://", 0) == 0)
-    return OpenPostgresStore(spec, error);
-  if (spec.rfind("postgresql:", 0) == 0) return OpenPostgresStore(spec.substr(11), error);
-  error = "--store: expected sqlite:PATH or postgresql://…, got \"" + spec + "\"";
+std::unique_ptr<Store> OpenStore(const std::string& address, std::string& error) {
+  if (address.rfind("sqlite:", 0) == 0) return OpenSqliteStore(address.substr(7), error);
+  if (address.rfind("postgresql://", 0) == 0 || address.rfind("postgres://", 0) == 0)
+    return OpenPostgresStore(address, error);
+  if (address.rfind("postgresql:", 0) == 0) return OpenPostgresStore(address.substr(11), error);
+  error = "--store: expected sqlite:PATH or postgresql://…, got \"" + address + "\"";
   return nullptr;
 }
 

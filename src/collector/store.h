@@ -34,7 +34,7 @@ class Store {
 };
 
 /// "sqlite:PATH" or "postgresql://…" (also "postgres://…" and libpq's key=value form after "postgresql:").
-std::unique_ptr<Store> OpenStore(const std::string& spec, std::string& error);
+std::unique_ptr<Store> OpenStore(const std::string& address, std::string& error);
 std::unique_ptr<Store> OpenSqliteStore(const std::string& path, std::string& error);
 std::unique_ptr<Store> OpenPostgresStore(const std::string& conninfo, std::string& error);
 

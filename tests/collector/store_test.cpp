@@ -22,16 +22,16 @@ json Start(int64_t seq, int stage, const std::string& time = "2027-01-02T10:00:0
 class Stores : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    std::string spec;
+    std::string address;
     if (std::string(GetParam()) == "sqlite") {
-      spec = "sqlite:" + (_dir / "events.db");
+      address = "sqlite:" + (_dir / "events.db");
     } else {
       _postgres = std::make_unique<collector_test::ThrowawayPostgres>();
       ASSERT_FALSE(_postgres->url.empty()) << "the throwaway PostgreSQL cluster did not start";
-      spec = _postgres->url;
+      address = _postgres->url;
     }
     std::string error;
-    store = collector::OpenStore(spec, error);
+    store = collector::OpenStore(address, error);
     ASSERT_TRUE(store) << error;
   }
 
