@@ -229,6 +229,8 @@ void GameSceneManager::DressWorld() {
   const int world = map.WorldOf(_stageData->id);
   if (world < 0) return;
   const WorldInfo& info = map.worlds[static_cast<size_t>(world)];
+  // A wide or tall window's bars belong to the world too, or the Meadow's sky would frame every world.
+  engine::Screen::SetBackdrop(info.bars);
   if (FollowCamera* fc = followCamera.Get()) {
     // The scene's own sky stays for a world that names none; it is kept to come back to from another world.
     engine::Camera& camera = *fc->camera();
@@ -356,6 +358,7 @@ void GameSceneManager::OnDestroy() {
   engine::Environment& env = engine::Statics<engine::Environment>();
   env.inPlay = false;
   env.stageShown = -1;
+  engine::Screen::SetBackdrop("");  // the title and other scenes show the game's usual bars
 }
 
 void GameSceneManager::GameOver() {

@@ -108,6 +108,10 @@ std::shared_ptr<VelmoraConfig> VelmoraConfig::LoadAsset(const std::string& asset
       if (!world["sky"].is_string()) return fail(at + "/sky", "expected a picture path");
       info.sky = world["sky"].get<std::string>();
     }
+    if (world.contains("bars")) {
+      if (!world["bars"].is_string()) return fail(at + "/bars", "expected a picture path");
+      info.bars = world["bars"].get<std::string>();
+    }
     map.mainStages += info.count;
     map.worlds.push_back(std::move(info));
   }

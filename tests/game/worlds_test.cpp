@@ -3,11 +3,14 @@
 // opens it and says so, the stage after the last main one is the ending, and a world's medal.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "display/result_popup.h"
 #include "engine/assets/resources.h"
+#include "engine/widgets/text.h"
 #include "game/game_scene_run.h"
 #include "game/stage_data.h"
 #include "game/velmora_config.h"
@@ -38,6 +41,13 @@ void Clear(GameSceneRun& run, int apples, int launches = 1) {
   m.Goal();
 }
 
+std::string StageLabelText(GameSceneRun& run) {
+  engine::SceneObject* hud = run.World().FindObject("Canvas");
+  engine::SceneObject* label = hud ? hud->Find("Hud/Stage/Label") : nullptr;
+  engine::Text* text = label ? label->Get<engine::Text>() : nullptr;
+  return text ? text->text : "(no stage label)";
+}
+
 TEST(Worlds, TheSaveCountsMainStagesAndTheStageAfterTheLastIsTheEnding) {
   struct Case {
     int stored;
@@ -54,12 +64,15 @@ TEST(Worlds, TheSaveCountsMainStagesAndTheStageAfterTheLastIsTheEnding) {
   GameSceneRun run(TwoWorlds(3));
   run.Frame();
   EXPECT_TRUE(run.Manager().IsLastStage());
+  EXPECT_EQ(StageLabelText(run), "Stage 4");
   Clear(run, 1);
   EXPECT_EQ(SaveDataManager::Instance().GetNowStage(), 4);
   GameSceneManager::ChooseStage(4);
   run.Manager().GameStart();
   EXPECT_TRUE(run.Manager().IsBonusStage());
   EXPECT_FALSE(run.Manager().IsLastStage()) << "a bonus stage after the last main one ends nothing";
+  run.Frame();
+  EXPECT_EQ(StageLabelText(run), "Bonus B1") << "the name the stage select gives it";
   GameSceneManager::ChooseStage(-1);
 }
 
@@ -109,6 +122,36 @@ TEST(Worlds, AClearThatBringsTheWorldsStarsToADoorOpensItAndTheResultSaysSo) {
   run.Manager().GameStart();
   Clear(run, 1);  // the same stars again open nothing more
   EXPECT_TRUE(run.Manager().OpenedByClear().empty());
+  GameSceneManager::ChooseStage(-1);
+}
+
+TEST(Worlds, AWideWindowsBarsShowTheWorldOfTheStageAndTheUsualBarsElsewhere) {
+  game_test::SceneSetup setup = TwoWorlds();
+  setup.width = 1280, setup.height = 720;
+  setup.stages.resize(4);
+  setup.worlds = R"([{"name": "Meadow", "stages": 2},
+                     {"name": "Forest", "stages": 2, "bars": "Sprites/letterbox_forest"}])";
+  GameSceneRun run(setup);
+  run.App().DrawEveryFrame();
+  // The top-left corner lies in the left bar; the Meadow's usual bars are sky blue, the Forest's green.
+  auto corner = [&] {
+    std::vector<uint8_t> rgba;
+    EXPECT_TRUE(run.App().App().Device().ReadPixels(rgba));
+    return rgba.size() >= 3 ? std::array<int, 3>{rgba[0], rgba[1], rgba[2]} : std::array<int, 3>{};
+  };
+  run.Frames(2);
+  const std::array<int, 3> meadow = corner();
+  EXPECT_GT(meadow[2], meadow[1]) << "the usual bars are blue";
+  GameSceneManager::ChooseStage(2);
+  run.Manager().GameStart();
+  run.Frames(2);
+  const std::array<int, 3> forest = corner();
+  EXPECT_GT(forest[1], forest[2]) << "a Forest stage's bars are green";
+  EXPECT_EQ(run.World().Screen().backdrop, "Sprites/letterbox_forest");
+  GameSceneManager::ChooseStage(0);
+  run.Manager().GameStart();
+  run.Frames(1);
+  EXPECT_EQ(run.World().Screen().backdrop, "") << "back in a world with no bars of its own";
   GameSceneManager::ChooseStage(-1);
 }
 

@@ -44,7 +44,12 @@ std::vector<std::string> TextsOf(const engine::Text& label, const std::string& p
                  language, "title.continue_world",
                  {TextArg::Word("world", in("worlds.snowy_peaks")), TextArg::Number("n", 45)})};
        }},
-      {"Hud/Stage/Label", [&] { return std::vector<std::string>{in("hud.stage", 15)}; }},
+      {"Hud/Stage/Label",
+       [&] {
+         return std::vector<std::string>{
+             in("hud.stage", 15),
+             Localization::TextIn(language, "hud.bonus_stage", {TextArg::Number("b", 3)})};
+       }},
       {"Hud/Caption",
        [&] {
          return std::vector<std::string>{in("caption.land"), in("caption.fail"), in("caption.clear")};

@@ -315,7 +315,8 @@ void App::Draw(RenderDevice& device) {
   Canvas::DrawAll(device);  // screen-overlay UI over the world, by drawing order
   if (!bars) return;
   device.SetViewport(nullptr);
-  DrawViewBars(device, view, _hooks.view);
+  const std::string& chosen = _world->Screen().backdrop;
+  DrawViewBars(device, view, chosen.empty() ? _hooks.view.backdrop : chosen, _hooks.view.barColor);
 }
 
 void App::TakeScreenshots() {

@@ -46,7 +46,7 @@ bool ViewPointer::Map(InputEvent& e, const Rect& view) {
   }
 }
 
-void DrawViewBars(RenderDevice& device, const Rect& view, const ViewShape& shape) {
+void DrawViewBars(RenderDevice& device, const Rect& view, const std::string& backdrop, Color barColor) {
   const int w = device.Width(), h = device.Height();
   const float fw = static_cast<float>(w), fh = static_cast<float>(h);
   // The bars: left and right of the view, or above and below it.
@@ -57,8 +57,8 @@ void DrawViewBars(RenderDevice& device, const Rect& view, const ViewShape& shape
 
   const Texture* texture = nullptr;
   float offsetX = 0, offsetY = 0;
-  if (!shape.backdrop.empty()) {
-    if (auto sprite = Resources::TryLoad<Sprite>(shape.backdrop)) {
+  if (!backdrop.empty()) {
+    if (auto sprite = Resources::TryLoad<Sprite>(backdrop)) {
       // Rasterised once per output size at the covering size, then only the bars' parts are copied, unscaled.
       int tw = w, th = h;
       if (sprite->Aspect() > fw / fh)
@@ -77,12 +77,12 @@ void DrawViewBars(RenderDevice& device, const Rect& view, const ViewShape& shape
     if (texture) {
       device.CopyTexture(*texture, {bar.x + offsetX, bar.y + offsetY, bar.width, bar.height}, bar);
     } else {
-      const Vertex quad[6] = {{{bar.x, bar.y}, shape.barColor, {}},
-                              {{bar.x + bar.width, bar.y}, shape.barColor, {}},
-                              {{bar.x + bar.width, bar.y + bar.height}, shape.barColor, {}},
-                              {{bar.x, bar.y}, shape.barColor, {}},
-                              {{bar.x + bar.width, bar.y + bar.height}, shape.barColor, {}},
-                              {{bar.x, bar.y + bar.height}, shape.barColor, {}}};
+      const Vertex quad[6] = {{{bar.x, bar.y}, barColor, {}},
+                              {{bar.x + bar.width, bar.y}, barColor, {}},
+                              {{bar.x + bar.width, bar.y + bar.height}, barColor, {}},
+                              {{bar.x, bar.y}, barColor, {}},
+                              {{bar.x + bar.width, bar.y + bar.height}, barColor, {}},
+                              {{bar.x, bar.y + bar.height}, barColor, {}}};
       device.DrawTriangles(nullptr, quad, 6);
     }
   }

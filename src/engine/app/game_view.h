@@ -43,8 +43,9 @@ class ViewPointer {
   bool _heldBack = false;  // the press under way began outside the view
 };
 
-/// Fills what of the `width` × `height` output lies outside `view` with the backdrop, cropped to cover the
-/// output the way a background covers a view; call with no viewport set, after the view is drawn.
-void DrawViewBars(RenderDevice& device, const Rect& view, const ViewShape& shape);
+/// Fills what of the `width` × `height` output lies outside `view` with the `backdrop` sprite, cropped to
+/// cover the output the way a background covers a view, or with `barColor` when there is none; call with no
+/// viewport set, after the view is drawn.
+void DrawViewBars(RenderDevice& device, const Rect& view, const std::string& backdrop, Color barColor);
 
 }  // namespace engine

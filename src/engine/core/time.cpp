@@ -1,5 +1,8 @@
 #include "engine/core/time.h"
 
+#include <string>
+#include <utility>
+
 #include "engine/core/screen.h"
 #include "engine/core/world.h"
 
@@ -18,5 +21,7 @@ void Time::TimeScale(float scale) { World::Current().Clock().timeScale = scale <
 int Screen::Width() { return World::Current().Screen().width; }
 int Screen::Height() { return World::Current().Screen().height; }
 Rect Screen::SafeArea() { return World::Current().Screen().safeArea; }
+
+void Screen::SetBackdrop(std::string sprite) { World::Current().Screen().backdrop = std::move(sprite); }
 
 }  // namespace engine
