@@ -264,7 +264,7 @@ SNOW = [
     # 34: a lift in a wide pit, then the gate by the tape, under a wall that leaves only a low way through.
     {"length": 38, "grounds": [(-4, 8, -2), (18, 42, -2)], "platforms": [(13, -2, 3, (0, 6), 1.5)],
      "rocks": [(28, 30, 3.5, 20.5)], "gate": (28, 30, -2, 3.5), "apples": [(6, 3), (20, 5), (33, 3)],
-     "par": 3},
+     "par": 4},
     # 35: a platform that brings the rabbit to a spring pad.
     {"length": 42, "grounds": [(-4, 6, -2), (22, 25, -1), (34, 46, -2)], "platforms": [(8.5, -2, 3, (10, 0), 2)],
      "springs": [(23.5, -1, -30, 12)], "apples": [(11.8, 0.2), (23.5, 1.2), (37.3, -0.7)], "par": 2},
