@@ -258,13 +258,13 @@ SNOW = [
     # 32: a ferry under a low roof.
     {"length": 40, "grounds": [(-4, 6, -2), (26, 44, -2)], "rocks": [(8, 24, 3, 5)],
      "platforms": [(9, -2, 3, (13, 0), 1.8)], "apples": [(4, 3), (16, 1), (32, 4)], "par": 2},
-    # 33: pads and platforms together.
-    {"length": 46, "grounds": [(-4, 6, -2), (16, 19, -2), (36, 50, -2)], "platforms": [(8.5, -2, 3, (5, 0), 1.8), (22, -2, 3, (10, 0), 2)],
+    # 33: pads and platforms together, on platforms wide enough to land on.
+    {"length": 46, "grounds": [(-4, 6, -2), (16, 19, -2), (36, 50, -2)], "platforms": [(8.5, -2, 4, (5, 0), 1.5), (22, -2, 4, (10, 0), 2)],
      "springs": [(17.5, -2, -20, 11)], "apples": [(11.8, 0.2), (26.3, 3.6), (39.7, 1.2)], "par": 3},
-    # 34: a lift, then the gate by the tape.
-    {"length": 38, "grounds": [(-4, 10, -2), (14, 42, -2)], "platforms": [(12, -2, 3, (0, 6), 1.5)],
-     "rocks": [(28, 30, 5, 20.5)], "gate": (28, 30, -2, 5), "apples": [(6, 3), (20, 5), (33, 3)],
-     "par": 3},
+    # 34: a lift in a wide pit, then the gate by the tape, under a wall that leaves only a low way through.
+    {"length": 38, "grounds": [(-4, 8, -2), (18, 42, -2)], "platforms": [(13, -2, 3, (0, 6), 1.5)],
+     "rocks": [(28, 30, 3.5, 20.5)], "gate": (28, 30, -2, 3.5), "apples": [(6, 3), (20, 5), (33, 3)],
+     "par": 4},
     # 35: a platform that brings the rabbit to a spring pad.
     {"length": 42, "grounds": [(-4, 6, -2), (22, 25, -1), (34, 46, -2)], "platforms": [(8.5, -2, 3, (10, 0), 2)],
      "springs": [(23.5, -1, -30, 12)], "apples": [(11.8, 0.2), (23.5, 1.2), (37.3, -0.7)], "par": 2},
