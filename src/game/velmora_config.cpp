@@ -59,6 +59,11 @@ std::shared_ptr<VelmoraConfig> VelmoraConfig::LoadAsset(const std::string& asset
   if (!j.contains("_stageDatas") || !j["_stageDatas"].is_array() || j["_stageDatas"].empty())
     return fail("_stageDatas", "expected a non-empty array of stage template paths");
   const auto& stages = j["_stageDatas"];
+  // Tens of stage files, read and parsed on workers while the first ones are built.
+  std::vector<std::string> paths;
+  for (const auto& stage : stages)
+    if (stage.is_string()) paths.push_back(stage.get<std::string>());
+  engine::Resources::ReadAhead(paths, ".json");
   for (size_t i = 0; i < stages.size(); ++i) {
     std::string at = "_stageDatas/" + std::to_string(i);
     if (!stages[i].is_string()) return fail(at, "expected a stage template path");

@@ -12,9 +12,11 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "engine/platform/sdl/sdl_devices.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -117,14 +119,20 @@ TEST(WindowRenderer, SoftwareGlChoosesTheSoftwareRendererWhichDrawsWhatGlAndHead
            (dir / ("data-" + name)) + " --screenshot " + (dir / (name + ".png")) + "@5";
   };
   // The GL driver keeps a little memory to the end of the process, which a sanitised build counts as ours.
+  // Pictures rasterised by one windowed run are kept for the next, in a cache folder of the test's own.
+  const std::string cache = dir / "cache";
   const std::string display =
-      "-u WAYLAND_DISPLAY -u SDL_RENDER_DRIVER ASAN_OPTIONS=detect_leaks=0 DISPLAY=" + x.Display();
+      "-u WAYLAND_DISPLAY -u SDL_RENDER_DRIVER ASAN_OPTIONS=detect_leaks=0 XDG_CACHE_HOME=" + cache +
+      " DISPLAY=" + x.Display();
   const std::string chosen = "draws on the CPU: drawing with SDL's software renderer, presented without GL";
 
   const Outcome software = Program(display, args("software"));
   ASSERT_EQ(software.code, 0) << software.output;
   EXPECT_NE(software.output.find(chosen), std::string::npos) << "said so with --verbose:\n"
                                                              << software.output;
+  ASSERT_FALSE(std::filesystem::is_empty(cache + "/velmora/rasters")) << "the pictures were kept";
+  const Outcome warm = Program(display, args("warm"));
+  ASSERT_EQ(warm.code, 0) << warm.output;
 
   const Outcome gl = Program(display + " SDL_RENDER_DRIVER=opengl", args("gl"));
   ASSERT_EQ(gl.code, 0) << gl.output;
@@ -136,6 +144,7 @@ TEST(WindowRenderer, SoftwareGlChoosesTheSoftwareRendererWhichDrawsWhatGlAndHead
   const Picture s = Load(dir / "software.png"), g = Load(dir / "gl.png"), h = Load(dir / "headless.png");
   ASSERT_EQ(s.width, 540);
   ASSERT_EQ(s.height, 960);
+  EXPECT_TRUE(Load(dir / "warm.png").rgba == s.rgba) << "drawn from kept rasters, the frame is the same";
   // GL filters scaled pictures on the GPU's own terms, which shows along their edges; the software
   // renderer is the one headless runs use, so there only rounding may differ.
   EXPECT_LT(Differing(s, g), 0.02) << "software window against GL window";
@@ -173,6 +182,18 @@ TEST(WindowRenderer, TheGameProcessNeverLoadsTheGlDriverToLearnItsName) {
   ASSERT_NE(maps.find("libSDL2"), std::string::npos) << "the mappings were read";
   for (const char* driver : {"libGLX_mesa", "_dri.so", "libgallium", "libEGL_mesa", "libGLX_nvidia"})
     EXPECT_EQ(maps.find(driver), std::string::npos) << driver << " is mapped in the game's process";
+}
+
+// Without a node a GPU driver draws through, no GL driver is loaded to ask: any GL here draws on the CPU.
+TEST(WindowRenderer, AMachineWithoutAGraphicsDeviceIsKnownToDrawOnTheCpuWithoutAsking) {
+  testing_support::TempFolder dev;
+  EXPECT_TRUE(engine::NoGraphicsDevice(dev.Path()));
+  for (const char* node : {"dri", "nvidia0", "nvidiactl", "mali0"}) {
+    SCOPED_TRACE(node);
+    testing_support::TempFolder with;
+    testing_support::WriteWholeFile(with / node, "");
+    EXPECT_FALSE(engine::NoGraphicsDevice(with.Path()));
+  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/device/device_callbacks.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
+#include "engine/render/raster_cache.h"
 #include "engine/render/sprite.h"
 #include "engine/storage/file_writer.h"
 #include "engine/storage/preference_store.h"
@@ -101,6 +102,10 @@ bool App::Start(int& exitCode, std::string& error) {
   env.languages = Localization::SystemPreferences();
 #endif
   Resources::Root(_options.assets.empty() ? DefaultAssetsFolder(nullptr) : _options.assets);
+#ifndef __EMSCRIPTEN__
+  // A window's first frames draw pictures rasterised in an earlier run; a headless run keeps nothing.
+  RasterCache::Folder(_options.headless ? std::string() : RasterCache::DefaultFolder(_options.programName));
+#endif
 
   exitCode = 1;
   if (!FontLibrary::Locate(error)) return false;
@@ -204,8 +209,9 @@ void App::BeginFrame() {
   t.frameTime = dt * t.timeScale;
 
   ScreenState& s = _world->Screen();
-  RenderDevice& device = _platform->Device();
-  const Rect view = FitGameView(device.Width(), device.Height(), _hooks.view);
+  int width = 0, height = 0;
+  _platform->OutputSize(width, height);
+  const Rect view = FitGameView(width, height, _hooks.view);
   s.view = view;
   s.width = static_cast<int>(view.width);
   s.height = static_cast<int>(view.height);
@@ -233,7 +239,9 @@ void App::RunFrame() {
   }
   size_t firstLogLine = world.LogSink().size();
   Rasterising::BeginFrame();
-  Rasterising::Output(_platform->Device().Width(), _platform->Device().Height());
+  int outputWidth = 0, outputHeight = 0;
+  _platform->OutputSize(outputWidth, outputHeight);
+  Rasterising::Output(outputWidth, outputHeight);
   Rasterising::Drawing(LookedAt());
 
   // 1. Input: the platform's events, then the replay's for this frame.
@@ -278,7 +286,7 @@ void App::RunFrame() {
   // frame nobody looks at is not drawn at all; what drawing would find wrong was reported as it loaded
   // (Start).
   PhysicsWorld::Current().PlaceForDrawing(clock.fixedAccumulator / Time::kFixedStep);
-  if (LookedAt()) {
+  if (LookedAt() && OpenDevice()) {
     Draw(_platform->Device());
     TakeScreenshots();
     _platform->Device().Present();
@@ -293,6 +301,17 @@ void App::RunFrame() {
 
   WriteTrace(firstLogLine);
   ++clock.frameCount;
+}
+
+bool App::OpenDevice() {
+  if (_deviceOpen) return true;
+  std::string error;
+  if (!_platform->OpenDevice(error)) {
+    // Nothing can be shown: the run ends after this frame, as it does when no window opens.
+    Statics<Environment>().exitRequest = Environment::ExitRequest{1, error};
+    return false;
+  }
+  return _deviceOpen = true;
 }
 
 bool App::LookedAt() const {

@@ -68,6 +68,9 @@ class App {
   void BeginFrame();
   void Draw(RenderDevice& device);
   bool LookedAt() const;
+  /// Makes the platform's drawing device before the first frame that draws; false (and the run set to end)
+  /// when it cannot be made.
+  bool OpenDevice();
   void WriteTrace(size_t firstLogLine);
   void TakeScreenshots();
 
@@ -82,6 +85,7 @@ class App {
   std::ofstream _trace;
   bool _quit = false;
   bool _drawEveryFrame = false;
+  bool _deviceOpen = false;
   int _exitCode = 0;
 };
 

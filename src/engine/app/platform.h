@@ -16,7 +16,16 @@ namespace engine {
 class Platform {
  public:
   virtual ~Platform() = default;
+  /// Makes the drawing device where the platform makes it late: a window whose renderer is chosen once a
+  /// probe of the GL driver has answered, which the App lets run while it loads. False with the reason in
+  /// `error` when no device can be made. Device() may be used once this has returned true.
+  virtual bool OpenDevice(std::string& /*error*/) { return true; }
   virtual RenderDevice& Device() = 0;
+  /// The size in pixels of what the device draws to, known before the device is made.
+  virtual void OutputSize(int& width, int& height) {
+    width = Device().Width();
+    height = Device().Height();
+  }
   /// Appends the events since the last call; pointer positions are already in device pixels.
   virtual void PollEvents(std::vector<InputEvent>& out) = 0;
   /// Seconds the next frame should advance the clocks by.

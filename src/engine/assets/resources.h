@@ -15,6 +15,7 @@
 #include <string_view>
 #include <typeindex>
 #include <utility>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/statics.h"
@@ -48,6 +49,10 @@ class Resources {
   /// assets.
   static bool ReadJson(const std::string& path, std::string_view extension, nlohmann::json& out,
                        std::string& error);
+  /// Starts reading and parsing the JSON files `paths` + `extension` on worker threads, for a loader about
+  /// to load them one after the other: ReadJson then takes each one's outcome (waiting for it if need be),
+  /// the same as it would have read itself. Does nothing where there are no threads.
+  static void ReadAhead(const std::vector<std::string>& paths, std::string_view extension);
   /// Whether an asset exists at `path` + `extension`.
   static bool Exists(const std::string& path, std::string_view extension);
   /// The file name of an asset, for messages: "Stages/Stage03.json".
@@ -70,6 +75,8 @@ class Resources {
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> assets;
     std::set<std::pair<std::type_index, std::string>> loading;  // cycle guard for nested templates
     std::map<std::string, std::string> texts;
+    struct JsonAhead;
+    std::map<std::string, std::shared_ptr<JsonAhead>> ahead;  // by file name, until ReadJson takes it
   };
   static Cache& GetCache();
 

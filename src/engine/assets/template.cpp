@@ -327,9 +327,9 @@ class TemplateBuilder final : public FieldReader {
 };
 
 std::shared_ptr<Template> Template::LoadAsset(const std::string& path, std::string& error) {
-  std::string text;
-  if (!Resources::ReadText(path, ".json", text, error)) return nullptr;
-  auto t = Parse(text, Resources::FileName(path, ".json"), error);
+  Json root;
+  if (!Resources::ReadJson(path, ".json", root, error)) return nullptr;
+  auto t = Build(root, Resources::FileName(path, ".json"), error);
   if (t) t->_path = path;
   return t;
 }
@@ -338,6 +338,10 @@ std::shared_ptr<Template> Template::Parse(const std::string& text, const std::st
                                           std::string& error) {
   Json root;
   if (!ParseJsonFile(text, fileName, root, error)) return nullptr;
+  return Build(root, fileName, error);
+}
+
+std::shared_ptr<Template> Template::Build(const Json& root, const std::string& fileName, std::string& error) {
   auto t = std::make_shared<Template>();
   t->_path = fileName;
   TemplateBuilder builder(*t, fileName);

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,9 @@ class Template : public ObjectTreeSource {
   static std::shared_ptr<Template> LoadAsset(const std::string& path, std::string& error);
   /// Builds a template from JSON text; `fileName` prefixes error messages.
   static std::shared_ptr<Template> Parse(const std::string& text, const std::string& fileName,
+                                         std::string& error);
+  /// The same from JSON already parsed.
+  static std::shared_ptr<Template> Build(const nlohmann::json& root, const std::string& fileName,
                                          std::string& error);
 
   const std::string& Path() const { return _path; }

@@ -24,6 +24,8 @@ bool DecodePicture(std::string_view bytes, RgbaImage& out, std::string& error);
 /// Rasterises SVG text into `width` × `height` pixels (the aspect is kept, drawn from the top-left; the
 /// image may come out smaller along one side). False when the rasteriser cannot.
 bool RasteriseSvg(std::string_view svg, int width, int height, RgbaImage& out);
+/// Names the rasteriser and its version: rasters kept between runs are only reused from the same one.
+std::string RasteriserVersion();
 /// Frees what the decoders keep for the calling thread (their last error text). A thread the engine starts
 /// for decoding calls it before it ends; the main thread's is freed at shut-down.
 void EndDecodingThread();

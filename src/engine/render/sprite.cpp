@@ -31,6 +31,7 @@
 #include "engine/core/log.h"
 #include "engine/core/statics.h"
 #include "engine/platform/picture_decoding.h"
+#include "engine/render/raster_cache.h"
 
 namespace engine {
 
@@ -310,7 +311,7 @@ void Sprite::StartRaster(int w, int h) const {
       Statics<RasterisingState>().ahead.push_back(std::move(self));
   RasterWorkers::Get().Run([job, svg = _svg, w, h] {
     RgbaImage picture;
-    const bool ok = RasteriseSvg(svg, w, h, picture);
+    const bool ok = RasterCache::Rasterise(svg, w, h, picture);
     {
       std::lock_guard lock(job->mutex);
       job->ok = ok;
@@ -450,7 +451,7 @@ const Texture* Sprite::TextureExact(RenderDevice& device, int w, int h) const {
     if (!Decodes()) return nullptr;
     texture = device.CreateTexture(w, h, nullptr);
   } else if (IsVector()) {
-    if (RgbaImage picture; RasteriseSvg(_svg, w, h, picture)) {
+    if (RgbaImage picture; RasterCache::Rasterise(_svg, w, h, picture)) {
       _decodes = true;
       texture = device.CreateTexture(picture.width, picture.height, picture.rgba.data());
     }

@@ -32,7 +32,8 @@ class GlProbe {
  public:
   static GlProbe Start();
   GlProbe() = default;
-  GlProbe(GlProbe&& other) noexcept : _pid(std::exchange(other._pid, -1)), _fd(other._fd) {}
+  GlProbe(GlProbe&& other) noexcept
+      : _pid(std::exchange(other._pid, -1)), _fd(other._fd), _known(std::move(other._known)) {}
   GlProbe& operator=(GlProbe&&) = delete;
   ~GlProbe();
   /// The answer, once the child has given it ("" where there is no GL); none when no probe was started.
@@ -41,7 +42,12 @@ class GlProbe {
  private:
   pid_t _pid = -1;
   int _fd = -1;
+  std::optional<std::string> _known;  // answered without a child
 };
+
+/// Whether the device folder `dev` (/dev) holds no node a GPU driver draws through (DRI, NVIDIA's, the
+/// ARM and mobile blobs'): a GL loaded here can then only be one that draws on the CPU.
+bool NoGraphicsDevice(const std::string& dev);
 #endif
 
 /// Opens the default output at the mixer's rate, stereo float, 1024-frame buffers, and starts it. Null and

@@ -93,6 +93,12 @@ bool RasteriseSvg(std::string_view svg, int width, int height, RgbaImage& out) {
   return true;
 }
 
+std::string RasteriserVersion() {
+  const SDL_version* v = IMG_Linked_Version();
+  return "SDL_image " + std::to_string(v->major) + "." + std::to_string(v->minor) + "." +
+         std::to_string(v->patch);
+}
+
 void EndDecodingThread() {
   // SDL frees a thread's error text only for threads it started itself.
   SDL_TLSCleanup();

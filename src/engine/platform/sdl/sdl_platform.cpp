@@ -8,6 +8,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/app/platform.h"
 #include "engine/platform/sdl/sdl_devices.h"
@@ -81,18 +82,50 @@ class HeadlessPlatform final : public Platform {
 
 class WindowPlatform final : public Platform {
  public:
-  WindowPlatform(std::unique_ptr<SdlLibraries> sdl, SDL_Window* window, std::unique_ptr<RenderDevice> device)
-      : _sdl(std::move(sdl)), _window(window), _device(std::move(device)), _last(SDL_GetTicks64()) {}
+  WindowPlatform(std::unique_ptr<SdlLibraries> sdl, SDL_Window* window)
+      : _sdl(std::move(sdl)), _window(window), _last(SDL_GetTicks64()) {}
   ~WindowPlatform() override {
     _device.reset();  // the renderer goes before its window
     SDL_DestroyWindow(_window);
   }
 
+#ifndef __EMSCRIPTEN__
+  /// The probe whose answer chooses the renderer, joined only when the device is made.
+  void AskGlDriver(GlProbe probe) { _probe.emplace(std::move(probe)); }
+#endif
+
+  bool OpenDevice(std::string& error) override {
+    if (_device) return true;
+#ifndef __EMSCRIPTEN__
+    std::optional<std::string> glRenderer = _probe ? _probe->Name() : std::nullopt;
+    _probe.reset();
+    _device = glRenderer ? CreateWindowDevice(_window, std::move(glRenderer)) : CreateWindowDevice(_window);
+#else
+    _device = CreateWindowDevice(_window);
+#endif
+    if (!_device) {
+      error = std::string("cannot draw into the window: ") + SDL_GetError();
+      return false;
+    }
+    return true;
+  }
   RenderDevice& Device() override { return *_device; }
+  void OutputSize(int& width, int& height) override {
+    if (_device) {
+      width = _device->Width();
+      height = _device->Height();
+      return;
+    }
+    WindowPixels(width, height);
+  }
   float PixelScale() const override {
-    int w = 0, h = 0;
+    int w = 0, h = 0, pixels = 0, rows = 0;
     SDL_GetWindowSize(_window, &w, &h);
-    return w > 0 ? static_cast<float>(_device->Width()) / static_cast<float>(w) : 1.0f;
+    if (_device)
+      pixels = _device->Width();
+    else
+      WindowPixels(pixels, rows);
+    return w > 0 && pixels > 0 ? static_cast<float>(pixels) / static_cast<float>(w) : 1.0f;
   }
   AudioDeviceOpener SoundCard() const override { return &OpenSdlAudioDevice; }
   void Title(const std::string& title) override { SDL_SetWindowTitle(_window, title.c_str()); }
@@ -261,8 +294,20 @@ class WindowPlatform final : public Platform {
     }
   }
 
+  // What the renderer will draw to before it is made: the window's drawable size in pixels.
+  void WindowPixels(int& width, int& height) const {
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    SDL_GetWindowSizeInPixels(_window, &width, &height);
+#else
+    SDL_GetWindowSize(_window, &width, &height);
+#endif
+  }
+
   std::unique_ptr<SdlLibraries> _sdl;  // first member: shut down last
   SDL_Window* _window;
+#ifndef __EMSCRIPTEN__
+  std::optional<GlProbe> _probe;
+#endif
   std::unique_ptr<RenderDevice> _device;
   Uint64 _last;
   bool _pressed = false;
@@ -284,7 +329,7 @@ std::unique_ptr<Platform> CreateHeadlessPlatform(int width, int height, std::str
 
 std::unique_ptr<Platform> CreateWindowPlatform(int width, int height, std::string& error) {
 #ifndef __EMSCRIPTEN__
-  // Asked while this process starts SDL and opens its window.
+  // Asked while this process starts SDL, opens its window and loads what the first frame shows.
   GlProbe probe = GlProbe::Start();
 #endif
   auto sdl = SdlLibraries::Start(/*headless=*/false, error);
@@ -299,19 +344,15 @@ std::unique_ptr<Platform> CreateWindowPlatform(int width, int height, std::strin
     error = std::string("cannot open a window: ") + SDL_GetError();
     return nullptr;
   }
+  auto platform = std::make_unique<WindowPlatform>(std::move(sdl), window);
 #ifndef __EMSCRIPTEN__
-  std::optional<std::string> glRenderer = probe.Name();
-  auto device = glRenderer ? CreateWindowDevice(window, std::move(glRenderer)) : CreateWindowDevice(window);
+  // The renderer is made when the first frame draws: the scene, fonts and pictures load meanwhile.
+  platform->AskGlDriver(std::move(probe));
 #else
-  auto device = CreateWindowDevice(window);
+  if (!platform->OpenDevice(error)) return nullptr;
 #endif
-  if (!device) {
-    error = std::string("cannot draw into the window: ") + SDL_GetError();
-    SDL_DestroyWindow(window);
-    return nullptr;
-  }
   SDL_StartTextInput();
-  return std::make_unique<WindowPlatform>(std::move(sdl), window, std::move(device));
+  return platform;
 }
 
 }  // namespace engine

@@ -24,6 +24,7 @@
 #include <cassert>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -801,6 +802,9 @@ std::string GlRendererName() {
   return name;
 }
 
+// What stands for the GL driver's name where the machine has no graphics device to draw through.
+constexpr const char* kNoDeviceGl = "software, as this machine has no graphics device";
+
 // Mesa's llvmpipe and softpipe, the old swrast, SwiftShader, and drivers that say it outright.
 bool IsSoftwareGl(std::string name) {
   std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -817,11 +821,28 @@ bool Set(const char* hint) {
 }  // namespace
 
 #ifndef __EMSCRIPTEN__
+bool NoGraphicsDevice(const std::string& dev) {
+  for (const char* node : {"dri", "nvidiactl", "nvidia0", "mali0", "galcore", "pvrsrvkm", "kgsl-3d0"})
+    if (::access((dev + "/" + node).c_str(), F_OK) == 0) return false;
+  return true;
+}
+
 GlProbe GlProbe::Start() {
   GlProbe probe;
   const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   const char* acceleration = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
   if ((driver && *driver) || (acceleration && *acceleration)) return probe;  // the user chose; no probe
+#ifdef __linux__
+  // Loading a GL driver to hear its name costs more than the first frame (Mesa's software GL maps its
+  // compiler). Where the machine has no graphics device, a GL drawing here directly can only draw on the
+  // CPU; GL drawn elsewhere (indirect GLX) or a vendor library the user chose is still asked.
+  const char* indirect = std::getenv("LIBGL_ALWAYS_INDIRECT");
+  const char* vendor = std::getenv("__GLX_VENDOR_LIBRARY_NAME");
+  if (!(indirect && *indirect) && !(vendor && *vendor) && NoGraphicsDevice("/dev")) {
+    probe._known = kNoDeviceGl;
+    return probe;
+  }
+#endif
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) return probe;
   const pid_t child = ::fork();
@@ -830,6 +851,11 @@ GlProbe GlProbe::Start() {
     // driver it loads (tens of megabytes for a software GL) goes when it ends.
     ::close(ends[0]);
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // It only asks a name and never draws or reads keys, and the first frame waits on it: no rasteriser
+    // threads for Mesa's software GL, no compose table for the input method, no display mode queries.
+    ::setenv("LP_NUM_THREADS", "0", 1);
+    ::setenv("XCOMPOSEFILE", "/dev/null", 1);
+    SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
     std::string name;
     if (SDL_Init(SDL_INIT_VIDEO) == 0) name = GlRendererName();
     size_t done = 0;
@@ -851,6 +877,7 @@ GlProbe GlProbe::Start() {
 }
 
 std::optional<std::string> GlProbe::Name() {
+  if (_known) return _known;
   if (_pid <= 0) return std::nullopt;
   // A driver that hangs while it starts must not keep the window from opening: after a while the answer is
   // "no GL" and the default renderer is taken.
