@@ -225,9 +225,12 @@ FOREST = [
     # 23: a pit too wide to cross, with a pad on an island in it.
     {"length": 38, "grounds": [(-4, 6, -2), (14, 18, -4), (28, 42, -2)], "springs": [(16, -4, -30, 14)],
      "apples": [(10, 3), (16, 6), (24, 8)], "par": 3},
-    # 24: two pads in a row across two pits.
-    {"length": 44, "grounds": [(-4, 5, -2), (12, 15, -3), (22, 25, -3), (32, 48, -2)],
-     "springs": [(13.5, -3, -30, 12), (23.5, -3, -30, 12)], "apples": [(8, 0.1), (18.2, 1.5), (28, 5)], "par": 3},
+    # 24: pads in a row across two pits. A bed of three throws the rabbit onto the last pad's island, short of
+    # it; every pad stands proud of its island, the whole of its tilted face above the ground, so that the whole
+    # pad throws and a landing a little short or long still bounces on.
+    {"length": 44, "grounds": [(-4, 5, -2), (12, 17, -3), (19, 26.5, -3), (32, 48, -2)],
+     "springs": [(13.2, -2.55, -30, 8.9), (14.6, -2.55, -30, 8.9), (16, -2.55, -30, 8.9), (25.2, -2.55, -30, 12)],
+     "apples": [(8, 0.1), (18.2, 1.5), (28, 5)], "par": 3},
     # 25: a corridor under a cliff too high to fly over; a pad at its end throws the rabbit over a wall.
     {"length": 44, "rocks": [(6, 24, 7, 20.5), (29, 31, -2.5, 5)], "springs": [(26, -2, -20, 14)],
      "apples": [(11, 1.5), (20, 2.5), (36, 4)], "par": 3},
