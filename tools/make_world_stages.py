@@ -329,10 +329,12 @@ BONUS = [
          "gate": (33, 35, -2, 5), "springs": [(8.8, -1.75, -15, 13), (10.35, -1.75, -15, 13)],
          "ledges": [(16.2, 4, 4), (24, 9.5, 3)], "key": (24, 10.5), "apples": [(5, 3), (20, 11), (40, 3)], "par": 5,
          "up": 22},
-        # 50: pad to pad over a long pit under a roof.
-        {"length": 50, "grounds": [(-4, 6, -2), (14, 17, -2), (28, 31, -1), (40, 54, -2)],
-         "springs": [(15.5, -2, -35, 12), (29.5, -1, -35, 12)], "rocks": [(18, 27, 9, 11)],
-         "apples": [(10, 4), (23, 6), (35, 7)], "par": 3},
+        # 50: pad to pad over a long pit under a roof. The first pad throws the rabbit onto the second's island,
+        # short of it. The pads stand proud of their islands, the whole of each tilted face above the ground, so
+        # that the whole pad throws.
+        {"length": 50, "grounds": [(-4, 6, -2), (14, 17, -2), (26, 32, -1), (40, 54, -2)],
+         "springs": [(15.5, -1.5, -35, 12), (31, -0.5, -35, 12)], "rocks": [(18, 27, 9, 11)],
+         "apples": [(10, 4), (23, 6), (35, 7)], "par": 4},
         # 51: a pit with a pad in it, a wall, and the gate on the high ground beyond.
         {"length": 52, "grounds": [(-4, 8, -2), (14, 18, -3), (24, 56, 3)], "springs": [(16, -3, -20, 13)],
          "rocks": [(40, 42, 9, 22.5)], "gate": (40, 42, 3, 9), "apples": [(11, 2), (22, 9), (46, 6)], "par": 4,
