@@ -206,7 +206,7 @@ FOREST = [
     {"length": 34, "springs": [(12, -2, -25, 13)], "apples": [(6, 2), (18.5, 1.2), (26, 3)], "par": 2},
     # 17: a pad under a low roof: aim past the roof's end.
     {"length": 38, "rocks": [(8, 20, 5, 7)], "springs": [(14, -2, -35, 12)],
-     "apples": [(6, 2), (14, 3), (24, 9)], "par": 2},
+     "apples": [(6, 2), (14, 3), (24, 9)], "par": 3},
     # 18: a gate under a roof.
     {"length": 36, "rocks": [(14, 30, 6, 8)], "gate": (20, 21, -2, 6), "ledges": [(-2, 3.5, 3)],
      "apples": [(3.5, 0.6), (10, 1), (27, -0.5)], "par": 3},
@@ -224,16 +224,19 @@ FOREST = [
      "apples": [(10, 5), (22, 6), (36, 3)], "par": 3},
     # 23: a pit too wide to cross, with a pad on an island in it.
     {"length": 38, "grounds": [(-4, 6, -2), (14, 18, -4), (28, 42, -2)], "springs": [(16, -4, -30, 14)],
-     "apples": [(10, 3), (16, 6), (24, 8)], "par": 2},
-    # 24: two pads in a row across two pits.
-    {"length": 44, "grounds": [(-4, 5, -2), (12, 15, -3), (22, 25, -3), (32, 48, -2)],
-     "springs": [(13.5, -3, -30, 12), (23.5, -3, -30, 12)], "apples": [(8, 0.1), (18.2, 1.5), (28, 5)], "par": 3},
+     "apples": [(10, 3), (16, 6), (24, 8)], "par": 3},
+    # 24: pads in a row across two pits. A bed of three throws the rabbit onto the last pad's island, short of
+    # it; every pad stands proud of its island, the whole of its tilted face above the ground, so that the whole
+    # pad throws and a landing a little short or long still bounces on.
+    {"length": 44, "grounds": [(-4, 5, -2), (12, 17, -3), (19, 26.5, -3), (32, 48, -2)],
+     "springs": [(13.2, -2.55, -30, 8.9), (14.6, -2.55, -30, 8.9), (16, -2.55, -30, 8.9), (25.2, -2.55, -30, 12)],
+     "apples": [(8, 0.1), (18.2, 1.5), (28, 5)], "par": 3},
     # 25: a corridor under a cliff too high to fly over; a pad at its end throws the rabbit over a wall.
     {"length": 44, "rocks": [(6, 24, 7, 20.5), (29, 31, -2.5, 5)], "springs": [(26, -2, -20, 14)],
      "apples": [(11, 1.5), (20, 2.5), (36, 4)], "par": 3},
     # 26: a tall wall; a pad before it throws the rabbit over.
     {"length": 36, "rocks": [(16, 18, -2.5, 9)], "springs": [(12, -2, -10, 15)],
-     "apples": [(8, 3), (17, 12.5), (26, 4)], "par": 3},
+     "apples": [(8, 3), (17, 12.5), (26, 4)], "par": 4},
     # 27: pits, a pad and a gate.
     {"length": 46, "grounds": [(-4, 8, -2), (14, 18, -3), (26, 50, -2)], "springs": [(16, -3, -25, 13)],
      "rocks": [(34, 36, 5, 20.5)], "gate": (34, 36, -2, 5), "apples": [(11.1, -0.1), (22.2, 4.3), (39.9, -0.6)],
@@ -320,13 +323,18 @@ BONUS = [
          "ledges": [(16, 2, 3)], "apples": [(10, 4), (16, 4), (34, 8)], "par": 3, "up": 22},
     ]),
     ("forest", [
-        # 49: the key waits on a ledge above a pad; the gate bars the way to the tape.
-        {"length": 42, "rocks": [(30, 32, 5, 20.5)], "gate": (30, 32, -2, 5), "springs": [(8, -2, -15, 13)],
-         "ledges": [(14, 4, 4)], "key": (14, 5), "apples": [(5, 3), (11, 7), (36, 3)], "par": 4, "up": 22},
-        # 50: pad to pad over a long pit under a roof.
-        {"length": 50, "grounds": [(-4, 6, -2), (14, 17, -2), (28, 31, -1), (40, 54, -2)],
-         "springs": [(15.5, -2, -35, 12), (29.5, -1, -35, 12)], "rocks": [(18, 27, 9, 11)],
-         "apples": [(10, 4), (23, 6), (35, 7)], "par": 3},
+        # 49: a pair of pads throws the rabbit up onto a ledge; the key waits on a higher one beyond it, and a pit
+        # lies before the gate that bars the way to the tape.
+        {"length": 46, "grounds": [(-4, 26, -2), (29, 50, -2)], "rocks": [(33, 35, 5, 20.5)],
+         "gate": (33, 35, -2, 5), "springs": [(8.8, -1.75, -15, 13), (10.35, -1.75, -15, 13)],
+         "ledges": [(16.2, 4, 4), (24, 9.5, 3)], "key": (24, 10.5), "apples": [(5, 3), (20, 11), (40, 3)], "par": 5,
+         "up": 22},
+        # 50: pad to pad over a long pit under a roof. The first pad throws the rabbit onto the second's island,
+        # short of it. The pads stand proud of their islands, the whole of each tilted face above the ground, so
+        # that the whole pad throws.
+        {"length": 50, "grounds": [(-4, 6, -2), (14, 17, -2), (26, 32, -1), (40, 54, -2)],
+         "springs": [(15.5, -1.5, -35, 12), (31, -0.5, -35, 12)], "rocks": [(18, 27, 9, 11)],
+         "apples": [(10, 4), (23, 6), (35, 7)], "par": 4},
         # 51: a pit with a pad in it, a wall, and the gate on the high ground beyond.
         {"length": 52, "grounds": [(-4, 8, -2), (14, 18, -3), (24, 56, 3)], "springs": [(16, -3, -20, 13)],
          "rocks": [(40, 42, 9, 22.5)], "gate": (40, 42, 3, 9), "apples": [(11, 2), (22, 9), (46, 6)], "par": 4,
