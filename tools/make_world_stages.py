@@ -312,15 +312,15 @@ SNOW = [
 # stages with less room for a miss. They open at the world stars _worlds[].bonus names.
 BONUS = [
     ("meadow", [
-        # 46: climbing steps with a pit at the foot of each.
-        {"length": 46, "grounds": [(-4, 6, -2), (12, 18, 2), (24, 30, 6), (36, 50, 9)],
-         "apples": [(9, 4), (21, 9), (33, 13)], "par": 3, "up": 24},
-        # 47: a pit under a low roof, then a wall.
-        {"length": 46, "grounds": [(-4, 8, -2), (17, 50, -2)], "rocks": [(5, 15, 6, 8), (29, 31, -2.5, 7)],
-         "apples": [(10, 3), (24, 2), (38, 3)], "par": 4},
-        # 48: under a low roof to a ledge in a pit's mouth, and up from it onto the high ground.
-        {"length": 48, "grounds": [(-4, 12, -2), (19, 52, 5)], "rocks": [(6, 14, 8, 10)],
-         "ledges": [(16, 2, 3)], "apples": [(10, 4), (16, 4), (34, 8)], "par": 3, "up": 22},
+        # 46: five steps up, each narrower and higher than the last, with a pit at the foot of each.
+        {"length": 58, "grounds": [(-4, 6, -2), (12, 19, 2.5), (25, 29, 7), (35, 39, 11), (45, 62, 14.5)],
+         "apples": [(9, 5.5), (31, 15), (42, 18.5)], "par": 6, "up": 28},
+        # 47: two pits under one long low roof, then a high wall with a pit behind it.
+        {"length": 56, "grounds": [(-4, 8, -2), (12, 22, -2), (26, 44, -2), (50, 60, -2)],
+         "rocks": [(4, 24, 6, 8), (36, 38, -2.5, 9)], "apples": [(10, 1), (24, -3), (47, 4)], "par": 5},
+        # 48: under a low roof to a ledge in a pit's mouth, up from it onto a shelf, and on up to the high ground.
+        {"length": 54, "grounds": [(-4, 12, -2), (20, 30, 5), (37, 58, 10)], "rocks": [(6, 14, 8, 10)],
+         "ledges": [(16, 2, 2.5)], "apples": [(10, 4), (16, 4.5), (34, 15)], "par": 5, "up": 26},
     ]),
     ("forest", [
         # 49: a pair of pads throws the rabbit up onto a ledge; the key waits on a higher one beyond it, and a pit

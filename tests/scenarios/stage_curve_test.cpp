@@ -27,12 +27,12 @@ constexpr int kMostEasierStep = 15;  // points of random clear rate above the st
 constexpr int kMostHarderStep = 25;  // points below it
 constexpr int kMostParStep = 2;
 
-// Stages whose stored par route is not yet steady under the shaken pulls: they are being retuned, and each
-// leaves this list as it lands.
-const std::set<int> kRetunedForSteadyPar = {9, 10, 11, 12, 13, 15, 17, 21, 23, 24, 26, 27, 29, 30, 47, 50};
-// Bonus stages that random players still clear more often than their world's last main stage: being retuned
-// too.
-const std::set<int> kRetunedBonus = {46, 47, 48, 49, 53, 54};
+// Stages whose stored par route is still not steady under the shaken pulls: no steady route has been found on
+// their geometry yet. Listed so that any other stage that loses its steadiness fails here.
+const std::set<int> kRetunedForSteadyPar = {10, 30};
+// Bonus stages that random players still clear a little more often than their world's last main stage (which
+// they almost never clear): no layout tried so far is both that hard and steady.
+const std::set<int> kRetunedBonus = {53, 54};
 
 json ReadJson(const std::string& file) {
   std::ifstream in(file);
