@@ -25,8 +25,8 @@ struct Result {
 /// `velmora args`, with `env` (for example "env -u DISPLAY") in front when given.
 Result RunProgram(const std::string& args, const std::string& env = "") {
   // A windowed run keeps its pictures' rasters in the user's cache folder: the suite's go in its own.
-  std::string cmd = "XDG_CACHE_HOME=" + ::testing::TempDir() + "velmora-cache " + (env.empty() ? "" : env + " ") +
-                    std::string(VELMORA_BINARY) + " " + args + " 2>&1";
+  std::string cmd = "XDG_CACHE_HOME=" + ::testing::TempDir() + "velmora-cache " +
+                    (env.empty() ? "" : env + " ") + std::string(VELMORA_BINARY) + " " + args + " 2>&1";
   Result r{-1, ""};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
