@@ -12,6 +12,7 @@
 #include "engine/core/statics.h"
 #include "engine/core/transform.h"
 #include "engine/core/world.h"
+#include "engine/platform/sdl/sdl_devices.h"
 #include "engine/render/camera.h"
 #include "engine/render/shape_renderer.h"
 #include "engine/render/sprite.h"
@@ -221,6 +222,53 @@ TEST(UiLayers, AChangeInsideAKeptGroupShowsAtOnceAndAgainOnceKept) {
     EXPECT_LE(t.Differing(12), 0.0) << change.what << ": the frame after the change";
     t.run.Frames(3);
     EXPECT_LE(t.Differing(12), 0.0) << change.what << ": once kept again";
+  }
+}
+
+// A layer's picture made ahead, in a frame with time to spare, for where the layer is expected to lie: it is
+// filled and covers that rectangle when all that is drawn lies within, and is made anew for what was drawn
+// when something lies outside (a group's pieces can draw past their rectangles).
+TEST(UiLayers, APictureMadeAheadTakesItsRectangleOnlyWhenItHoldsAllThatWasDrawn) {
+  testing_support::TestApp app;  // SDL started
+  struct Case {
+    const char* what;
+    engine::Rect ready, drawn, placed;
+  };
+  const Case cases[] = {
+      {"holding it", {8, 8, 40, 40}, {10, 12, 20, 10}, {8, 8, 40, 40}},
+      {"exactly it", {10, 12, 20, 10}, {10, 12, 20, 10}, {10, 12, 20, 10}},
+      {"too small for it", {8, 8, 10, 10}, {10, 12, 20, 10}, {10, 12, 20, 10}},
+  };
+  for (const Case& c : cases) {
+    auto device = engine::CreateOffscreenDevice(64, 64);
+    device->Clear(Color::Black());
+    std::unique_ptr<engine::Texture> picture;
+    device->ReadyLayer(picture, c.ready);
+    ASSERT_NE(picture, nullptr) << c.what;
+    const engine::Rect& d = c.drawn;
+    const Vec2 corners[4] = {
+        {d.x, d.y + d.height}, {d.x + d.width, d.y + d.height}, {d.x + d.width, d.y}, {d.x, d.y}};
+    ASSERT_TRUE(device->BeginLayer(false)) << c.what;
+    engine::DrawQuad(*device, nullptr, corners, Color{0.2f, 0.9f, 0.4f, 1});
+    engine::Rect placed = c.ready;
+    device->EndLayer(picture, placed);
+    ASSERT_NE(picture, nullptr) << c.what;
+    EXPECT_EQ(placed, c.placed) << c.what;
+    EXPECT_EQ(picture->Width(), static_cast<int>(c.placed.width)) << c.what;
+    EXPECT_EQ(picture->Height(), static_cast<int>(c.placed.height)) << c.what;
+    // Shown 1:1 where it lies, it shows the drawing, and nothing around it.
+    device->Clear(Color::Black());
+    const engine::Rect& p = placed;
+    const Vec2 at[4] = {
+        {p.x, p.y + p.height}, {p.x + p.width, p.y + p.height}, {p.x + p.width, p.y}, {p.x, p.y}};
+    engine::DrawQuad(*device, picture.get(), at, Color::White());
+    std::vector<uint8_t> rgba;
+    ASSERT_TRUE(device->ReadPixels(rgba));
+    auto green = [&](int x, int y) { return rgba[(static_cast<size_t>(y) * 64 + x) * 4 + 1]; };
+    EXPECT_EQ(green(12, 15), 230) << c.what;
+    EXPECT_EQ(green(29, 21), 230) << c.what;
+    EXPECT_EQ(green(9, 11), 0) << c.what;
+    EXPECT_EQ(green(31, 23), 0) << c.what;
   }
 }
 

@@ -238,6 +238,25 @@ bool Fingerprint(LookHasher& h, const ItemDrawer& drawer, const UiDrawItem* item
   return true;
 }
 
+// Device pixels (whole ones, within the drawing area) that drawing `items` as they stand is expected to
+// cover: their rectangles, with a pixel's margin for edges that blend into the next one.
+Rect Bounds(const ItemDrawer& drawer, const UiDrawItem* items, size_t count) {
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (size_t i = 0; i < count; ++i) {
+    const Rect& r = items[i].frame.rect;
+    for (const Vec2 corner : {Vec2{r.x, r.y}, Vec2{r.x + r.width, r.y}, Vec2{r.x, r.y + r.height},
+                              Vec2{r.x + r.width, r.y + r.height}}) {
+      const Vec2 p = drawer.context.ToDevice(items[i].frame.toScreen.Apply(corner));
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+  }
+  const float w = static_cast<float>(drawer.device.Width()), h = static_cast<float>(drawer.device.Height());
+  x0 = std::max(0.0f, std::floor(x0) - 1), y0 = std::max(0.0f, std::floor(y0) - 1);
+  x1 = std::min(w, std::ceil(x1) + 1), y1 = std::min(h, std::ceil(y1) + 1);
+  if (!(x1 > x0) || !(y1 > y0)) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // A fading or scaling group: drawn once, settled, into a layer, which is then shown faded and scaled as one
 // piece while what it holds stays the same. A popup opening redraws every picture stretched and faded each
 // frame otherwise. The layer is made again once a change has held for a frame; until then, and where the
@@ -273,6 +292,9 @@ void DrawGroup(ItemDrawer& drawer, const UiGroup& group, const UiDrawItem* items
       fresh = kept.fingerprint == h.value;
     }
   }
+  // The frame before the one that makes the layer has time to spare; that frame has not.
+  if (!prepare && known && !kept.made && kept.seen)
+    device.ReadyLayer(kept.texture, kept.placed = Bounds(drawer, items + k, count - k));
   if (prepare) return;
   kept.pass = pass.count;
   kept.seen = known;

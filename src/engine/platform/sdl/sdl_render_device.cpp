@@ -219,9 +219,18 @@ bool BlendTexels(SDL_Surface* surface, const TexelRun& run, SDL_Color mod, bool 
       const __m128i over = _mm_or_si128(_mm_andnot_si128(alphaLanes, colour), _mm_and_si128(alphaLanes, a));
       return _mm_add_epi16(over, div255v(_mm_mullo_epi16(dst, _mm_sub_epi16(full, a))));
     };
+    // Untinted, opaque texels come out as they are (x * 255 / 255 is x, and nothing of the pixel under them
+    // is left): copied, four at a time, which is most of a layer's drawing.
+    const bool untinted = m[0] == 255 && m[1] == 255 && m[2] == 255 && m[3] == 255;
+    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (; x + 4 <= run.to.w; x += 4) {
       const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + static_cast<size_t>(x) * 4));
       __m128i* at = reinterpret_cast<__m128i*>(d + static_cast<size_t>(x) * 4);
+      if (untinted && (!blend || _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, alphaBytes),
+                                                                   alphaBytes)) == 0xFFFF)) {
+        _mm_storeu_si128(at, src);
+        continue;
+      }
       const __m128i dst = _mm_loadu_si128(at);
       _mm_storeu_si128(at,
                        _mm_packus_epi16(mix2(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero)),
@@ -479,7 +488,15 @@ class SdlRenderDevice final : public RenderDevice {
     return true;
   }
 
+  void ReadyLayer(std::unique_ptr<Texture>& picture, const Rect& placed) override {
+    const int w = static_cast<int>(placed.width), h = static_cast<int>(placed.height);
+    if (w <= 0 || h <= 0 || (picture && picture->Width() == w && picture->Height() == h)) return;
+    picture.reset();
+    picture = MakeLayerPicture(w, h);
+  }
+
   void EndLayer(std::unique_ptr<Texture>& picture, Rect& placed) override {
+    const Rect within = placed;
     placed = {};
     if (!_layer.on) return picture.reset();
     _layer.on = false;
@@ -505,7 +522,7 @@ class SdlRenderDevice final : public RenderDevice {
                static_cast<size_t>(area.x) * 4;
       pitch = _surface->pitch;
     }
-    if (ok) ok = TakeLayer(pixels, pitch, area.w, area.h, picture, placed);
+    if (ok) ok = TakeLayer(pixels, pitch, area.w, area.h, within, picture, placed);
     if (!ok) picture.reset(), placed = {};
     if (_layer.inPlace && _layer.restore)
       CopyRows(_layer.saved, SDL_Rect{0, 0, area.w, area.h}, _surface, area);
@@ -536,8 +553,8 @@ class SdlRenderDevice final : public RenderDevice {
   // The drawn part of a layer's `w` × `h` pixels (rows `pitch` bytes apart) into `picture`, with straight
   // alpha: blending into transparency leaves colours multiplied by their alpha. False, with `picture` null,
   // when nothing was drawn or no texture could be made.
-  bool TakeLayer(const uint8_t* pixels, int pitch, int w, int h, std::unique_ptr<Texture>& picture,
-                 Rect& placed) {
+  bool TakeLayer(const uint8_t* pixels, int pitch, int w, int h, const Rect& within,
+                 std::unique_ptr<Texture>& picture, Rect& placed) {
     int x0 = w, y0 = h, x1 = -1, y1 = -1;
     for (int y = 0; y < h; ++y) {
       const auto* row = reinterpret_cast<const uint32_t*>(pixels + static_cast<size_t>(y) * pitch);
@@ -548,16 +565,20 @@ class SdlRenderDevice final : public RenderDevice {
       x0 = std::min(x0, first), x1 = std::max(x1, last), y0 = std::min(y0, y), y1 = y;
     }
     if (x1 < 0) return false;
-    const int cw = x1 - x0 + 1, ch = y1 - y0 + 1;
     auto* reused = static_cast<SdlTexture*>(picture.get());
+    // A texture made ahead for a rectangle that holds all that was drawn takes the whole rectangle.
+    const int wx = static_cast<int>(within.x), wy = static_cast<int>(within.y);
+    if (reused && static_cast<float>(wx) == within.x && static_cast<float>(wy) == within.y &&
+        reused->Width() == static_cast<int>(within.width) &&
+        reused->Height() == static_cast<int>(within.height) && wx >= 0 && wy >= 0 &&
+        wx + reused->Width() <= w && wy + reused->Height() <= h && wx <= x0 && wy <= y0 &&
+        x1 < wx + reused->Width() && y1 < wy + reused->Height())
+      x0 = wx, y0 = wy, x1 = wx + reused->Width() - 1, y1 = wy + reused->Height() - 1;
+    const int cw = x1 - x0 + 1, ch = y1 - y0 + 1;
     if (!reused || reused->Width() != cw || reused->Height() != ch) {
       picture.reset();
-      SDL_Texture* t =
-          SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ABGR8888,
-                            _software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, cw, ch);
-      if (!t) return false;
-      SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-      picture = std::make_unique<SdlTexture>(t, cw, ch, false, ++_textureSerial);
+      picture = MakeLayerPicture(cw, ch);
+      if (!picture) return false;
       reused = static_cast<SdlTexture*>(picture.get());
     }
     uint8_t* out = nullptr;
@@ -578,6 +599,16 @@ class SdlRenderDevice final : public RenderDevice {
       std::memcpy(to, pixels + static_cast<size_t>(y0 + y) * pitch + static_cast<size_t>(x0) * 4,
                   static_cast<size_t>(cw) * 4);
       for (int x = 0; x < cw; ++x, to += 4) {
+#ifdef __SSE2__
+        // Opaque pixels, most of a panel, stay as they are: passed four at a time.
+        const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        for (; x + 4 <= cw; x += 4, to += 16) {
+          const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
+          if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(four, alphaBytes), alphaBytes)) != 0xFFFF)
+            break;
+        }
+        if (x == cw) break;
+#endif
         const unsigned a = to[3];
         if (a == 255) continue;
         opaque = false;
@@ -594,6 +625,15 @@ class SdlRenderDevice final : public RenderDevice {
     SDL_SetTextureBlendMode(reused->texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     placed = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(cw), static_cast<float>(ch)};
     return true;
+  }
+
+  std::unique_ptr<Texture> MakeLayerPicture(int w, int h) {
+    SDL_Texture* t =
+        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ABGR8888,
+                          _software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) return nullptr;
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return std::make_unique<SdlTexture>(t, w, h, false, ++_textureSerial);
   }
 
   // A colour channel c of alpha a, multiplied by the alpha, back as it was: [a * 256 + c].
@@ -858,6 +898,15 @@ class SdlRenderDevice final : public RenderDevice {
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture.texture, nullptr, &pixels, &pitch) != 0) return false;
+    // A part of one colour throughout (the middle of a framed panel) stretches to that colour: one row of it
+    // blended over every row skips the stretch, which costs more than the blend.
+    if (const std::optional<uint32_t> one = OneColour(static_cast<const uint8_t*>(pixels), pitch, part)) {
+      SDL_UnlockTexture(texture.texture);
+      auto* row = static_cast<uint32_t*>(_stretchedCopy->pixels);
+      std::fill(row, row + to.w, *one);
+      return BlendTexels(_surface, TexelRun{static_cast<const uint8_t*>(_stretchedCopy->pixels), 0, to}, c,
+                         mode == SDL_BLENDMODE_BLEND);
+    }
     SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, format);
     SDL_Rect stretched{0, 0, to.w, to.h};
     bool ok = picture && SDL_SoftStretchLinear(picture, &part, _stretchedCopy, &stretched) == 0;
@@ -866,6 +915,20 @@ class SdlRenderDevice final : public RenderDevice {
     if (!ok) return false;
     const TexelRun run{static_cast<const uint8_t*>(_stretchedCopy->pixels), _stretchedCopy->pitch, to};
     return BlendTexels(_surface, run, c, mode == SDL_BLENDMODE_BLEND);
+  }
+
+  // The one colour of every 32-bit pixel of `part` (rows `pitch` bytes apart from `pixels`), if it has one.
+  static std::optional<uint32_t> OneColour(const uint8_t* pixels, int pitch, const SDL_Rect& part) {
+    const auto* first =
+        reinterpret_cast<const uint32_t*>(pixels + static_cast<size_t>(part.y) * pitch) + part.x;
+    const uint32_t colour = *first;
+    for (int y = 0; y < part.h; ++y) {
+      const auto* row =
+          reinterpret_cast<const uint32_t*>(pixels + static_cast<size_t>(part.y + y) * pitch) + part.x;
+      for (int x = 0; x < part.w; ++x)
+        if (row[x] != colour) return std::nullopt;
+    }
+    return colour;
   }
 
   // The picture as the quad in _scratch stretches it, through the same SDL stretch a draw uses, kept in a
