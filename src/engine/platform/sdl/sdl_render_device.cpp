@@ -445,7 +445,9 @@ class SdlRenderDevice final : public RenderDevice {
   // cleared, drawn into with every fast path above, read back and put back. Elsewhere (GL, a software
   // window's surface without alpha) the layer is a target texture drawn by SDL alone.
   bool BeginLayer(bool keepArea) override {
-    if (_layer.on) return false;
+    // On a GPU a layer would cost a read back of the target (a stall on a phone's WebGL) to save drawing the
+    // GPU does cheaply anyway: only SDL's software renderer, which draws on the CPU, makes layers.
+    if (_layer.on || !_software) return false;
     Retarget();
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(_renderer, &ow, &oh);
@@ -489,6 +491,7 @@ class SdlRenderDevice final : public RenderDevice {
   }
 
   void ReadyLayer(std::unique_ptr<Texture>& picture, const Rect& placed) override {
+    if (!_software) return;  // no layers there (BeginLayer)
     const int w = static_cast<int>(placed.width), h = static_cast<int>(placed.height);
     if (w <= 0 || h <= 0 || (picture && picture->Width() == w && picture->Height() == h)) return;
     picture.reset();
