@@ -3,7 +3,8 @@
 //    scenario replay, at 540 × 960, 1080 × 1920 and 1440 × 2560. The time per iteration is one frame; the
 //    counters give the median and the longest frame of the run, the first frame of the stage (its pictures
 //    are rasterised), and result_open_ms: the longest frame of a result popup's opening (the frame that
-//    builds and first draws it and the next 15, its 0.2 s opening animation and a little more).
+//    builds and first draws it and the next 15, its 0.2 s opening animation and a little more), with
+//    result_open_median_ms the median of those frames.
 //  - BM_GameSimulation: the same frames without drawing, as headless runs that nobody looks at go.
 //  - BM_ResultPopupIdle: the result popup standing open after a clear, nothing touched, frames drawn.
 //  - BM_TitleToGameSwitch: from the press of Start on the title to the first frames of play; the counters
@@ -95,6 +96,7 @@ void Play(benchmark::State& state, bool draw) {
   frames.reserve(kPlayFrames);
   constexpr int kOpeningFrames = 16;
   double resultOpen = 0;
+  std::vector<double> openingFrames;
   int opening = 0;  // frames of a result popup's opening still to count
   bool showing = false;
   for (auto _ : state) {
@@ -105,13 +107,18 @@ void Play(benchmark::State& state, bool draw) {
     const bool shows = app.GetWorld().FindFirst<velmora::ResultPopup>() != nullptr;
     if (shows && !showing) opening = kOpeningFrames;
     showing = shows;
-    if (opening > 0) --opening, resultOpen = std::max(resultOpen, frames.back());
+    if (opening > 0) {
+      --opening;
+      resultOpen = std::max(resultOpen, frames.back());
+      openingFrames.push_back(frames.back());
+    }
     state.ResumeTiming();
   }
   state.counters["median_ms"] = Median(frames);
   state.counters["longest_ms"] = *std::max_element(frames.begin(), frames.end());
   state.counters["first_ms"] = first;
   state.counters["result_open_ms"] = resultOpen;
+  state.counters["result_open_median_ms"] = Median(openingFrames);
 }
 
 void BM_GamePlay(benchmark::State& state) { Play(state, true); }

@@ -202,6 +202,14 @@ TEST(FastOneToOne, MatchSdlsOwnBlendForEveryTintAndFade) {
     opaque[i] = i % 4 == 3 ? 255 : translucent[i];
   }
   for (size_t i = 3; i < 64; i += 4) translucent[i] = i % 8 == 3 ? 0 : 255;  // the extremes too
+  // Noise framing a middle (`part` below) of one see-through colour, as a framed panel's middle is stretched
+  // alone.
+  std::vector<uint8_t> framed = translucent;
+  for (int y = 6; y < 24; ++y)
+    for (int x = 10; x < 30; ++x) {
+      const uint8_t middle[4] = {250, 240, 200, 210};
+      std::copy(middle, middle + 4, framed.begin() + (y * 40 + x) * 4);
+    }
   struct Case {
     const char* name;
     const std::vector<uint8_t>* picture;
@@ -275,6 +283,18 @@ TEST(FastOneToOne, MatchSdlsOwnBlendForEveryTintAndFade) {
        1,
        30.6f,
        70.2f},
+      {"one colour throughout, stretched and faded", &framed, {255, 255, 255, 150}, 4, 2, part, {}, {}, 2.5f},
+      {"one colour throughout, between pixels, tinted",
+       &framed,
+       {100, 255, 180, 255},
+       1.4f,
+       3.7f,
+       part,
+       {},
+       {},
+       1,
+       60.2f,
+       58.9f},
       {"between pixels, in a viewport, clipped",
        &opaque,
        {120, 255, 255, 180},
@@ -306,7 +326,7 @@ TEST(FastOneToOne, MatchSdlsOwnBlendForEveryTintAndFade) {
     ASSERT_NE(reference, nullptr);
     SDL_UpdateTexture(reference, nullptr, c.picture->data(), 40 * 4);
     SDL_SetTextureScaleMode(reference, SDL_ScaleModeLinear);  // as the device's
-    const bool blend = c.picture == &translucent || c.tint.a < 255;
+    const bool blend = c.picture != &opaque || c.tint.a < 255;
     SDL_SetTextureBlendMode(reference, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     if (c.viewport) SDL_RenderSetViewport(sdl, &*c.viewport);
     if (c.clip) SDL_RenderSetClipRect(sdl, &*c.clip);

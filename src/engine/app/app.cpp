@@ -326,6 +326,7 @@ void App::Draw(RenderDevice& device) {
   const bool bars = view.x > 0 || view.y > 0 || view.width < static_cast<float>(device.Width()) ||
                     view.height < static_cast<float>(device.Height());
   if (bars) device.SetViewport(&view);
+  Canvas::PrepareLayers(device);  // in the drawing area before the world pass covers it
   // The world pass: the main camera clears to its background and draws the sorted sprites and shapes.
   if (const Camera* camera = Camera::Main())
     camera->Render(device);

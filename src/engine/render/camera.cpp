@@ -102,19 +102,66 @@ Mat4 Camera::WorldToPixels(int width, int height) const {
   return m;
 }
 
+bool CameraList::Look::operator==(const Look& o) const {
+  return device == o.device && width == o.width && height == o.height &&
+         std::equal(std::begin(worldToPixels.m), std::end(worldToPixels.m), std::begin(o.worldToPixels.m)) &&
+         background == o.background && backgroundColor.r == o.backgroundColor.r &&
+         backgroundColor.g == o.backgroundColor.g && backgroundColor.b == o.backgroundColor.b &&
+         backgroundColor.a == o.backgroundColor.a && backgroundChanges == o.backgroundChanges;
+}
+
 void Camera::Render(RenderDevice& device) const {
   int w = device.Width(), h = device.Height();
   device.SetClip(nullptr);
-  // An opaque background picture covers every pixel the clear would set.
-  const Texture* cover = backgroundSprite ? CoverTexture(device, *backgroundSprite) : nullptr;
-  if (!cover || !cover->Opaque()) device.Clear(backgroundColor);
-  if (cover) DrawBackground(device, *backgroundSprite);
+  CameraList& list = Statics<CameraList>();
+  std::vector<WorldDrawable*>& sorted = list.sortedScratch;
+  WorldDrawList::Current().Sorted(sorted);
   WorldDrawContext context{device, WorldToPixels(w, h), static_cast<float>(h) / (2.0f * HalfHeight()),
                            Rect{0, 0, static_cast<float>(w), static_cast<float>(h)}};
-  std::vector<WorldDrawable*>& sorted = Statics<CameraList>().sortedScratch;
-  WorldDrawList::Current().Sorted(sorted);
-  for (WorldDrawable* d : sorted) d->DrawWorld(context);
+
+  // The ground, the rocks and the scenery mostly lie still while a frame is drawn over and over (a stage
+  // being aimed at, a popup over it): the background and the leading drawables whose looks held since the
+  // last frame are kept as pixels and put back instead of drawn, until the camera moves or zooms or one of
+  // them changes. What is drawn after them is drawn as always, so the frame is the same pixel for pixel.
+  const Sprite* background = backgroundSprite.get();
+  const CameraList::Look look{&device,
+                              w,
+                              h,
+                              context.worldToPixels,
+                              background,
+                              backgroundColor,
+                              background ? background->Changes() : 0};
+  list.stamps.clear();
+  for (WorldDrawable* d : sorted) {
+    uint64_t stamp = 0;
+    if (!d->LookStamp(stamp)) break;
+    list.stamps.push_back({d, stamp});
+  }
+  size_t steady = 0;  // leading drawables drawn the same in the last frame
+  if (look == list.last)
+    while (steady < list.stamps.size() && steady < list.lastStamps.size() &&
+           list.stamps[steady] == list.lastStamps[steady])
+      ++steady;
+  size_t from = 0;  // the first drawable to draw
+  if (list.hasKept && look == list.kept && list.keptCount == steady && device.RestoreArea()) {
+    from = list.keptCount;
+  } else {
+    list.hasKept = false;
+    // An opaque background picture covers every pixel the clear would set.
+    const Texture* cover = backgroundSprite ? CoverTexture(device, *backgroundSprite) : nullptr;
+    if (!cover || !cover->Opaque()) device.Clear(backgroundColor);
+    if (cover) DrawBackground(device, *backgroundSprite);
+    if (steady > 0) {
+      for (; from < steady; ++from) sorted[from]->DrawWorld(context);
+      // Drawing them may have changed their pictures' textures; then their stamps differ next frame and
+      // what is kept here is not used.
+      if (device.KeepArea()) list.kept = look, list.keptCount = steady, list.hasKept = true;
+    }
+  }
+  for (size_t i = from; i < sorted.size(); ++i) sorted[i]->DrawWorld(context);
   sorted.clear();
+  list.last = look;
+  std::swap(list.lastStamps, list.stamps);
 }
 
 void Camera::DrawBackground(RenderDevice& device, const Sprite& sprite) {

@@ -65,6 +65,29 @@ class Camera final : public Component {
 struct CameraList {
   std::vector<Camera*> items;
   std::vector<WorldDrawable*> sortedScratch;  // reused by Render so a frame allocates nothing
+
+  /// What a world pass drew, for keeping its still part: the background and the leading drawables whose
+  /// looks held since the frame before are kept as pixels by the device and put back while they hold.
+  struct Look {
+    const RenderDevice* device = nullptr;
+    int width = 0, height = 0;
+    Mat4 worldToPixels;
+    const Sprite* background = nullptr;
+    Color backgroundColor;
+    uint64_t backgroundChanges = 0;  // the background picture's Changes when drawn
+    bool operator==(const Look& o) const;
+  };
+  struct Stamped {
+    WorldDrawable* drawable;
+    uint64_t stamp;
+    bool operator==(const Stamped&) const = default;
+  };
+  Look last, kept;
+  std::vector<Stamped>
+      lastStamps;               // the leading drawables that have a look stamp, as the last frame drew them
+  std::vector<Stamped> stamps;  // this frame's
+  size_t keptCount = 0;         // how many leading drawables the kept pixels hold
+  bool hasKept = false;
 };
 
 }  // namespace engine

@@ -26,6 +26,13 @@ class WorldDrawable {
   virtual ~WorldDrawable();
   virtual int SortingOrder() const = 0;
   virtual void DrawWorld(const WorldDrawContext& context) = 0;
+  /// A digest of everything DrawWorld reads, so that the camera can keep what it drew while the digest
+  /// holds still; false for a drawable whose look can change without it (the default), which is drawn
+  /// anew every frame.
+  virtual bool LookStamp(uint64_t& stamp) const {
+    (void)stamp;
+    return false;
+  }
 
   /// Position among drawables of the same order: the order in which they first joined the draw list.
   uint64_t DrawSequence() const { return _sequence; }
@@ -38,6 +45,20 @@ class WorldDrawable {
   friend struct WorldDrawList;
   uint64_t _sequence = 0;        // 0 until the first join
   size_t _listIndex = SIZE_MAX;  // where this sits in the list while joined
+};
+
+/// Folds values into a 64-bit digest (FNV-1a over their bytes), for LookStamp.
+struct LookHasher {
+  uint64_t value = 14695981039346656037ull;
+  void Bytes(const void* data, size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) value = (value ^ p[i]) * 1099511628211ull;
+  }
+  template <class T>
+  LookHasher& Add(const T& v) {
+    Bytes(&v, sizeof v);
+    return *this;
+  }
 };
 
 /// The current World's active drawables (via Statics). Entries are unordered; the camera sorts a copy.

@@ -31,6 +31,7 @@ class Texture {
 
  protected:
   Texture(int w, int h, bool opaque = false) : _width(w), _height(h), _opaque(opaque) {}
+  void Opaque(bool opaque) { _opaque = opaque; }
 
  private:
   int _width, _height;
@@ -68,6 +69,39 @@ class RenderDevice {
   /// viewport set: it reads the whole output.
   virtual bool ReadPixels(std::vector<uint8_t>& rgba) = 0;
   virtual void Present() = 0;
+
+  /// Keeps a copy of the drawing area as drawn so far (the still part of a frame, kept while nothing in it
+  /// changes). False where the device cannot keep one; nothing is drawn either way.
+  virtual bool KeepArea() { return false; }
+  /// Puts the kept copy back over the drawing area, pixel for pixel as it was kept. False, with nothing
+  /// drawn, when nothing is kept or the drawing area has moved or changed size since.
+  virtual bool RestoreArea() { return false; }
+
+  /// Layers: what is drawn between BeginLayer and EndLayer (in the same coordinates and clip rectangles as
+  /// ever) goes into a picture instead, transparent where nothing was drawn, and the drawing area is left as
+  /// it was. EndLayer puts the picture in `picture` as a texture with straight alpha, cut to what was drawn
+  /// (reusing the texture there when it has the size, or when `placed` comes in as a rectangle of its size
+  /// that holds all that was drawn: the picture then covers that rectangle), and sets `placed` to where it
+  /// lies (device pixels of the drawing area); `picture` is null when nothing was drawn. Drawn there 1:1,
+  /// it shows what drawing directly would have shown (within rounding); faded, it fades the whole as one
+  /// piece. BeginLayer is false where the device has no layers (the caller then draws directly); layers do
+  /// not nest. `keepArea` false says that whatever the drawing area shows now will be drawn over before it
+  /// is seen, so the device need not put it back (a layer made before the frame's drawing starts).
+  virtual bool BeginLayer(bool keepArea = true) {
+    (void)keepArea;
+    return false;
+  }
+  /// Makes `picture` ready, ahead of the EndLayer it is handed to, as a texture of `placed`'s size (device
+  /// pixels of the drawing area, whole numbers): EndLayer then fills it in place of making one, as long as
+  /// what is drawn lies within `placed`. Making a large texture costs as much as drawing much of a frame;
+  /// a frame with time to spare can take that. Does nothing where the device has no layers.
+  virtual void ReadyLayer(std::unique_ptr<Texture>& picture, const Rect& placed) {
+    (void)picture, (void)placed;
+  }
+  virtual void EndLayer(std::unique_ptr<Texture>& picture, Rect& placed) {
+    picture.reset();
+    placed = {};
+  }
 
   /// Writes the current drawing to a PNG file. Call before Present.
   bool SavePng(const std::string& file);

@@ -156,6 +156,16 @@ void ShapeRenderer::Rebuild() {
   }
 }
 
+bool ShapeRenderer::LookStamp(uint64_t& stamp) const {
+  LookHasher h;
+  h.Bytes(points.data(), points.size() * sizeof(Vec2));
+  h.Add(points.size()).Add(color).Add(outlineColor).Add(outlineWidth).Add(texture.get()).Add(textureScale);
+  h.Add(texture ? texture->Changes() : 0);
+  h.Add(order).Add(GetTransform().Version()).Add(GetTransform().DrawnLocalToWorld());
+  stamp = h.value;
+  return true;
+}
+
 void ShapeRenderer::DrawWorld(const WorldDrawContext& context) {
   const Transform& t = GetTransform();
   if (t.Version() != _builtVersion || !(textureScale == _builtScale) ||

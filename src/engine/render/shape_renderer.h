@@ -21,6 +21,7 @@ class ShapeRenderer final : public Component, public WorldDrawable {
  public:
   int SortingOrder() const override { return order; }
   void DrawWorld(const WorldDrawContext& context) override;
+  bool LookStamp(uint64_t& stamp) const override;
   /// Builds the geometry as the object starts, so that points that outline no polygon are reported then,
   /// whether or not a frame is ever drawn.
   void OnStart() override { Rebuild(); }

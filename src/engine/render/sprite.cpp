@@ -334,6 +334,7 @@ const Texture* Sprite::FinishRaster(RenderDevice& device, int w, int h) const {
   job->finished.wait(lock, [&] { return job->done; });
 #endif
   _madeAt = Rasterising::Frame();
+  ++_changes;
   std::unique_ptr<Texture> texture;
   if (job->ok) {
     _decodes = true;
@@ -368,6 +369,7 @@ void Sprite::HandOverFinished(RenderDevice& device) const {
     const Key key{&device, w, h};
     _textures[key] = std::move(texture);
     _handedOver.insert(key);
+    ++_changes;
     lock.unlock();
     it = _rasters.erase(it);
   }
@@ -417,7 +419,10 @@ const Texture* Sprite::TextureExact(RenderDevice& device, int w, int h) const {
   Key key{&device, w, h};
   if (auto it = _textures.find(key); it != _textures.end()) {
     // Its first draw counts as the moment it was made, as when the draw takes the raster itself.
-    if (_handedOver.erase(key) > 0) _madeAt = Rasterising::Frame();
+    if (_handedOver.erase(key) > 0) {
+      _madeAt = Rasterising::Frame();
+      ++_changes;
+    }
     return it->second.get();
   }
   // A picture left for a later frame: meanwhile the nearest size already made, if any, stands in.
@@ -445,7 +450,10 @@ const Texture* Sprite::TextureExact(RenderDevice& device, int w, int h) const {
   if (device.Draws() && !Rasterising::MayMake(device, static_cast<long long>(w) * h)) return standIn();
 
   std::unique_ptr<Texture> texture;
-  if (device.Draws()) _madeAt = Rasterising::Frame();
+  if (device.Draws()) {
+    _madeAt = Rasterising::Frame();
+    ++_changes;
+  }
   if (!device.Draws()) {
     // Nobody sees these pixels: decoding the picture once, small, finds what rasterising it would.
     if (!Decodes()) return nullptr;

@@ -43,6 +43,10 @@ class Sprite : public std::enable_shared_from_this<Sprite> {
   /// worker if it is not done, so what a frame shows never depends on the worker's pace. Does nothing where
   /// there are no threads, for bitmaps, or if that size is already made or started.
   void Prepare(float pixelWidth, float pixelHeight) const;
+  /// Counts the changes to this picture's textures (one made, handed to a device, or first drawn after
+  /// being handed over): what a draw of it is given can differ only across such a change, so pixels kept
+  /// from before one may be stale.
+  uint64_t Changes() const { return _changes; }
   /// How many rasters Prepare started are still waiting for the draw that wants their size.
   size_t PendingRasters() const { return _rasters.size(); }
 
@@ -85,6 +89,7 @@ class Sprite : public std::enable_shared_from_this<Sprite> {
   mutable bool _failed = false;
   mutable bool _decodes = false;      // a vector picture has been rasterised once
   mutable long long _madeAt = -1000;  // the frame its last texture was made on a device that draws
+  mutable uint64_t _changes = 0;
 };
 
 /// Rasterising new pictures spread over frames while a loading cover hides the world: a frame that has made

@@ -42,6 +42,22 @@ Vec2 SpriteRenderer::TileSize(Vec2 drawn) const {
   return KeepAspect(tileSize, sprite->Aspect());
 }
 
+bool SpriteRenderer::LookStamp(uint64_t& stamp) const {
+  LookHasher h;
+  h.Add(sprite.get())
+      .Add(sprite ? sprite->Changes() : 0)
+      .Add(color)
+      .Add(size)
+      .Add(pivot)
+      .Add(order)
+      .Add(flipX)
+      .Add(flipY)
+      .Add(tiled);
+  h.Add(tileSize).Add(_reportedTiles).Add(GetTransform().DrawnLocalToWorld());
+  stamp = h.value;
+  return true;
+}
+
 void SpriteRenderer::DrawWorld(const WorldDrawContext& context) {
   if (!sprite || color.a <= 0) return;
   Rect area = LocalBounds();

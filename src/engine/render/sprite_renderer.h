@@ -33,6 +33,7 @@ class SpriteRenderer final : public Component,
 
   int SortingOrder() const override { return order; }
   void DrawWorld(const WorldDrawContext& context) override;
+  bool LookStamp(uint64_t& stamp) const override;
   void OnActivate() override { JoinDrawList(); }
   void OnDeactivate() override { LeaveDrawList(); }
   static void Describe(Fields& f);

@@ -25,6 +25,18 @@ struct UiDrawItem {
   Rect clip;                // screen pixels from the bottom-left
   float alpha = 1;          // the product of the CanvasGroups above it (its own object's included)
   bool raycastable = true;  // no CanvasGroup above it lets the pointer through
+  /// For drawing only: the faded group the graphic is drawn as part of (an index into the pass's groups),
+  /// or -1. The frame and alpha are then those the graphic has in the group as it stands settled (scale
+  /// 1, fully shown).
+  int group = -1;
+};
+
+/// A CanvasGroup's subtree as the canvas pass draws it while the group fades or scales (a popup opening or
+/// closing): once into a layer as it looks settled, then that layer faded and scaled as one piece.
+struct UiGroup {
+  const SceneObject* object;
+  float alpha;              // the group's alpha times those above it
+  UiMatrix settledToShown;  // screen pixels of the settled subtree → where they are shown now
 };
 
 /// What a graphic needs to draw itself.
@@ -51,6 +63,9 @@ class Canvas : public Component {
   bool IsRoot() const;
   /// This canvas's graphics in drawing order, each with its frame and clip.
   void Collect(std::vector<UiDrawItem>& out) const;
+  /// The same for drawing: the subtrees of fading or scaling CanvasGroups (outermost ones, outside any
+  /// RectMask) are put in `groups` and their items marked with them.
+  void Collect(std::vector<UiDrawItem>& out, std::vector<UiGroup>& groups) const;
 
   /// Every root canvas is drawn this much larger (the player's larger-text option: labels and the boxes
   /// they sit in grow together, and text stays rasterised at its drawn size); 1 by default.
@@ -65,12 +80,19 @@ class Canvas : public Component {
   static void RootsInDrawingOrder(std::vector<Canvas*>& out);
   /// The canvas pass: every root canvas in drawing order, over whatever was drawn before.
   static void DrawAll(RenderDevice& device);
+  /// Makes the layers of fading groups that this frame's canvas pass will want made, before anything of the
+  /// frame is drawn: the drawing area is then free to draw them in, with nothing to put back. The frame's
+  /// drawing must then cover the whole drawing area (the world pass does).
+  static void PrepareLayers(RenderDevice& device);
 
   static void Describe(Fields& f);
 
   // The World's active canvases are looked up again only after one starts or stops being active.
   void OnActivate() override;
   void OnDeactivate() override;
+
+ private:
+  static void DrawPass(RenderDevice& device, bool prepare);
 };
 
 }  // namespace engine

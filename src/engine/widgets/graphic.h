@@ -6,6 +6,7 @@
 #include "engine/core/animation_targets.h"
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/render/drawable.h"
 #include "engine/widgets/canvas.h"
 
 namespace engine {
@@ -29,6 +30,13 @@ class Graphic : public Component, public IColorTarget {
   RectTransform* GetRectTransform() const;
   /// Draws into `frame` (already resolved by the canvas pass).
   virtual void DrawUi(const UiDrawContext& context, const UiFrame& frame) = 0;
+  /// Folds into `h` everything DrawUi in `frame` on a canvas of scale `canvasScale` reads besides the
+  /// context, so that a drawing of it can be kept while the digest holds; false (the default) for a graphic
+  /// whose look can change without it, which is then always drawn anew.
+  virtual bool Fingerprint(LookHasher& h, const UiFrame& frame, float canvasScale) const {
+    (void)h, (void)frame, (void)canvasScale;
+    return false;
+  }
   /// Whether a pointer at `screenPoint` (pixels from the bottom-left) hits this graphic.
   virtual bool Raycast(const UiFrame& frame, Vec2 screenPoint) const { return frame.Contains(screenPoint); }
 

@@ -22,6 +22,13 @@ void Image::DrawPiece(const UiDrawContext& context, const UiFrame& frame, const 
   DrawQuad(context.device, texture, corners, color, uv);
 }
 
+bool Image::Fingerprint(LookHasher& h, const UiFrame& frame, float canvasScale) const {
+  (void)frame, (void)canvasScale;
+  h.Add(sprite.get()).Add(sprite ? sprite->Changes() : 0).Add(DrawColor()).Add(type).Add(preserveAspect);
+  h.Add(border).Add(pixelsPerUnitMultiplier).Add(fillMethod).Add(fillOrigin).Add(fillAmount);
+  return true;
+}
+
 void Image::DrawUi(const UiDrawContext& context, const UiFrame& frame) {
   engine::Color c = DrawColor();
   c.a *= context.alpha;

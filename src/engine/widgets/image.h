@@ -46,6 +46,9 @@ class Image : public Graphic {
   float fillAmount = 1;
 
   void DrawUi(const UiDrawContext& context, const UiFrame& frame) override;
+  bool Fingerprint(LookHasher& h, const UiFrame& frame, float canvasScale) const override;
+  /// A flat colour: cheap to draw wherever it goes.
+  bool Plain() const { return !sprite; }
   /// The size in device pixels DrawUi asks its sprite's texture for when drawn in `frame`, so that a
   /// picture can be prepared ahead of a first draw (Sprite::Prepare).
   Vec2 PictureSize(const UiFrame& frame) const;

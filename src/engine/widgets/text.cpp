@@ -316,6 +316,16 @@ bool Text::Prepare(const UiFrame& frame, float canvasScale) const {
   return true;
 }
 
+bool Text::Fingerprint(LookHasher& h, const UiFrame& frame, float canvasScale) const {
+  const Look look = LookIn(frame, canvasScale);
+  h.Add(text.size()).Bytes(text.data(), text.size());
+  h.Add(look.text.size()).Bytes(look.text.data(), look.text.size());
+  h.Add(look.pixelSize).Add(look.wrapWidth).Add(look.face).Add(look.bold).Add(look.align);
+  h.Add(look.outlinePixels).Add(look.shadowPixels).Add(look.fill).Add(look.outline).Add(look.shadow);
+  h.Add(alignment).Add(DrawColor());
+  return true;
+}
+
 void Text::DrawUi(const UiDrawContext& context, const UiFrame& frame) {
   Refresh();
   engine::Color c = DrawColor();

@@ -83,6 +83,7 @@ class Text : public Graphic {
   /// A hidden label's text follows a change of language too, for code that reads it.
   void OnLateFrame() override { Refresh(); }
   void DrawUi(const UiDrawContext& context, const UiFrame& frame) override;
+  bool Fingerprint(LookHasher& h, const UiFrame& frame, float canvasScale) const override;
   /// Renders the label as it will look drawn in `frame` on a canvas of scale `canvasScale`, ahead of its
   /// first draw: the first Text drawn with that look (this one, or a clone of it) takes the picture instead
   /// of rendering it, and one whose text was changed meanwhile renders faster for the font and glyphs

@@ -48,9 +48,15 @@ class SdlTexture final : public Texture {
   SdlTexture(SDL_Texture* t, int w, int h, bool opaque, uint64_t serial)
       : Texture(w, h, opaque), texture(t), serial(serial) {}
   ~SdlTexture() override { SDL_DestroyTexture(texture); }
+  /// For a texture whose pixels are written anew (a layer's).
+  void Repainted(bool opaque, uint64_t newSerial) {
+    Opaque(opaque);
+    serial = newSerial;
+  }
   SDL_Texture* texture;
   uint64_t serial;  // never reused, unlike the address: a texture made where a freed one was is another key
   bool nearest = false;  // its sampling now (GL): nearest for 1:1 draws, linear otherwise
+  bool layer = false;    // a layer's picture (EndLayer), blended here 1:1 even untinted
 };
 
 //------------------------------------------------------------------------------------------------------------
@@ -214,9 +220,18 @@ bool BlendTexels(SDL_Surface* surface, const TexelRun& run, SDL_Color mod, bool 
       const __m128i over = _mm_or_si128(_mm_andnot_si128(alphaLanes, colour), _mm_and_si128(alphaLanes, a));
       return _mm_add_epi16(over, div255v(_mm_mullo_epi16(dst, _mm_sub_epi16(full, a))));
     };
+    // Untinted, opaque texels come out as they are (x * 255 / 255 is x, and nothing of the pixel under them
+    // is left): copied, four at a time, which is most of a layer's drawing.
+    const bool untinted = m[0] == 255 && m[1] == 255 && m[2] == 255 && m[3] == 255;
+    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (; x + 4 <= run.to.w; x += 4) {
       const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + static_cast<size_t>(x) * 4));
       __m128i* at = reinterpret_cast<__m128i*>(d + static_cast<size_t>(x) * 4);
+      if (untinted && (!blend || _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(src, alphaBytes),
+                                                                   alphaBytes)) == 0xFFFF)) {
+        _mm_storeu_si128(at, src);
+        continue;
+      }
       const __m128i dst = _mm_loadu_si128(at);
       _mm_storeu_si128(at,
                        _mm_packus_epi16(mix2(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero)),
@@ -247,7 +262,11 @@ class SdlRenderDevice final : public RenderDevice {
   /// An off-screen device owns `surface`; a window's software renderer draws into `window`'s own surface,
   /// which the device then also draws into directly; a window's GL renderer has neither.
   SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* softwareWindow = nullptr)
-      : _renderer(renderer), _surface(surface), _ownsSurface(surface != nullptr), _window(softwareWindow) {
+      : _renderer(renderer),
+        _surface(surface),
+        _ownsSurface(surface != nullptr),
+        _window(softwareWindow),
+        _software(surface != nullptr || softwareWindow != nullptr) {
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     Retarget();
   }
@@ -255,6 +274,9 @@ class SdlRenderDevice final : public RenderDevice {
     for (auto& [key, scaled] : _scaled)
       if (scaled.texture) SDL_DestroyTexture(scaled.texture);
     if (_stretchedCopy) SDL_FreeSurface(_stretchedCopy);
+    if (_kept) SDL_FreeSurface(_kept);
+    if (_layer.saved) SDL_FreeSurface(_layer.saved);
+    if (_layer.target) SDL_DestroyTexture(_layer.target);
     SDL_DestroyRenderer(_renderer);
     if (_ownsSurface) SDL_FreeSurface(_surface);
   }
@@ -319,7 +341,7 @@ class SdlRenderDevice final : public RenderDevice {
       }
       if (DrawStretched(picture, count)) return;
     }
-    if (!_surface && t) {
+    if (!_software && t) {
       std::optional<PixelQuad> quad = AsPixelQuad(_scratch.data(), count);
       Sample(*static_cast<const SdlTexture*>(texture), quad && OneToOne(*texture, *quad));
     }
@@ -333,7 +355,7 @@ class SdlRenderDevice final : public RenderDevice {
 
   void CopyTexture(const Texture& texture, const Rect& source, const Rect& target) override {
     SDL_Texture* t = static_cast<const SdlTexture&>(texture).texture;
-    if (!_surface)
+    if (!_software)
       Sample(static_cast<const SdlTexture&>(texture),
              source.width == target.width && source.height == target.height &&
                  target.x == std::floor(target.x) && target.y == std::floor(target.y));
@@ -363,7 +385,7 @@ class SdlRenderDevice final : public RenderDevice {
     // copy in memory.
     SDL_Texture* t =
         SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ABGR8888,
-                          _surface ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width, height);
+                          _software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width, height);
     if (!t) {
       Log::Error(std::string("cannot create a texture: ") + SDL_GetError());
       return nullptr;
@@ -389,6 +411,127 @@ class SdlRenderDevice final : public RenderDevice {
     return ok;
   }
 
+  // The software renderer's output is a surface in memory: keeping and restoring are row copies of the
+  // drawing area, exact to the pixel. A GL renderer draws everything every frame.
+  bool KeepArea() override {
+    Retarget();
+    if (!_surface || _surface->format->BytesPerPixel != 4) return false;
+    const SDL_Rect area = _viewport ? *_viewport : SDL_Rect{0, 0, _surface->w, _surface->h};
+    if (area.x < 0 || area.y < 0 || area.x + area.w > _surface->w || area.y + area.h > _surface->h)
+      return false;
+    if (!_kept || _kept->w != area.w || _kept->h != area.h ||
+        _kept->format->format != _surface->format->format) {
+      if (_kept) SDL_FreeSurface(_kept);
+      _kept = SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, _surface->format->format);
+      if (!_kept) return false;
+    }
+    SDL_RenderFlush(_renderer);  // what SDL still holds belongs to the kept drawing
+    _keptArea = area;
+    _keptSurface = _surface;
+    return CopyRows(_surface, area, _kept, SDL_Rect{0, 0, area.w, area.h});
+  }
+
+  bool RestoreArea() override {
+    Retarget();
+    const SDL_Rect area =
+        _surface ? (_viewport ? *_viewport : SDL_Rect{0, 0, _surface->w, _surface->h}) : SDL_Rect{};
+    if (!_surface || !_kept || _surface != _keptSurface || !SDL_RectEquals(&area, &_keptArea) ||
+        _kept->format->format != _surface->format->format)
+      return false;
+    SDL_RenderFlush(_renderer);  // nothing queued may land on top of the restored pixels later
+    return CopyRows(_kept, SDL_Rect{0, 0, area.w, area.h}, _surface, area);
+  }
+
+  // An off-screen surface with an alpha channel takes the layer in place: the drawing area is put aside,
+  // cleared, drawn into with every fast path above, read back and put back. Elsewhere (GL, a software
+  // window's surface without alpha) the layer is a target texture drawn by SDL alone.
+  bool BeginLayer(bool keepArea) override {
+    // On a GPU a layer would cost a read back of the target (a stall on a phone's WebGL) to save drawing the
+    // GPU does cheaply anyway: only SDL's software renderer, which draws on the CPU, makes layers.
+    if (_layer.on || !_software) return false;
+    Retarget();
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(_renderer, &ow, &oh);
+    const SDL_Rect area = _viewport ? *_viewport : SDL_Rect{0, 0, ow, oh};
+    if (area.w <= 0 || area.h <= 0) return false;
+    SDL_RenderFlush(_renderer);
+    if (_surface && _surface->format->format == SDL_PIXELFORMAT_ABGR8888 && area.x >= 0 && area.y >= 0 &&
+        area.x + area.w <= _surface->w && area.y + area.h <= _surface->h) {
+      if (keepArea && (!_layer.saved || _layer.saved->w != area.w || _layer.saved->h != area.h)) {
+        if (_layer.saved) SDL_FreeSurface(_layer.saved);
+        _layer.saved = SDL_CreateRGBSurfaceWithFormat(0, area.w, area.h, 32, SDL_PIXELFORMAT_ABGR8888);
+        if (!_layer.saved) return false;
+      }
+      if (keepArea && !CopyRows(_surface, area, _layer.saved, SDL_Rect{0, 0, area.w, area.h})) return false;
+      SDL_Rect sdlClip;
+      SDL_GetClipRect(_surface, &sdlClip);
+      SDL_SetClipRect(_surface, nullptr);
+      SDL_FillRect(_surface, &area, 0);
+      SDL_SetClipRect(_surface, &sdlClip);
+      _layer.inPlace = true;
+      _layer.restore = keepArea;
+    } else {
+      _layer.inPlace = false;
+      _layer.target =
+          SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, area.w, area.h);
+      if (!_layer.target || SDL_SetRenderTarget(_renderer, _layer.target) != 0) {
+        if (_layer.target) SDL_DestroyTexture(_layer.target);
+        _layer.target = nullptr;
+        return false;
+      }
+      // The target is the drawing area: coordinates and clip rectangles stay as they were.
+      SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 0);
+      SDL_RenderClear(_renderer);
+      SDL_RenderSetClipRect(_renderer, _clip ? &*_clip : nullptr);
+      _layer.surface = _surface, _layer.window = _window;
+      _surface = nullptr, _window = nullptr;  // the fast paths write to the output, not to the target
+    }
+    _layer.on = true;
+    _layer.area = area;
+    return true;
+  }
+
+  void ReadyLayer(std::unique_ptr<Texture>& picture, const Rect& placed) override {
+    if (!_software) return;  // no layers there (BeginLayer)
+    const int w = static_cast<int>(placed.width), h = static_cast<int>(placed.height);
+    if (w <= 0 || h <= 0 || (picture && picture->Width() == w && picture->Height() == h)) return;
+    picture.reset();
+    picture = MakeLayerPicture(w, h);
+  }
+
+  void EndLayer(std::unique_ptr<Texture>& picture, Rect& placed) override {
+    const Rect within = placed;
+    placed = {};
+    if (!_layer.on) return picture.reset();
+    _layer.on = false;
+    const SDL_Rect area = _layer.area;
+    // The pixels drawn: the output's own rows in place, else the target's read back.
+    const uint8_t* pixels = nullptr;
+    int pitch = 0;
+    bool ok = true;
+    if (_layer.target) {
+      std::vector<uint8_t>& rgba = _layer.pixels;
+      rgba.resize(static_cast<size_t>(area.w) * area.h * 4);
+      ok = SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, rgba.data(), area.w * 4) == 0;
+      SDL_SetRenderTarget(_renderer, nullptr);
+      SDL_DestroyTexture(_layer.target);
+      _layer.target = nullptr;
+      _surface = _layer.surface, _window = _layer.window;
+      SDL_RenderSetViewport(_renderer, _viewport ? &*_viewport : nullptr);
+      SDL_RenderSetClipRect(_renderer, _clip ? &*_clip : nullptr);
+      pixels = rgba.data(), pitch = area.w * 4;
+    } else {
+      SDL_RenderFlush(_renderer);
+      pixels = static_cast<const uint8_t*>(_surface->pixels) + static_cast<size_t>(area.y) * _surface->pitch +
+               static_cast<size_t>(area.x) * 4;
+      pitch = _surface->pitch;
+    }
+    if (ok) ok = TakeLayer(pixels, pitch, area.w, area.h, within, picture, placed);
+    if (!ok) picture.reset(), placed = {};
+    if (_layer.inPlace && _layer.restore)
+      CopyRows(_layer.saved, SDL_Rect{0, 0, area.w, area.h}, _surface, area);
+  }
+
   void Present() override {
     if (!_ownsSurface) SDL_RenderPresent(_renderer);
     // A scaled copy not drawn in this frame goes: a picture that moved on to another size or left the view.
@@ -409,6 +552,122 @@ class SdlRenderDevice final : public RenderDevice {
  private:
   static uint8_t ToByte(float f) {
     return static_cast<uint8_t>(f <= 0 ? 0 : f >= 1 ? 255 : f * 255.0f + 0.5f);
+  }
+
+  // The drawn part of a layer's `w` × `h` pixels (rows `pitch` bytes apart) into `picture`, with straight
+  // alpha: blending into transparency leaves colours multiplied by their alpha. False, with `picture` null,
+  // when nothing was drawn or no texture could be made.
+  bool TakeLayer(const uint8_t* pixels, int pitch, int w, int h, const Rect& within,
+                 std::unique_ptr<Texture>& picture, Rect& placed) {
+    int x0 = w, y0 = h, x1 = -1, y1 = -1;
+    for (int y = 0; y < h; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(pixels + static_cast<size_t>(y) * pitch);
+      int first = 0, last = w - 1;
+      while (first < w && !(row[first] & 0xFF000000u)) ++first;
+      if (first == w) continue;
+      while (!(row[last] & 0xFF000000u)) --last;
+      x0 = std::min(x0, first), x1 = std::max(x1, last), y0 = std::min(y0, y), y1 = y;
+    }
+    if (x1 < 0) return false;
+    auto* reused = static_cast<SdlTexture*>(picture.get());
+    // A texture made ahead for a rectangle that holds all that was drawn takes the whole rectangle.
+    const int wx = static_cast<int>(within.x), wy = static_cast<int>(within.y);
+    if (reused && static_cast<float>(wx) == within.x && static_cast<float>(wy) == within.y &&
+        reused->Width() == static_cast<int>(within.width) &&
+        reused->Height() == static_cast<int>(within.height) && wx >= 0 && wy >= 0 &&
+        wx + reused->Width() <= w && wy + reused->Height() <= h && wx <= x0 && wy <= y0 &&
+        x1 < wx + reused->Width() && y1 < wy + reused->Height())
+      x0 = wx, y0 = wy, x1 = wx + reused->Width() - 1, y1 = wy + reused->Height() - 1;
+    const int cw = x1 - x0 + 1, ch = y1 - y0 + 1;
+    if (!reused || reused->Width() != cw || reused->Height() != ch) {
+      picture.reset();
+      picture = MakeLayerPicture(cw, ch);
+      if (!picture) return false;
+      reused = static_cast<SdlTexture*>(picture.get());
+    }
+    uint8_t* out = nullptr;
+    int outPitch = cw * 4;
+    std::vector<uint8_t>& staging = _layer.staging;
+    if (_software) {
+      void* locked = nullptr;
+      if (SDL_LockTexture(reused->texture, nullptr, &locked, &outPitch) != 0) return false;
+      out = static_cast<uint8_t*>(locked);
+    } else {
+      staging.resize(static_cast<size_t>(cw) * ch * 4);
+      out = staging.data();
+    }
+    const uint8_t* unmultiply = Unmultiplied();
+    bool opaque = true;
+    for (int y = 0; y < ch; ++y) {
+      uint8_t* to = out + static_cast<size_t>(y) * outPitch;
+      std::memcpy(to, pixels + static_cast<size_t>(y0 + y) * pitch + static_cast<size_t>(x0) * 4,
+                  static_cast<size_t>(cw) * 4);
+      for (int x = 0; x < cw; ++x, to += 4) {
+#ifdef __SSE2__
+        // Opaque pixels, most of a panel, stay as they are: passed four at a time.
+        const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        for (; x + 4 <= cw; x += 4, to += 16) {
+          const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
+          if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(four, alphaBytes), alphaBytes)) != 0xFFFF)
+            break;
+        }
+        if (x == cw) break;
+#endif
+        const unsigned a = to[3];
+        if (a == 255) continue;
+        opaque = false;
+        const uint8_t* byAlpha = unmultiply + a * 256;
+        to[0] = byAlpha[to[0]], to[1] = byAlpha[to[1]], to[2] = byAlpha[to[2]];
+      }
+    }
+    if (_software)
+      SDL_UnlockTexture(reused->texture);
+    else
+      SDL_UpdateTexture(reused->texture, nullptr, staging.data(), cw * 4);
+    reused->Repainted(opaque, ++_textureSerial);
+    reused->layer = true;  // new pixels: no copy made of the old ones may stand in
+    SDL_SetTextureBlendMode(reused->texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    placed = {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(cw), static_cast<float>(ch)};
+    return true;
+  }
+
+  std::unique_ptr<Texture> MakeLayerPicture(int w, int h) {
+    SDL_Texture* t =
+        SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ABGR8888,
+                          _software ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) return nullptr;
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return std::make_unique<SdlTexture>(t, w, h, false, ++_textureSerial);
+  }
+
+  // A colour channel c of alpha a, multiplied by the alpha, back as it was: [a * 256 + c].
+  static const uint8_t* Unmultiplied() {
+    static const std::vector<uint8_t> table = [] {
+      std::vector<uint8_t> t(256 * 256);
+      for (unsigned a = 1; a < 256; ++a)
+        for (unsigned c = 0; c < 256; ++c)
+          t[a * 256 + c] = static_cast<uint8_t>(std::min(255u, (c * 255 + a / 2) / a));
+      return t;
+    }();
+    return table.data();
+  }
+
+  // Copies `from` of one 32-bit surface onto `to` (the same size) of another, row by row.
+  static bool CopyRows(SDL_Surface* source, const SDL_Rect& from, SDL_Surface* target, const SDL_Rect& to) {
+    if (SDL_MUSTLOCK(source) && SDL_LockSurface(source) != 0) return false;
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
+      if (SDL_MUSTLOCK(source)) SDL_UnlockSurface(source);
+      return false;
+    }
+    for (int y = 0; y < from.h; ++y)
+      std::memcpy(static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(to.y + y) * target->pitch +
+                      static_cast<size_t>(to.x) * 4,
+                  static_cast<const uint8_t*>(source->pixels) +
+                      static_cast<size_t>(from.y + y) * source->pitch + static_cast<size_t>(from.x) * 4,
+                  static_cast<size_t>(from.w) * 4);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (SDL_MUSTLOCK(source)) SDL_UnlockSurface(source);
+    return true;
   }
 
   // A window's surface is made anew when the window is resized; SDL's renderer takes the new one when it
@@ -446,14 +705,20 @@ class SdlRenderDevice final : public RenderDevice {
                                                        (v.position.x - static_cast<float>(quad.rect.x)))),
                           static_cast<int>(std::lround(v.tex_coord.y * static_cast<float>(texture.Height()) -
                                                        (v.position.y - static_cast<float>(quad.rect.y))))};
-    return BlendOneToOne(texture.texture, texel, quad);
+    return BlendOneToOne(texture.texture, texel, quad, texture.layer || InLayer());
   }
+
+  // Drawing into a layer on the output itself: its pixels stand in for drawing directly, so an untinted
+  // picture too is blended here rather than by SDL's slower per-pixel blend, whose rounding differs a little.
+  bool InLayer() const { return _layer.on && _layer.inPlace; }
 
   // `texture` (streaming, so that locking reaches its pixels) from `texel` on, 1:1 over the quad's pixels
   // within the drawable area. False, with nothing drawn, where SDL should draw it.
-  bool BlendOneToOne(SDL_Texture* texture, SDL_Point texel, const PixelQuad& quad) {
+  // `untinted`: an unmodulated picture too, where matching SDL's own rounding does not matter (a layer,
+  // which is a stand-in for drawing directly anyway) and SDL's per-pixel blend is several times slower.
+  bool BlendOneToOne(SDL_Texture* texture, SDL_Point texel, const PixelQuad& quad, bool untinted = false) {
     const SDL_Color mod = quad.color;
-    if (mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255) return false;
+    if (!untinted && mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255) return false;
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
     Uint32 format = 0;
     int access = 0, w = 0, h = 0;
@@ -546,7 +811,7 @@ class SdlRenderDevice final : public RenderDevice {
       const bool modulated = c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255;
       // A size seen for the first time (every frame of a popup growing as it fades in) is stretched and
       // blended at once, with no copy made for it: the same pixels the copy gives.
-      if (!steady && modulated && DrawStretched(texture, 6)) return true;
+      if (!steady && (modulated || InLayer()) && DrawStretched(texture, 6)) return true;
       if ((!steady && !modulated) || _scaledPixels + pixels > kScaledCopyScreens * _surface->w * _surface->h)
         return false;
       copy.texture = MakeScaledCopy(texture, quad);
@@ -558,7 +823,7 @@ class SdlRenderDevice final : public RenderDevice {
     SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
     SDL_GetTextureBlendMode(texture.texture, &mode);  // as BlendIfFaded set it for this draw
     SDL_SetTextureBlendMode(copy.texture, mode);
-    return BlendOneToOne(copy.texture, {0, 0}, quad) ||
+    return BlendOneToOne(copy.texture, {0, 0}, quad, InLayer()) ||
            SDL_RenderCopy(_renderer, copy.texture, nullptr, &quad.rect) == 0;
   }
 
@@ -571,7 +836,7 @@ class SdlRenderDevice final : public RenderDevice {
   bool DrawStretched(const SdlTexture& texture, int count) {
     if (count != 6) return false;
     const SDL_Color c = _scratch[0].color;
-    if (c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255) return false;
+    if (c.r == 255 && c.g == 255 && c.b == 255 && c.a == 255 && !InLayer()) return false;
     float x0 = _scratch[0].position.x, x1 = x0, y0 = _scratch[0].position.y, y1 = y0;
     for (const SDL_Vertex& v : _scratch) {
       x0 = std::min(x0, v.position.x), x1 = std::max(x1, v.position.x);
@@ -637,6 +902,15 @@ class SdlRenderDevice final : public RenderDevice {
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(texture.texture, nullptr, &pixels, &pitch) != 0) return false;
+    // A part of one colour throughout (the middle of a framed panel) stretches to that colour: one row of it
+    // blended over every row skips the stretch, which costs more than the blend.
+    if (const std::optional<uint32_t> one = OneColour(static_cast<const uint8_t*>(pixels), pitch, part)) {
+      SDL_UnlockTexture(texture.texture);
+      auto* row = static_cast<uint32_t*>(_stretchedCopy->pixels);
+      std::fill(row, row + to.w, *one);
+      return BlendTexels(_surface, TexelRun{static_cast<const uint8_t*>(_stretchedCopy->pixels), 0, to}, c,
+                         mode == SDL_BLENDMODE_BLEND);
+    }
     SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, pitch, format);
     SDL_Rect stretched{0, 0, to.w, to.h};
     bool ok = picture && SDL_SoftStretchLinear(picture, &part, _stretchedCopy, &stretched) == 0;
@@ -645,6 +919,20 @@ class SdlRenderDevice final : public RenderDevice {
     if (!ok) return false;
     const TexelRun run{static_cast<const uint8_t*>(_stretchedCopy->pixels), _stretchedCopy->pitch, to};
     return BlendTexels(_surface, run, c, mode == SDL_BLENDMODE_BLEND);
+  }
+
+  // The one colour of every 32-bit pixel of `part` (rows `pitch` bytes apart from `pixels`), if it has one.
+  static std::optional<uint32_t> OneColour(const uint8_t* pixels, int pitch, const SDL_Rect& part) {
+    const auto* first =
+        reinterpret_cast<const uint32_t*>(pixels + static_cast<size_t>(part.y) * pitch) + part.x;
+    const uint32_t colour = *first;
+    for (int y = 0; y < part.h; ++y) {
+      const auto* row =
+          reinterpret_cast<const uint32_t*>(pixels + static_cast<size_t>(part.y + y) * pitch) + part.x;
+      for (int x = 0; x < part.w; ++x)
+        if (row[x] != colour) return std::nullopt;
+    }
+    return colour;
   }
 
   // The picture as the quad in _scratch stretches it, through the same SDL stretch a draw uses, kept in a
@@ -724,10 +1012,26 @@ class SdlRenderDevice final : public RenderDevice {
   SDL_Surface* _surface;              // the surface drawn into: off-screen, or a software window's; else null
   bool _ownsSurface;                  // off-screen
   SDL_Window* _window;                // a window drawn by the software renderer, whose surface can change
+  bool _software;                     // SDL's software renderer, whatever it draws into now
   std::optional<SDL_Rect> _viewport;  // the drawing area, when it is not the whole output
   std::optional<SDL_Rect> _clip;      // relative to the viewport, as SDL holds it
   std::vector<SDL_Vertex> _scratch;
   SDL_Surface* _stretchedCopy = nullptr;  // DrawStretched's scratch, kept for the next draw
+  struct Layer {
+    bool on = false;
+    bool inPlace = false;            // drawn on the output itself, whose drawing area `saved` holds
+    bool restore = false;            // and `saved` holds the drawing area to be put back
+    SDL_Rect area{};                 // the drawing area it covers, on the output
+    SDL_Surface* saved = nullptr;    // in place: the drawing area as it was before, kept for the next
+    SDL_Texture* target = nullptr;   // otherwise: what it is drawn into
+    SDL_Surface* surface = nullptr;  // and meanwhile the output surface and window, set aside
+    SDL_Window* window = nullptr;
+    std::vector<uint8_t> pixels;   // read back
+    std::vector<uint8_t> staging;  // a GL texture's pixels on their way up
+  } _layer;
+  SDL_Surface* _kept = nullptr;         // KeepArea's copy of the drawing area
+  SDL_Rect _keptArea{};                 // where on the output it was taken from
+  SDL_Surface* _keptSurface = nullptr;  // the output it was taken from (a window's is made anew on resize)
   std::map<ScaledKey, ScaledCopy> _scaled;
   long long _scaledPixels = 0;
   long long _frame = 0;
