@@ -157,7 +157,7 @@ TEST(Worlds, AWideWindowsBarsShowTheWorldOfTheStageAndTheUsualBarsElsewhere) {
 
 TEST(WorldMap, BonusDoorsAndTheMedal) {
   velmora::WorldMap map;
-  map.worlds = {{"A", 0, 3, "", "", {{3, 4}, {4, 7}}}};
+  map.worlds = {{"A", 0, 3, "", "", {{3, 4}, {4, 7}}, ""}};
   map.mainStages = 3;
   EXPECT_EQ(map.WorldOf(4), 0);
   EXPECT_EQ(map.WorldOf(5), -1);

@@ -6,7 +6,7 @@ namespace velmora {
 
 WorldMap WorldMap::Single(int stages) {
   WorldMap map;
-  map.worlds.push_back(WorldInfo{"", 0, stages, "", "", {}});
+  map.worlds.push_back(WorldInfo{"", 0, stages, "", "", {}, ""});
   map.mainStages = stages;
   return map;
 }
