@@ -17,7 +17,7 @@ struct ScreenState {
   Rect view{0, 0, 540, 960};      // where the view lies in the output: pixels from the output's top-left
   // The picture for the bars around the view while the game wants another than its usual one (a place
   // with its own look); empty: the usual. The game sets it; the App only reads it.
-  std::string backdrop;
+  std::string backdrop = "";
 };
 
 class Screen {
