@@ -23,8 +23,8 @@ struct WorldInfo {
   std::string theme;  // the music play list while its stages are played
   std::string sky;    // the picture behind its stages (sky and far hills); the scene's own when empty
   std::vector<BonusDoor> bonus;  // in the order they open
-  std::string bars =
-      "";  // the picture around the view on a window of another shape; the game's usual when empty
+  // The picture around the view on a window of another shape; the game's usual when empty.
+  std::string bars = "";
 };
 
 class WorldMap {
