@@ -101,21 +101,19 @@ std::shared_ptr<VelmoraConfig> VelmoraConfig::LoadAsset(const std::string& asset
     WorldInfo info;
     info.first = map.mainStages;
     info.count = static_cast<int>(main);
-    if (world.contains("name")) {
-      if (!world["name"].is_string()) return fail(at + "/name", "expected a text");
-      info.name = world["name"].get<std::string>();
-    }
-    if (world.contains("theme")) {
-      if (!world["theme"].is_string()) return fail(at + "/theme", "expected a music play list path");
-      info.theme = world["theme"].get<std::string>();
-    }
-    if (world.contains("sky")) {
-      if (!world["sky"].is_string()) return fail(at + "/sky", "expected a picture path");
-      info.sky = world["sky"].get<std::string>();
-    }
-    if (world.contains("bars")) {
-      if (!world["bars"].is_string()) return fail(at + "/bars", "expected a picture path");
-      info.bars = world["bars"].get<std::string>();
+    // The world's optional texts: each absent stays empty, each present must be a text.
+    struct OptionalText {
+      const char* key;
+      std::string WorldInfo::*field;
+      const char* expected;
+    };
+    for (const OptionalText& t : {OptionalText{"name", &WorldInfo::name, "expected a text"},
+                                  OptionalText{"theme", &WorldInfo::theme, "expected a music play list path"},
+                                  OptionalText{"sky", &WorldInfo::sky, "expected a picture path"},
+                                  OptionalText{"bars", &WorldInfo::bars, "expected a picture path"}}) {
+      if (!world.contains(t.key)) continue;
+      if (!world[t.key].is_string()) return fail(at + "/" + t.key, t.expected);
+      info.*t.field = world[t.key].get<std::string>();
     }
     map.mainStages += info.count;
     map.worlds.push_back(std::move(info));
